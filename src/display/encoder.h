@@ -1,0 +1,38 @@
+#pragma once
+// Bit-bang encoder: one byte for the display becomes 24 port samples, three per
+// bit, most significant bit first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dogs {
+
+// Meaning of the bits of a port sample, one bit per bridge pin.
+inline constexpr std::uint8_t kPinData = 0x01;        // D0: serial data
+inline constexpr std::uint8_t kPinClock = 0x02;       // D1: serial clock
+inline constexpr std::uint8_t kPinSelect = 0x04;      // D2: command (0) / display data (1)
+inline constexpr std::uint8_t kPinChipSelect = 0x08;  // D3: chip select, active low, held low
+inline constexpr std::uint8_t kPinsHeldHigh = 0xF0;   // D4-D7: held high
+
+inline constexpr std::size_t kSamplesPerBit = 3;
+inline constexpr std::size_t kSamplesPerByte = 8 * kSamplesPerBit;
+
+class Encoder {
+ public:
+  // Leaves the byte as eight "0"/"1" characters, MSB first, in Bitfolge and returns it.
+  const std::string& Binbyte(std::uint8_t value);
+  // Appends the 24 samples of Bitfolge as a command byte.
+  void Befehlsbyte();
+  // Appends the 24 samples of Bitfolge as a display-data byte.
+  void Datenbyte();
+  void SendepufferLeeren() { Sendepuffer.clear(); }
+
+  std::string Bitfolge;                   // last result of Binbyte
+  std::vector<std::uint8_t> Sendepuffer;  // samples waiting for the next write
+
+ private:
+  void appendBits(bool dataByte);
+};
+
+}  // namespace dogs

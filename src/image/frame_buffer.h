@@ -1,0 +1,38 @@
+#pragma once
+// The 128 x 64 image in the display's page layout: byte = page * 128 + column,
+// bit n of a byte is pixel row page * 8 + n (bit 0 the page's top row).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dogs {
+
+class Bildpuffer {
+ public:
+  static constexpr int kWidth = 128;
+  static constexpr int kHeight = 64;
+  static constexpr std::size_t kSize = 1024;
+
+  static constexpr std::size_t index(int x, int y) {
+    return static_cast<std::size_t>(x + kWidth * (y / 8));
+  }
+  static constexpr std::uint8_t mask(int y) { return static_cast<std::uint8_t>(1U << (y % 8)); }
+
+  void clear() { bytes_.fill(0); }
+  void toggle(int x, int y) { bytes_[index(x, y)] ^= mask(y); }
+  bool lit(int x, int y) const { return (bytes_[index(x, y)] & mask(y)) == mask(y); }
+
+  std::uint8_t byteAt(int page, int column) const {
+    return bytes_[static_cast<std::size_t>(page * kWidth + column)];
+  }
+  std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
+  std::array<std::uint8_t, kSize>& bytes() { return bytes_; }
+  const std::array<std::uint8_t, kSize>& bytes() const { return bytes_; }
+
+ private:
+  std::array<std::uint8_t, kSize> bytes_{};
+};
+
+}  // namespace dogs

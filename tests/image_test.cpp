@@ -1,0 +1,214 @@
+// The pixel editor's drawing and the image files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fakes.h"
+#include "image/editor.h"
+#include "image/image_file.h"
+
+namespace dogs {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingHost;
+using testing::RecordingSurface;
+using Op = RecordingSurface::Op;
+
+TEST(Editor, PressesToggleTheCellUnderThePointer) {
+  struct Case { double x, y; std::size_t index; std::uint8_t mask; };
+  for (const Case c : {Case{12799, 6399, 1023, 0x80}, Case{250, 930, 130, 0x02},
+                       Case{0, 0, 0, 0x01}, Case{99.9, 0, 0, 0x01}}) {
+    RecordingSurface surface;
+    Bildpuffer image;
+    Mausdruck(surface, image, c.x, c.y);
+    EXPECT_EQ(image[c.index], c.mask) << c.x << "," << c.y;
+  }
+  for (const auto& [x, y] : {std::pair{12800.0, 0.0}, {0.0, 6400.0}, {-1.0, 5.0}, {20000.0, 9000.0}}) {
+    RecordingSurface surface;
+    Bildpuffer image;
+    Mausdruck(surface, image, x, y);
+    EXPECT_TRUE(surface.ops.empty());
+    for (const auto b : image.bytes()) EXPECT_EQ(b, 0);
+  }
+}
+
+TEST(Editor, MarkerIsBlankedThenPaintedRedWhileLit) {
+  RecordingSurface surface;
+  Bildpuffer image;
+  Mausdruck(surface, image, 250, 930);
+  const Colour bg = surface.background;
+  EXPECT_EQ(surface.ops, (std::vector<Op>{{"fill", 220, 920, 280, 980, bg},
+                                          {"fill", 220, 920, 280, 980, kRed}}));
+  surface.ops.clear();
+  Mausdruck(surface, image, 260, 999);  // same cell: now unlit, blanked only
+  EXPECT_EQ(surface.ops, (std::vector<Op>{{"fill", 220, 920, 280, 980, bg}}));
+  EXPECT_EQ(image[130], 0);
+}
+
+TEST(Editor, ShowingTheEditorBlanksFramesGridsAndClearsTheBuffer) {
+  RecordingSurface surface;
+  Bildpuffer image;
+  image.toggle(3, 3);
+  EditorEinblenden(surface, image);
+  ASSERT_EQ(surface.ops.size(), 2U + 127U + 63U);
+  EXPECT_EQ(surface.ops[0], (Op{"fill", 0, 0, 12800, 6400, surface.background}));
+  EXPECT_EQ(surface.ops[1], (Op{"rect", 0, 0, 12800, 6400, kNearBlack}));
+  EXPECT_EQ(surface.ops[2], (Op{"line", 100, 0, 100, 6400, kBlack}));
+  EXPECT_EQ(surface.ops[128], (Op{"line", 12700, 0, 12700, 6400, kBlack}));
+  EXPECT_EQ(surface.ops[129], (Op{"line", 0, 100, 12800, 100, kBlack}));
+  EXPECT_EQ(surface.ops.back(), (Op{"line", 0, 6300, 12800, 6300, kBlack}));
+  for (const auto b : image.bytes()) EXPECT_EQ(b, 0);
+}
+
+struct ImageFileFixture : ::testing::Test {
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("dogs102-image-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    host.directory = dir.string();
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  static std::vector<std::uint8_t> read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::size_t redMarkers() const {
+    return static_cast<std::size_t>(std::count_if(surface.ops.begin(), surface.ops.end(),
+        [](const Op& op) { return op.kind == "fill" && op.colour == kRed; }));
+  }
+
+  fs::path dir;
+  RecordingHost host;
+  RecordingSurface surface;
+  Bildpuffer image;
+};
+
+TEST_F(ImageFileFixture, SaveWritesTheBufferRawAndLoadRestoresIt) {
+  host.answer = "bild";
+  Dateispeichern(host, image);
+  EXPECT_EQ(read(dir / "bild.lcd"), std::vector<std::uint8_t>(1024, 0));
+
+  image.toggle(127, 63);
+  image.toggle(0, 0);
+  image.toggle(64, 30);
+  Dateispeichern(host, image);
+  auto bytes = read(dir / "bild.lcd");
+  ASSERT_EQ(bytes.size(), 1024U);
+  EXPECT_EQ(bytes[1023], 0x80);
+  EXPECT_EQ(bytes[0], 0x01);
+  EXPECT_EQ(host.prompts, (std::vector<std::string>{"Dateinamen", "Dateinamen"}));
+
+  Bildpuffer loaded;
+  loaded.toggle(9, 9);
+  Dateiladen(host, surface, loaded);
+  EXPECT_EQ(loaded.bytes(), image.bytes());
+  EXPECT_EQ(redMarkers(), 3U);
+  EXPECT_EQ(surface.ops[0].kind, "fill");  // the editor was shown first
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(fs::status(dir / "bild.lcd").permissions() & fs::perms::others_write, fs::perms::none);
+}
+
+TEST_F(ImageFileFixture, SaveReplacesALongerFileAndKeepsTheTypedSuffix) {
+  write(dir / "alt.lcd", std::vector<std::uint8_t>(3000, 0xEE));
+  host.answer = "alt";
+  Dateispeichern(host, image);
+  EXPECT_EQ(read(dir / "alt.lcd"), std::vector<std::uint8_t>(1024, 0));
+
+  host.answer = "doppelt.lcd";
+  Dateispeichern(host, image);
+  EXPECT_TRUE(fs::exists(dir / "doppelt.lcd.lcd"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(ImageFileFixture, ShortAndLongFilesLoadWhatFits) {
+  write(dir / "kurz.lcd", {0x01, 0x02, 0x03});
+  std::vector<std::uint8_t> lang(1500, 0x00);
+  lang[1023] = 0x80;
+  lang[1024] = 0xFF;
+  write(dir / "lang.lcd", lang);
+
+  host.answer = "kurz";
+  Dateiladen(host, surface, image);
+  EXPECT_EQ(image[0], 1);
+  EXPECT_EQ(image[2], 3);
+  EXPECT_EQ(std::count(image.bytes().begin(), image.bytes().end(), 0), 1021);
+
+  host.answer = "lang";
+  Dateiladen(host, surface, image);
+  EXPECT_EQ(image[1023], 0x80);
+  EXPECT_EQ(std::count(image.bytes().begin(), image.bytes().end(), 0), 1023);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ImageFileFixture, CancelTouchesNoFileButLoadStillShowsTheEmptyGrid) {
+  host.answer = "";
+  image.toggle(1, 1);
+  Dateispeichern(host, image);
+  EXPECT_TRUE(fs::is_empty(dir));
+  Dateiladen(host, surface, image);
+  EXPECT_TRUE(fs::is_empty(dir));
+  EXPECT_FALSE(surface.ops.empty());
+  EXPECT_EQ(image[0], 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferClearedAndCreatesNothing) {
+  host.answer = "fehlt";
+  image.toggle(1, 1);
+  Dateiladen(host, surface, image);
+  ASSERT_EQ(host.messages.size(), 1U);
+  EXPECT_EQ(host.messages[0], "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() +
+                                  "\nDatei nicht vorhanden");
+  EXPECT_EQ(image[0], 0);
+  EXPECT_EQ(redMarkers(), 0U);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ImageFileFixture, UnwritableDirectoryIsReportedAndTheOldFileStays) {
+  // Root may write anywhere that permissions guard; sysfs refuses new files even to root.
+  const bool root = ::geteuid() == 0;
+  write(dir / "alt.lcd", {0x42});
+  if (root) {
+    host.directory = "/sys";
+  } else {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  host.answer = "alt";
+  Dateispeichern(host, image);
+  ASSERT_EQ(host.messages.size(), 1U);
+  EXPECT_EQ(host.messages[0].rfind("Datei speichern fehlerhaft: " + host.directory + "/alt.lcd\n", 0), 0U)
+      << host.messages[0];
+  EXPECT_NE(host.messages[0].find("nicht beschreibbar"), std::string::npos);
+  EXPECT_EQ(read(dir / "alt.lcd"), std::vector<std::uint8_t>{0x42});
+}
+
+TEST_F(ImageFileFixture, SaveIntoAMissingSubdirectoryOrOverADirectoryIsReported) {
+  host.answer = "gibtsnicht/bild";
+  Dateispeichern(host, image);
+  fs::create_directory(dir / "ordner.lcd");
+  host.answer = "ordner";
+  Dateispeichern(host, image);
+  Dateiladen(host, surface, image);
+  ASSERT_EQ(host.messages.size(), 3U);
+  EXPECT_EQ(host.messages[0].rfind("Datei speichern fehlerhaft: ", 0), 0U);
+  EXPECT_NE(host.messages[0].find("Verzeichnis nicht vorhanden"), std::string::npos);
+  EXPECT_EQ(host.messages[1].rfind("Datei speichern fehlerhaft: ", 0), 0U);
+  EXPECT_EQ(host.messages[2].rfind("Datei laden fehlerhaft: ", 0), 0U);
+  EXPECT_TRUE(fs::is_directory(dir / "ordner.lcd"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace dogs
