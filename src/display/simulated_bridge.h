@@ -1,0 +1,42 @@
+#pragma once
+// A bridge that behaves as one attached FT232R with the display on its pins:
+// index 0 opens, a second open while open is refused (the device is claimed),
+// unknown or stale handles are refused, and written samples reach the display
+// model only in asynchronous bit-bang mode with all pins as outputs.
+
+#include <functional>
+
+#include "display/bridge.h"
+#include "display/controller_model.h"
+
+namespace dogs {
+
+class SimulatedBridge : public Bridge {
+ public:
+  explicit SimulatedBridge(ControllerModel& model) : model_(model) {}
+
+  Status open(int index, DeviceHandle& handle) override;
+  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override;
+  Status setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+  Status write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
+               std::uint32_t& written) override;
+  Status close(DeviceHandle handle) override;
+
+  bool isOpen() const { return open_; }
+  std::uint32_t baudRate() const { return baud_; }
+  // Called after every write that reached the display.
+  std::function<void()> onDisplayChanged;
+
+ private:
+  bool valid(DeviceHandle handle) const { return open_ && handle != 0 && handle == handle_; }
+
+  ControllerModel& model_;
+  bool open_ = false;
+  DeviceHandle handle_ = 0;
+  DeviceHandle lastHandle_ = 0;
+  std::uint32_t baud_ = 9600;
+  std::uint8_t mask_ = 0;
+  std::uint8_t mode_ = 0;
+};
+
+}  // namespace dogs

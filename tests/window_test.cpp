@@ -1,0 +1,285 @@
+// The window: layout, dispatch of clicks and presses, the backing image, the
+// dialogs and the fatal path. Runs on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+
+#include "fakes.h"
+#include "window/main_window.h"
+#include "window/virtual_display.h"
+
+namespace dogs {
+namespace {
+
+using testing::RecordingBridge;
+
+// The window with its dialogs answered by the test.
+class ScriptedForm : public Form1 {
+ public:
+  ScriptedForm(RecordingBridge*& bridge, const QString& directory, bool simulate = false)
+      : Form1(WindowOptions{directory, simulate, QString(), [&bridge] {
+                              auto made = std::make_unique<RecordingBridge>();
+                              bridge = made.get();
+                              return made;
+                            }}) {}
+  void message(const std::string& text) override { messages.push_back(text); }
+  std::string prompt(const std::string& question) override {
+    prompts.push_back(question);
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  // Recorded rather than carried out: an exit request would end the event
+  // loops of every later test.
+  void endProgram() override { ++endRequests; }
+  std::vector<std::string> messages;
+  std::vector<std::string> prompts;
+  std::deque<std::string> answers;
+  int endRequests = 0;
+};
+
+struct WindowFixture : ::testing::Test {
+  QPushButton* button(const char* name) {
+    auto* found = form.findChild<QPushButton*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+  // Pixel of the backing image under a point given in twips.
+  QColor at(double x, double y) const {
+    return form.surfaceImage().pixelColor(QPoint(static_cast<int>(x / kTwipsPerPixel),
+                                                 static_cast<int>(y / kTwipsPerPixel)));
+  }
+  int redPixels() const {
+    const QImage& image = form.surfaceImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == QColor(Qt::red);
+    return count;
+  }
+
+  QTemporaryDir dir;
+  RecordingBridge* bridge = nullptr;
+  ScriptedForm form{bridge, dir.path()};
+};
+
+TEST_F(WindowFixture, LayoutFollowsTheTwipsTableAtFifteenTwipsPerPixel) {
+  EXPECT_EQ(form.windowTitle(), "DOGS102-6  USB Ansteuerung mit FT232 RL von Tarvelon");
+  EXPECT_EQ(form.size(), QSize(1092, 771));
+  struct Row { const char* name; const char* caption; QRect twips; };
+  const Row rows[] = {
+      {"Command1", "Start", {14400, 120, 1815, 1095}},
+      {"LCDloeschen", "LCD loeschen", {14400, 1440, 1815, 1215}},
+      {"Bildschreiben", "Bildschreiben", {14400, 2880, 1815, 1095}},
+      {"Command4", "Editor einblenden", {14400, 4080, 1815, 1095}},
+      {"Dateiladen", "Datei laden", {14400, 5280, 1815, 1095}},
+      {"Dateispeichern", "Datei speichern", {14400, 6600, 1815, 1095}},
+      {"Command3", "Schliessen", {14400, 7920, 1815, 1215}},
+      {"Textschreiben", "Textschreiben", {14400, 9360, 1815, 1095}},
+  };
+  for (const Row& row : rows) {
+    QPushButton* b = button(row.name);
+    EXPECT_EQ(b->text(), row.caption);
+    EXPECT_EQ(b->geometry(), QRect(qRound(row.twips.x() / 15.0), qRound(row.twips.y() / 15.0),
+                                   qRound(row.twips.width() / 15.0), qRound(row.twips.height() / 15.0)))
+        << row.name;
+  }
+  auto* text = form.findChild<QLineEdit*>("Text2");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->geometry(), QRect(24, 664, 921, 25));
+  EXPECT_TRUE(text->text().isEmpty());
+
+  // Tab order 0 to 8.
+  const char* order[] = {"Command1", "Command3", "LCDloeschen", "Bildschreiben", "Command4",
+                         "Dateispeichern", "Dateiladen", "Textschreiben", "Text2"};
+  QWidget* w = form.findChild<QWidget*>(order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    w = w->nextInFocusChain();
+    EXPECT_EQ(w->objectName(), order[i]);
+  }
+}
+
+TEST_F(WindowFixture, EachButtonRunsItsCommand) {
+  click("Command1");
+  EXPECT_EQ(bridge->names(), (std::vector<std::string>{"open", "baud", "mode", "write"}));
+  bridge->calls.clear();
+  click("Bildschreiben");
+  EXPECT_EQ(bridge->writes().size(), 32U);
+  bridge->calls.clear();
+  click("LCDloeschen");
+  EXPECT_EQ(bridge->writes().at(1).size(), 48U);
+  bridge->calls.clear();
+  form.findChild<QLineEdit*>("Text2")->setText("AB");
+  click("Textschreiben");
+  EXPECT_EQ(bridge->writes().size(), 5U);
+  EXPECT_EQ(form.textWriter().cursor.Spalte, 16);
+  bridge->calls.clear();
+  click("Command3");
+  EXPECT_EQ(bridge->names(), std::vector<std::string>{"close"});
+
+  form.image().toggle(1, 1);
+  click("Command4");
+  EXPECT_EQ(form.image()[0], 0);
+  EXPECT_EQ(at(0, 3050), QColor(1, 0, 0));  // the frame's near-black red
+
+  form.image().toggle(127, 63);
+  form.answers = {"bild"};
+  click("Dateispeichern");
+  form.answers = {"bild"};
+  click("Dateiladen");
+  EXPECT_EQ(form.image()[1023], 0x80);
+  EXPECT_EQ(form.prompts, (std::vector<std::string>{"Dateinamen", "Dateinamen"}));
+  EXPECT_TRUE(form.messages.empty());
+  EXPECT_EQ(bridge->names(), std::vector<std::string>{"close"});  // files never touch the bridge
+}
+
+TEST_F(WindowFixture, PressesOnTheSurfaceReachTheEditorPressesOnControlsDoNot) {
+  QTest::mousePress(&form, Qt::RightButton, Qt::ShiftModifier, QPoint(16, 62));  // 240, 930 twips
+  EXPECT_EQ(form.image()[130], 0x02);
+  QTest::mousePress(button("Command4"), Qt::LeftButton);
+  QTest::mousePress(form.findChild<QLineEdit*>("Text2"), Qt::LeftButton);
+  EXPECT_EQ(form.image()[130], 0x02);
+  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1023);
+}
+
+TEST_F(WindowFixture, MarkersArePaintedIntoTheBackingImage) {
+  const QColor background = form.palette().color(QPalette::Window);
+  form.pressAt(250, 930);
+  EXPECT_EQ(at(250, 950), QColor(Qt::red));
+  EXPECT_EQ(at(200, 950), background);  // outside the marker
+  form.pressAt(250, 930);
+  EXPECT_EQ(at(250, 950), background);
+  EXPECT_EQ(form.image()[130], 0);
+
+  form.pressAt(12799, 6399);
+  EXPECT_EQ(form.image()[1023], 0x80);
+  form.pressAt(12800, 0);
+  form.pressAt(0, 6400);
+  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1023);
+
+  // Showing the editor again leaves no stale red marker and an empty buffer.
+  click("Command4");
+  EXPECT_EQ(redPixels(), 0);
+  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1024);
+}
+
+TEST_F(WindowFixture, LoadShowsExactlyTheLoadedImage) {
+  form.pressAt(5000, 5000);
+  form.image().clear();
+  form.image().toggle(3, 4);
+  form.answers = {"eins"};
+  click("Dateispeichern");
+  form.pressAt(0, 0);
+  form.answers = {"eins"};
+  click("Dateiladen");
+  EXPECT_EQ(at(350, 450), QColor(Qt::red));
+  EXPECT_EQ(at(5050, 5050), form.palette().color(QPalette::Window));
+  EXPECT_EQ(at(50, 50), form.palette().color(QPalette::Window));
+}
+
+TEST_F(WindowFixture, TheLineAdvanceClearsTheWholeSurface) {
+  click("Command1");
+  form.pressAt(250, 930);
+  form.findChild<QLineEdit*>("Text2")->setText(QString(17, QChar('E')));
+  click("Textschreiben");
+  EXPECT_EQ(redPixels(), 0);
+  EXPECT_EQ(form.image()[130], 0x02);  // the buffer stays
+}
+
+TEST_F(WindowFixture, ARefusedWriteShowsItsMessageEndsTheProgramAndNothingMoreRuns) {
+  click("Command1");
+  bridge->refuse("write", 4);  // Bildschreiben's third address write
+  click("Bildschreiben");
+  EXPECT_EQ(form.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
+  EXPECT_TRUE(form.programEnded());
+  EXPECT_EQ(form.endRequests, 1);
+  EXPECT_EQ(bridge->writes().size(), 4U);
+  click("LCDloeschen");
+  form.pressAt(250, 930);
+  EXPECT_EQ(bridge->writes().size(), 4U);
+  EXPECT_EQ(form.image()[130], 0);
+}
+
+TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvived) {
+  click("Command3");
+  EXPECT_EQ(form.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
+  EXPECT_FALSE(form.programEnded());
+  form.findChild<QLineEdit*>("Text2")->setText("A");
+  click("Textschreiben");
+  EXPECT_EQ(bridge->calls.back().handle, 0U);
+  EXPECT_TRUE(form.programEnded());
+}
+
+// The real dialogs: the message box and the prompt, answered by a timer.
+TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName) {
+  QTemporaryDir dir;
+  Form1 form(WindowOptions{dir.path(), false, QString(), [] { return std::make_unique<RecordingBridge>(); }});
+  bool inspected = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Open failed");
+    EXPECT_EQ(box->windowTitle(), "dogs102-usb");
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->standardButton(box->buttons().at(0)), QMessageBox::Ok);
+    inspected = true;
+    box->accept();
+  });
+  form.message("Open failed");
+  EXPECT_TRUE(inspected);
+
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "dogs102-usb");
+    auto* entry = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->text().isEmpty());
+    QTest::keyClicks(entry, "mein bild");
+    QTest::keyClick(entry, Qt::Key_Return);
+  });
+  EXPECT_EQ(form.prompt("Dateinamen"), "mein bild");
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_EQ(form.prompt("Dateinamen"), "");
+}
+
+TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
+  QTemporaryDir dir;
+  RecordingBridge* unused = nullptr;
+  ScriptedForm form(unused, dir.path(), true);
+  ASSERT_NE(form.virtualDisplay(), nullptr);
+  EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  form.pressAt(50, 50);      // pixel (0, 0)
+  form.pressAt(10150, 6350); // pixel (101, 63)
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  const QImage picture = form.virtualDisplay()->picture();
+  ASSERT_EQ(picture.size(), QSize(102, 64));
+  const QColor on = picture.pixelColor(0, 0);
+  const QColor off = picture.pixelColor(1, 0);
+  EXPECT_NE(on, off);
+  EXPECT_EQ(picture.pixelColor(101, 63), on);
+  EXPECT_EQ(picture.pixelColor(100, 63), off);
+  EXPECT_EQ(form.model()->oddities().total(), 0U);
+  EXPECT_TRUE(form.messages.empty());
+}
+
+}  // namespace
+}  // namespace dogs
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("dogs102-usb");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
