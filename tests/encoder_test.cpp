@@ -22,6 +22,9 @@ struct EncodeCase {
   std::uint8_t value;
   bool data;
   Samples expected;  // written out by hand from the pin table
+  friend void PrintTo(const EncodeCase& c, std::ostream* out) {
+    *out << (c.data ? "data 0x" : "command 0x") << std::hex << int(c.value);
+  }
 };
 
 class EncodeBytes : public ::testing::TestWithParam<EncodeCase> {};

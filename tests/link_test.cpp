@@ -68,6 +68,7 @@ struct FatalCase {
   const char* refused;
   const char* message;
   std::vector<std::string> calls;  // everything the bridge saw
+  friend void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.refused << " refused"; }
 };
 
 class FatalFailures : public LinkFixture, public ::testing::WithParamInterface<FatalCase> {};
