@@ -54,11 +54,11 @@ struct WindowFixture : ::testing::Test {
   }
   void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
   // Pixel of the backing image under a point given in twips.
-  QColor at(double x, double y) const {
+  QColor at(double x, double y) {
     return form.surfaceImage().pixelColor(QPoint(static_cast<int>(x / kTwipsPerPixel),
                                                  static_cast<int>(y / kTwipsPerPixel)));
   }
-  int redPixels() const {
+  int redPixels() {
     const QImage& image = form.surfaceImage();
     int count = 0;
     for (int y = 0; y < image.height(); ++y)

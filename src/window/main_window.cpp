@@ -129,7 +129,19 @@ void Form1::mousePressEvent(QMouseEvent* event) {
   event->accept();
 }
 
+QPainter& Form1::surfacePainter() {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(&surface_);
+    painter_->scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  }
+  update();
+  return *painter_;
+}
+
+void Form1::endPainting() { painter_.reset(); }
+
 void Form1::paintEvent(QPaintEvent*) {
+  endPainting();
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), surface_);
 }
@@ -162,30 +174,24 @@ void Form1::endProgram() {
 // ---- drawing surface
 
 void Form1::line(int x1, int y1, int x2, int y2, Colour colour) {
-  QPainter painter(&surface_);
-  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  painter.setPen(QPen(toQColor(colour), 0));
+  QPainter& painter = surfacePainter();
+  painter.setPen(QPen(toQColor(colour), 0));  // cosmetic: one pixel wide
   painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-  update();
 }
 
 void Form1::rectangle(int x1, int y1, int x2, int y2, Colour colour) {
-  QPainter painter(&surface_);
-  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
+  QPainter& painter = surfacePainter();
   painter.setPen(QPen(toQColor(colour), 0));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(twipsRect(x1, y1, x2, y2));
-  update();
 }
 
 void Form1::fillRectangle(int x1, int y1, int x2, int y2, Colour colour) {
-  QPainter painter(&surface_);
-  painter.scale(1.0 / kTwipsPerPixel, 1.0 / kTwipsPerPixel);
-  painter.fillRect(twipsRect(x1, y1, x2, y2), toQColor(colour));
-  update();
+  surfacePainter().fillRect(twipsRect(x1, y1, x2, y2), toQColor(colour));
 }
 
 void Form1::clear() {
+  endPainting();
   surface_.fill(palette().color(QPalette::Window));
   update();
 }

@@ -4,6 +4,7 @@
 // It owns all state, by composition of the core's pieces.
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -59,7 +60,10 @@ class Form1 : public QWidget, public HostServices, public DrawingSurface {
   Bildpuffer& image() { return Bildpuffer_; }
   TextWriter& textWriter() { return writer_; }
   const ControllerModel* model() const { return model_.get(); }
-  const QImage& surfaceImage() const { return surface_; }
+  const QImage& surfaceImage() {
+    endPainting();
+    return surface_;
+  }
 
   // Host services.
   void message(const std::string& text) override;
@@ -84,6 +88,10 @@ class Form1 : public QWidget, public HostServices, public DrawingSurface {
                          int height, std::function<void()> command);
   // Runs one command to its end; a command that ended the program stops here.
   void run(const std::function<void()>& command);
+  // One painter stays open on the backing image between repaints: opening one
+  // per marker would cost more than the drawing itself.
+  QPainter& surfacePainter();
+  void endPainting();
 
   WindowOptions options_;
   QString setupError_;
@@ -94,6 +102,7 @@ class Form1 : public QWidget, public HostServices, public DrawingSurface {
   Bildpuffer Bildpuffer_;
   TextWriter writer_;
   QImage surface_;
+  std::unique_ptr<QPainter> painter_;
   QLineEdit* Text2 = nullptr;
   VirtualDisplay* virtualDisplay_ = nullptr;
   bool ended_ = false;
