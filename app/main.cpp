@@ -9,38 +9,62 @@
 #include "window/main_window.h"
 #include "window/virtual_display.h"
 
-int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(dogs::kApplicationName);
-  QApplication::setApplicationVersion(DOGS_VERSION);
+namespace {
 
-  QCommandLineParser parser;
+struct Options {
+  QCommandLineOption simulate{
+      "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
+                  "shown in the window \"Virtuelles Display\"."};
+  QCommandLineOption capture{
+      "capture", "Append every sample written to the bridge to <file>, one byte per sample "
+                 "(raw 8-channel logic capture).", "file"};
+};
+
+void describe(QCommandLineParser& parser, const Options& options) {
   parser.setApplicationDescription(
       "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.");
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption simulate(
-      "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
-                  "shown in the window \"Virtuelles Display\".");
-  const QCommandLineOption capture(
-      "capture", "Append every sample written to the bridge to <file>, one byte per sample "
-                 "(raw 8-channel logic capture).", "file");
-  parser.addOption(simulate);
-  parser.addOption(capture);
+  parser.addOption(options.simulate);
+  parser.addOption(options.capture);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication::setApplicationName(dogs::kApplicationName);
+  QCoreApplication::setApplicationVersion(DOGS_VERSION);
+  const Options options;
+  QCommandLineParser parser;
+  describe(parser, options);
+
+  // Help and version are answered in the terminal, without opening a display.
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    if (QStringList{"-h", "-?", "--help", "--help-all", "-v", "--version"}.contains(argument)) {
+      QCoreApplication console(argc, argv);
+      parser.process(console);  // prints and exits
+      return 0;
+    }
+  }
+
+  QApplication app(argc, argv);  // takes Qt's own options such as -platform
   parser.process(app);
+  dogs::WindowOptions windowOptions;
+  windowOptions.programDirectory = QCoreApplication::applicationDirPath();
+  windowOptions.simulate = parser.isSet(options.simulate);
+  windowOptions.capturePath = parser.value(options.capture);
+  windowOptions.makeBridge = [] { return std::make_unique<dogs::FtdiBridge>(); };
 
-  dogs::WindowOptions options;
-  options.programDirectory = QCoreApplication::applicationDirPath();
-  options.simulate = parser.isSet(simulate);
-  options.capturePath = parser.value(capture);
-  options.makeBridge = [] { return std::make_unique<dogs::FtdiBridge>(); };
-
-  dogs::Form1 window(std::move(options));
+  dogs::Form1 window(std::move(windowOptions));
   if (!window.setupError().isEmpty()) {
     std::fprintf(stderr, "dogs102-usb: %s\n", qPrintable(window.setupError()));
     return 2;
   }
   window.show();
-  if (window.virtualDisplay() != nullptr) window.virtualDisplay()->show();
+  if (window.virtualDisplay() != nullptr) {
+    window.virtualDisplay()->move(window.frameGeometry().topRight() + QPoint(16, 0));
+    window.virtualDisplay()->show();
+  }
   return QApplication::exec();
 }

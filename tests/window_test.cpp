@@ -252,6 +252,33 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(form.prompt("Dateinamen"), "");
 }
 
+TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
+  QTemporaryDir dir;
+  RecordingBridge* bridge = nullptr;
+  Form1 form(WindowOptions{dir.path(), false, QString(), [&bridge] {
+                             auto made = std::make_unique<RecordingBridge>();
+                             made->refuse("open");
+                             bridge = made.get();
+                             return made;
+                           }});
+  form.show();
+  QString shown;
+  QTimer dismiss;
+  QObject::connect(&dismiss, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  dismiss.start(5);
+  QTimer::singleShot(0, [&] { QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
+  const int status = QApplication::exec();
+  EXPECT_EQ(status, EXIT_FAILURE);
+  EXPECT_EQ(shown, "Open failed");
+  EXPECT_TRUE(form.programEnded());
+  EXPECT_EQ(bridge->names(), std::vector<std::string>{"open"});
+}
+
 TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   QTemporaryDir dir;
   RecordingBridge* unused = nullptr;
