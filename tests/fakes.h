@@ -135,6 +135,16 @@ inline Samples byteSamples(std::uint8_t value, bool data) {
   return out;
 }
 
+// Several command bytes one after the other.
+inline Samples commandSamples(std::initializer_list<int> bytes) {
+  Samples out;
+  for (const int b : bytes) {
+    const Samples one = byteSamples(static_cast<std::uint8_t>(b), false);
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  return out;
+}
+
 inline Samples concat(std::initializer_list<Samples> parts) {
   Samples out;
   for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());

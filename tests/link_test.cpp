@@ -35,13 +35,8 @@ TEST_F(LinkFixture, StartConfiguresThenSendsTheStartupSequenceInOneWrite) {
 
   const Samples sent = bridge.writes().at(0);
   ASSERT_EQ(sent.size(), 312U);
-  Samples expected;
-  for (const int b : {0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81, 0x10, 0xFA,
-                               0x90, 0xAF}) {
-    const Samples one = byteSamples(static_cast<std::uint8_t>(b), false);
-    expected.insert(expected.end(), one.begin(), one.end());
-  }
-  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(sent, testing::commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81,
+                                           0x10, 0xFA, 0x90, 0xAF}));
   for (const auto sample : sent) EXPECT_EQ(sample & 0x04, 0) << "data select in a command";
   EXPECT_TRUE(host.messages.empty());
 }

@@ -50,9 +50,6 @@ struct WriterFixture : ::testing::Test {
     host.textField = text;
     writer.Textschreiben();
   }
-  static Samples address(int page) {
-    return concat({byteSamples(static_cast<std::uint8_t>(0xB0 + page), false)});
-  }
   static Samples glyph(char32_t c) {
     Samples out;
     for (const auto column : parseGlyph(Zeichensatz(c))) {
@@ -62,7 +59,8 @@ struct WriterFixture : ::testing::Test {
     return out;
   }
   static std::vector<Samples> lineStart(int page) {
-    return {address(page), byteSamples(0x10, false), byteSamples(0x00, false)};
+    return {testing::commandSamples({0xB0 + page}), testing::commandSamples({0x10}),
+            testing::commandSamples({0x00})};
   }
   std::size_t clears() const {
     return static_cast<std::size_t>(std::count_if(surface.ops.begin(), surface.ops.end(),

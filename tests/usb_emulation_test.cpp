@@ -24,6 +24,7 @@ namespace dogs {
 namespace {
 
 using testing::byteSamples;
+using testing::commandSamples;
 using testing::RecordingHost;
 using testing::RecordingSurface;
 using testing::Samples;
@@ -231,15 +232,6 @@ class EmulatedFt232r {
   std::vector<Samples> bulk_;
 };
 
-Samples commands(std::initializer_list<int> bytes) {
-  Samples out;
-  for (const int b : bytes) {
-    const Samples one = byteSamples(static_cast<std::uint8_t>(b), false);
-    out.insert(out.end(), one.begin(), one.end());
-  }
-  return out;
-}
-
 const Control kReset{0x40, 0x00, 0x0000, 0x0001};
 const Control kBaud9600{0x40, 0x03, 0x4138, 0x0000};   // set by libftdi inside open
 const Control kBaud38400{0x40, 0x03, 0xC04E, 0x0000};  // before bit-bang: the chip runs at 38,400
@@ -272,7 +264,7 @@ TEST_F(UsbFixture, StartDetachesClaimsConfiguresThenSendsTheStartupSequence) {
                                  "control 40 0B 01FF 0001", "bulk 312"}));
   EXPECT_EQ(device.controls(), (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
   EXPECT_EQ(device.bulk().at(0),
-            commands({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81, 0x10, 0xFA, 0x90, 0xAF}));
+            commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81, 0x10, 0xFA, 0x90, 0xAF}));
 }
 
 TEST_F(UsbFixture, ImageAndClearGoOutAsTheirExactBulkTransfers) {
@@ -284,9 +276,9 @@ TEST_F(UsbFixture, ImageAndClearGoOutAsTheirExactBulkTransfers) {
   auto bulk = device.bulk();
   ASSERT_EQ(bulk.size(), 32U);
   for (std::size_t page = 0; page < 8; ++page) {
-    EXPECT_EQ(bulk[page * 4], commands({static_cast<int>(0xB0 + page)}));
-    EXPECT_EQ(bulk[page * 4 + 1], commands({0x10}));
-    EXPECT_EQ(bulk[page * 4 + 2], commands({0x00}));
+    EXPECT_EQ(bulk[page * 4], commandSamples({static_cast<int>(0xB0 + page)}));
+    EXPECT_EQ(bulk[page * 4 + 1], commandSamples({0x10}));
+    EXPECT_EQ(bulk[page * 4 + 2], commandSamples({0x00}));
     EXPECT_EQ(bulk[page * 4 + 3].size(), 3072U);
   }
   EXPECT_EQ(Samples(bulk[3].begin(), bulk[3].begin() + 24), byteSamples(0x01, true));

@@ -2,6 +2,14 @@
 
 namespace dogs {
 
+void sendPageStart(DisplayLink& link, int page) {
+  for (const std::uint8_t address : {pageAddress(page), columnAddressHigh(0), columnAddressLow(0)}) {
+    link.emptyBuffer();
+    link.command(address);
+    link.Senden();
+  }
+}
+
 void LCDinit(DisplayLink& link) {
   link.emptyBuffer();
   for (const std::uint8_t value : kStartupSequence) link.command(value);

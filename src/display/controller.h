@@ -37,6 +37,10 @@ constexpr std::uint8_t columnAddressLow(int column) {
   return static_cast<std::uint8_t>(column & 0x0F);
 }
 
+// Addresses column 0 of a page with three writes of one command each, the
+// transmit buffer emptied before each.
+void sendPageStart(DisplayLink& link, int page);
+
 // Sends the start-up sequence as one batch.
 void LCDinit(DisplayLink& link);
 // The "Start" command: open, rate, bit-bang mode, start-up sequence.

@@ -15,9 +15,6 @@ inline constexpr std::uint8_t kPinSelect = 0x04;      // D2: command (0) / displ
 inline constexpr std::uint8_t kPinChipSelect = 0x08;  // D3: chip select, active low, held low
 inline constexpr std::uint8_t kPinsHeldHigh = 0xF0;   // D4-D7: held high
 
-inline constexpr std::size_t kSamplesPerBit = 3;
-inline constexpr std::size_t kSamplesPerByte = 8 * kSamplesPerBit;
-
 class Encoder {
  public:
   // Leaves the byte as eight "0"/"1" characters, MSB first, in Bitfolge and returns it.

@@ -22,7 +22,6 @@ class SimulatedBridge : public Bridge {
                std::uint32_t& written) override;
   Status close(DeviceHandle handle) override;
 
-  bool isOpen() const { return open_; }
   std::uint32_t baudRate() const { return baud_; }
   // Called after every write that reached the display.
   std::function<void()> onDisplayChanged;

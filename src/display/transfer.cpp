@@ -22,11 +22,7 @@ void LCDloeschen(DisplayLink& link, Textcursor& cursor) {
 
 void Bildschreiben(DisplayLink& link, const Bildpuffer& image) {
   for (int page = 0; page < kPages; ++page) {
-    for (const std::uint8_t address : {pageAddress(page), columnAddressHigh(0), columnAddressLow(0)}) {
-      link.emptyBuffer();
-      link.command(address);
-      link.Senden();
-    }
+    sendPageStart(link, page);
     link.emptyBuffer();
     for (int column = 0; column < kColumns; ++column) link.data(image.byteAt(page, column));
     link.Senden();

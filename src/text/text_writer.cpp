@@ -29,14 +29,7 @@ void TextWriter::Zeichenschreiben() {
   // written at the start of the new line rather than lost.
   if (cursor.Spalte >= kColumns) advanceLine();
 
-  if (cursor.Spalte == 0) {
-    for (const std::uint8_t address :
-         {pageAddress(cursor.Zeile), columnAddressHigh(0), columnAddressLow(0)}) {
-      link_.emptyBuffer();
-      link_.command(address);
-      link_.Senden();
-    }
-  }
+  if (cursor.Spalte == 0) sendPageStart(link_, cursor.Zeile);
   link_.emptyBuffer();
 
   Zeichendaten = std::string(Zeichensatz(Zeichen.empty() ? U'\0' : Zeichen.front()));

@@ -39,23 +39,7 @@ Form1::Form1(WindowOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
       model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
-      bridge_([this]() -> std::unique_ptr<Bridge> {
-        std::unique_ptr<Bridge> bridge;
-        if (model_) {
-          auto simulated = std::make_unique<SimulatedBridge>(*model_);
-          simulatedBridge_ = simulated.get();
-          bridge = std::move(simulated);
-        } else if (options_.makeBridge) {
-          bridge = options_.makeBridge();
-        }
-        if (!options_.capturePath.isEmpty()) {
-          auto capture = std::make_unique<CaptureBridge>(std::move(bridge),
-                                                         options_.capturePath.toStdString());
-          if (!capture->ok()) setupError_ = "cannot create capture file " + options_.capturePath;
-          bridge = std::move(capture);
-        }
-        return bridge;
-      }()),
+      bridge_(createBridge()),
       link_(*bridge_, *this),
       writer_(link_, *this, *this) {
   setWindowTitle(kWindowCaption);
@@ -97,6 +81,24 @@ Form1::Form1(WindowOptions options, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+std::unique_ptr<Bridge> Form1::createBridge() {
+  std::unique_ptr<Bridge> bridge;
+  if (model_) {
+    auto simulated = std::make_unique<SimulatedBridge>(*model_);
+    simulatedBridge_ = simulated.get();
+    bridge = std::move(simulated);
+  } else if (options_.makeBridge) {
+    bridge = options_.makeBridge();
+  }
+  if (!options_.capturePath.isEmpty()) {
+    auto capture =
+        std::make_unique<CaptureBridge>(std::move(bridge), options_.capturePath.toStdString());
+    if (!capture->ok()) setupError_ = "cannot create capture file " + options_.capturePath;
+    bridge = std::move(capture);
+  }
+  return bridge;
+}
 
 QPushButton* Form1::addButton(const char* name, const char* caption, int left, int top, int width,
                               int height, std::function<void()> command) {

@@ -56,7 +56,6 @@ class Form1 : public QWidget, public HostServices, public DrawingSurface {
   void pressAt(double x, double y);
 
   // State, for the program's own checks and the tests.
-  DisplayLink& link() { return link_; }
   Bildpuffer& image() { return Bildpuffer_; }
   TextWriter& textWriter() { return writer_; }
   const ControllerModel* model() const { return model_.get(); }
@@ -84,6 +83,8 @@ class Form1 : public QWidget, public HostServices, public DrawingSurface {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The simulated, the given or the capturing bridge, as the options ask.
+  std::unique_ptr<Bridge> createBridge();
   QPushButton* addButton(const char* name, const char* caption, int left, int top, int width,
                          int height, std::function<void()> command);
   // Runs one command to its end; a command that ended the program stops here.
