@@ -1,0 +1,260 @@
+#include "convert/conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace dogs::convert {
+namespace {
+
+std::size_t at(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
+// The source pixels that make up each output pixel of an area-averaging
+// reduction, with the share of each: output o covers source [o * r, (o + 1) * r)
+// for r = source / output.
+struct Taps {
+  std::vector<int> first;      // per output: first source index
+  std::vector<int> count;      // per output: number of source pixels
+  std::vector<float> weights;  // per output, count of them, in order, summing to 1
+  std::vector<std::size_t> start;  // per output: where its weights begin
+};
+
+Taps tapsFor(int source, int output) {
+  Taps taps;
+  const double ratio = static_cast<double>(source) / output;
+  for (int o = 0; o < output; ++o) {
+    const double begin = o * ratio;
+    const double end = std::min(static_cast<double>(source), (o + 1) * ratio);
+    const int first = static_cast<int>(std::floor(begin));
+    const int last = std::min(source, static_cast<int>(std::ceil(end)));  // exclusive
+    taps.first.push_back(first);
+    taps.start.push_back(taps.weights.size());
+    int count = 0;
+    for (int i = first; i < last; ++i) {
+      const double share = std::min(end, i + 1.0) - std::max(begin, static_cast<double>(i));
+      if (share <= 0) continue;
+      taps.weights.push_back(static_cast<float>(share / ratio));
+      ++count;
+    }
+    taps.count.push_back(count);
+  }
+  return taps;
+}
+
+std::uint8_t toByte(float value) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0F, 255.0F)));
+}
+
+// Ordered-dither matrix of size n (a power of two), values 0..n*n-1, built
+// by the usual recursion M(2n) = [4M, 4M+2; 4M+3, 4M+1].
+std::vector<int> bayerMatrix(int n) {
+  std::vector<int> m{0};
+  for (int size = 1; size < n; size *= 2) {
+    std::vector<int> next(static_cast<std::size_t>(4 * size * size));
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const int v = 4 * m[at(x, y, size)];
+        next[at(x, y, 2 * size)] = v;
+        next[at(x + size, y, 2 * size)] = v + 2;
+        next[at(x, y + size, 2 * size)] = v + 3;
+        next[at(x + size, y + size, 2 * size)] = v + 1;
+      }
+    }
+    m = std::move(next);
+  }
+  return m;
+}
+
+using Bits = std::vector<std::uint8_t>;  // one 0/1 per pixel of the placed picture
+
+Bits threshold(const GreyImage& picture, int level) {
+  Bits lit(picture.pixels.size());
+  for (std::size_t i = 0; i < lit.size(); ++i) lit[i] = picture.pixels[i] < level ? 1 : 0;
+  return lit;
+}
+
+// Each cell's threshold is moved by an offset spread evenly and symmetrically
+// around the chosen one, kept within 1..255 so that pure black is always lit
+// and pure white never.
+Bits ordered(const GreyImage& picture, int level, int n) {
+  const std::vector<int> matrix = bayerMatrix(n);
+  const int cells = n * n;
+  Bits lit(picture.pixels.size());
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const int rank = matrix[at(x % n, y % n, n)];
+      const int offset = (2 * rank + 1) * 128 / cells - 128;
+      const int cell = std::clamp(level + offset, 1, 255);
+      lit[at(x, y, picture.width)] = picture.at(x, y) < cell ? 1 : 0;
+    }
+  }
+  return lit;
+}
+
+struct Share {
+  int dx;
+  int dy;
+  float weight;
+};
+
+// Error diffusion over the picture; pixels at exactly 0 or 255 carry no
+// error, so a pure black-and-white picture comes out unchanged.
+Bits diffuse(const GreyImage& picture, int level, std::span<const Share> shares, bool serpentine) {
+  const int w = picture.width;
+  const int h = picture.height;
+  std::vector<float> value(picture.pixels.begin(), picture.pixels.end());
+  Bits lit(picture.pixels.size());
+  for (int y = 0; y < h; ++y) {
+    const bool backwards = serpentine && y % 2 == 1;
+    const int step = backwards ? -1 : 1;
+    for (int i = 0; i < w; ++i) {
+      const int x = backwards ? w - 1 - i : i;
+      const float v = value[at(x, y, w)];
+      const bool on = v < static_cast<float>(level);
+      lit[at(x, y, w)] = on ? 1 : 0;
+      const float error = v - (on ? 0.0F : 255.0F);
+      if (error == 0.0F) continue;
+      for (const Share& share : shares) {
+        const int tx = x + share.dx * step;
+        const int ty = y + share.dy;
+        if (tx < 0 || tx >= w || ty >= h) continue;
+        value[at(tx, ty, w)] += error * share.weight;
+      }
+    }
+  }
+  return lit;
+}
+
+constexpr Share kFloydSteinberg[] = {
+    {1, 0, 7.0F / 16}, {-1, 1, 3.0F / 16}, {0, 1, 5.0F / 16}, {1, 1, 1.0F / 16}};
+// Atkinson passes on three quarters of the error, which keeps contrast.
+constexpr Share kAtkinson[] = {{1, 0, 1.0F / 8},  {2, 0, 1.0F / 8}, {-1, 1, 1.0F / 8},
+                               {0, 1, 1.0F / 8},  {1, 1, 1.0F / 8}, {0, 2, 1.0F / 8}};
+
+Bits tone(const GreyImage& picture, const ConversionOptions& options) {
+  const int level = std::clamp(options.threshold, 0, 255);
+  if (level == 0) return Bits(picture.pixels.size(), 0);
+  switch (options.dither) {
+    case Dither::None:
+      break;
+    case Dither::FloydSteinberg:
+      return diffuse(picture, level, kFloydSteinberg, true);
+    case Dither::Atkinson:
+      return diffuse(picture, level, kAtkinson, false);
+    case Dither::Bayer4:
+      return ordered(picture, level, 4);
+    case Dither::Bayer8:
+      return ordered(picture, level, 8);
+  }
+  return threshold(picture, level);
+}
+
+void clearInvisibleColumns(FrameBytes& bytes) {
+  for (int page = 0; page < kFrameHeight / 8; ++page) {
+    for (int column = kVisibleWidth; column < kFrameWidth; ++column) {
+      bytes[static_cast<std::size_t>(page * kFrameWidth + column)] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view ditherName(Dither mode) {
+  switch (mode) {
+    case Dither::None:
+      return "none";
+    case Dither::FloydSteinberg:
+      return "floyd-steinberg";
+    case Dither::Atkinson:
+      return "atkinson";
+    case Dither::Bayer4:
+      return "bayer4";
+    case Dither::Bayer8:
+      return "bayer8";
+  }
+  return "none";
+}
+
+std::optional<Dither> ditherFromName(std::string_view name) {
+  for (const Dither mode : kDitherModes) {
+    if (ditherName(mode) == name) return mode;
+  }
+  return std::nullopt;
+}
+
+Placement placementFor(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  if (width <= kFrameWidth && height <= kFrameHeight) return {0, 0, width, height, false};
+  const double scale = std::min(static_cast<double>(kVisibleWidth) / width,
+                                static_cast<double>(kFrameHeight) / height);
+  const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, kVisibleWidth);
+  const int h = std::clamp(static_cast<int>(std::lround(height * scale)), 1, kFrameHeight);
+  return {(kVisibleWidth - w) / 2, (kFrameHeight - h) / 2, w, h, true};
+}
+
+GreyImage scaleDown(const GreyImage& picture, int width, int height) {
+  const Taps across = tapsFor(picture.width, width);
+  const Taps down = tapsFor(picture.height, height);
+
+  // Rows first: every source row reduced to the output width.
+  std::vector<float> rows(static_cast<std::size_t>(picture.height) * static_cast<std::size_t>(width));
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* source = picture.pixels.data() + at(0, y, picture.width);
+    float* target = rows.data() + at(0, y, width);
+    for (int o = 0; o < width; ++o) {
+      const float* weight = across.weights.data() + across.start[static_cast<std::size_t>(o)];
+      const std::uint8_t* pixel = source + across.first[static_cast<std::size_t>(o)];
+      float sum = 0;
+      for (int k = 0; k < across.count[static_cast<std::size_t>(o)]; ++k) sum += pixel[k] * weight[k];
+      target[o] = sum;
+    }
+  }
+  // Then columns.
+  GreyImage scaled(width, height);
+  std::vector<float> sum(static_cast<std::size_t>(width));
+  for (int o = 0; o < height; ++o) {
+    std::fill(sum.begin(), sum.end(), 0.0F);
+    const float* weight = down.weights.data() + down.start[static_cast<std::size_t>(o)];
+    for (int k = 0; k < down.count[static_cast<std::size_t>(o)]; ++k) {
+      const float* row = rows.data() + at(0, down.first[static_cast<std::size_t>(o)] + k, width);
+      for (int x = 0; x < width; ++x) sum[static_cast<std::size_t>(x)] += row[x] * weight[k];
+    }
+    for (int x = 0; x < width; ++x) scaled.at(x, o) = toByte(sum[static_cast<std::size_t>(x)]);
+  }
+  return scaled;
+}
+
+GreyImage placedPicture(const GreyImage& picture) {
+  const Placement placement = placementFor(picture.width, picture.height);
+  if (!placement.scaled) return picture;
+  return scaleDown(picture, placement.width, placement.height);
+}
+
+FrameBytes convertPicture(const GreyImage& picture, const ConversionOptions& options) {
+  FrameBytes bytes{};
+  if (picture.empty()) return bytes;
+  const Placement placement = placementFor(picture.width, picture.height);
+  const GreyImage placed = placedPicture(picture);
+  const Bits lit = tone(placed, options);
+  for (int y = 0; y < placed.height; ++y) {
+    for (int x = 0; x < placed.width; ++x) {
+      const bool on = (lit[at(x, y, placed.width)] != 0) != options.invert;
+      if (on) setLit(bytes, placement.x + x, placement.y + y, true);
+    }
+  }
+  if (options.visibleOnly) clearInvisibleColumns(bytes);
+  return bytes;
+}
+
+void applyToBits(FrameBytes& bytes, const ConversionOptions& options) {
+  if (options.invert) {
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(~byte);
+  }
+  if (options.visibleOnly) clearInvisibleColumns(bytes);
+}
+
+}  // namespace dogs::convert
