@@ -1,0 +1,296 @@
+#include "convert/picture_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <memory>
+
+#include "convert/frame_formats.h"
+#include "convert/messages.h"
+
+namespace dogs::picture {
+namespace {
+
+QString suffixOf(const QString& path) { return QFileInfo(path).suffix().toLower(); }
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+Failure failure(const QString& path, const char* reason) {
+  return {path, QString::fromUtf8(reason)};
+}
+
+QByteArray bytesOf(const std::string& data) {
+  return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+std::string_view viewOf(const QByteArray& data) {
+  return {data.constData(), static_cast<std::size_t>(data.size())};
+}
+
+Loaded fromReadResult(convert::ReadResult result, const QString& name,
+                      const ConversionOptions& options) {
+  Loaded loaded;
+  if (!result.ok()) {
+    loaded.failure = Failure{name, fromUtf8(result.error)};
+    return loaded;
+  }
+  for (Frame& frame : result.frames) convert::applyToBits(frame.bytes, options);
+  loaded.frames = std::move(result.frames);
+  return loaded;
+}
+
+Loaded decodePicture(const QByteArray& data, const QString& name, const ConversionOptions& options) {
+  Loaded loaded;
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);  // on a device, the format comes from the content
+  reader.setAutoTransform(true);
+  if (!reader.canRead()) {
+    loaded.failure = failure(name, convert::text::kNotAPicture);
+    return loaded;
+  }
+  // A multi-image file is read image by image: GIF moves on with each read,
+  // TIFF needs jumpToNextImage; single-image formats report a count of 1.
+  const int count = std::max(1, reader.imageCount());
+  for (int i = 0; i < count; ++i) {
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+      loaded.frames.clear();
+      loaded.failure = failure(name, convert::text::kPictureDamaged);
+      return loaded;
+    }
+    Frame frame;
+    frame.bytes = convert::convertPicture(greyImage(image), options);
+    const int delay = reader.nextImageDelay();
+    frame.delayMs = delay > 0 ? delay : convert::kDefaultDelayMs;
+    loaded.frames.push_back(frame);
+    if (i + 1 < count) reader.jumpToNextImage();
+  }
+  return loaded;
+}
+
+// Why a file could not be opened for reading.
+const char* readProblem(const QFileInfo& info) {
+  if (!info.exists()) return convert::text::kFileMissing;
+  if (info.isDir()) return convert::text::kIsDirectory;
+  if (!info.isReadable()) return convert::text::kNotReadable;
+  return convert::text::kReadFailed;
+}
+
+// Why a file could not be saved.
+const char* writeProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return convert::text::kIsDirectory;
+  const QFileInfo directory(info.absolutePath());
+  if (!directory.exists() || !directory.isDir()) return convert::text::kDirectoryMissing;
+  if (!directory.isWritable() || (info.exists() && !info.isWritable())) {
+    return convert::text::kNotWritable;
+  }
+  return convert::text::kWriteFailed;
+}
+
+std::string identifierFor(const QString& path, const ConversionOptions& options) {
+  const QString stem = options.name.empty() ? QFileInfo(path).completeBaseName()
+                                            : QString::fromStdString(options.name);
+  return convert::cIdentifier(stem.toStdString());
+}
+
+// name.png -> name-001.png, name-002.png, ...; at least three digits.
+QString numberedPath(const QString& path, std::size_t number, std::size_t count) {
+  const QFileInfo info(path);
+  const int digits = std::max(3, static_cast<int>(QString::number(count).size()));
+  QString name = info.completeBaseName() + QStringLiteral("-") +
+                 QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+  if (!info.suffix().isEmpty()) name += QStringLiteral(".") + info.suffix();
+  const QString directory = info.path();
+  return directory == QStringLiteral(".") && !path.startsWith(QStringLiteral("./"))
+             ? name
+             : directory + QStringLiteral("/") + name;
+}
+
+QByteArray pngData(const FrameBytes& bytes, bool visibleOnly) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  writer.write(frameImage(bytes, visibleOnly));
+  return data;
+}
+
+QByteArray singleFrameData(OutputFormat format, const FrameBytes& bytes, const QString& path,
+                           const ConversionOptions& options) {
+  switch (format) {
+    case OutputFormat::Png:
+      return pngData(bytes, options.visibleOnly);
+    case OutputFormat::Pbm:
+      return bytesOf(convert::pbmData(bytes, options.visibleOnly));
+    case OutputFormat::Xbm:
+      return bytesOf(convert::xbmData(bytes, options.visibleOnly, identifierFor(path, options)));
+    case OutputFormat::Lcd:
+    case OutputFormat::CSource:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+InputKind inputKindFor(const QString& path) {
+  const QString suffix = suffixOf(path);
+  if (suffix == QStringLiteral("lcd")) return InputKind::Lcd;
+  if (suffix == QStringLiteral("h") || suffix == QStringLiteral("c")) return InputKind::CSource;
+  return InputKind::Picture;
+}
+
+std::optional<OutputFormat> outputFormatFor(const QString& path) {
+  const QString suffix = suffixOf(path);
+  if (suffix == QStringLiteral("png")) return OutputFormat::Png;
+  if (suffix == QStringLiteral("pbm")) return OutputFormat::Pbm;
+  if (suffix == QStringLiteral("xbm")) return OutputFormat::Xbm;
+  if (suffix == QStringLiteral("lcd")) return OutputFormat::Lcd;
+  if (suffix == QStringLiteral("h") || suffix == QStringLiteral("c")) return OutputFormat::CSource;
+  return std::nullopt;
+}
+
+Loaded loadFrames(const QString& path, const ConversionOptions& options) {
+  QFile file(path);
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    return Loaded{{}, failure(path, readProblem(info))};
+  }
+  const QByteArray data = file.readAll();
+  if (file.error() != QFileDevice::NoError) return Loaded{{}, failure(path, convert::text::kReadFailed)};
+  return decodeFrames(data, inputKindFor(path), path, options);
+}
+
+Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
+                    const ConversionOptions& options) {
+  if (data.isEmpty()) return Loaded{{}, failure(name, convert::text::kEmptyFile)};
+  switch (kind) {
+    case InputKind::Lcd:
+      return fromReadResult(convert::readLcd(viewOf(data)), name, options);
+    case InputKind::CSource:
+      return fromReadResult(convert::readCSource(viewOf(data)), name, options);
+    case InputKind::Picture:
+      break;
+  }
+  return decodePicture(data, name, options);
+}
+
+convert::GreyImage greyImage(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  convert::GreyImage grey(argb.width(), argb.height());
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) {
+      // Premultiplied: over white, each channel is c + (255 - alpha).
+      const QRgb p = line[x];
+      const int cover = 255 - qAlpha(p);
+      const int r = qRed(p) + cover;
+      const int g = qGreen(p) + cover;
+      const int b = qBlue(p) + cover;
+      grey.at(x, y) = static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b + 128) >> 8);
+    }
+  }
+  return grey;
+}
+
+QImage frameImage(const FrameBytes& bytes, bool visibleOnly) {
+  const int width = visibleOnly ? convert::kVisibleWidth : convert::kFrameWidth;
+  QImage image(width, convert::kFrameHeight, QImage::Format_Mono);
+  image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  for (int y = 0; y < convert::kFrameHeight; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, convert::isLit(bytes, x, y) ? 1U : 0U);
+  }
+  return image;
+}
+
+std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
+                                     const std::vector<Frame>& input,
+                                     const ConversionOptions& options) {
+  std::vector<Frame> frames = input;
+  if (options.visibleOnly) {
+    ConversionOptions clearOnly;
+    clearOnly.visibleOnly = true;
+    for (Frame& frame : frames) convert::applyToBits(frame.bytes, clearOnly);
+  }
+  switch (format) {
+    case OutputFormat::Lcd:
+      return {{path, bytesOf(convert::lcdData(frames))}};
+    case OutputFormat::CSource:
+      return {{path, bytesOf(convert::cSourceData(frames, identifierFor(path, options),
+                                                  suffixOf(path) == QStringLiteral("h")))}};
+    case OutputFormat::Png:
+    case OutputFormat::Pbm:
+    case OutputFormat::Xbm:
+      break;
+  }
+  std::vector<OutputFile> files;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    OutputFile file;
+    file.path = frames.size() == 1 ? path : numberedPath(path, i + 1, frames.size());
+    ConversionOptions named = options;
+    if (frames.size() > 1 && !options.name.empty()) {
+      named.name = options.name + "_" + std::to_string(i + 1);
+    }
+    file.data = singleFrameData(format, frames[i].bytes, file.path, named);
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+std::optional<Failure> writeFiles(const std::vector<OutputFile>& files) {
+  // Every file is opened and written before any replaces its target.
+  std::vector<std::unique_ptr<QSaveFile>> saves;
+  for (const OutputFile& file : files) {
+    auto save = std::make_unique<QSaveFile>(file.path);
+    if (!save->open(QIODevice::WriteOnly)) return failure(file.path, writeProblem(file.path));
+    if (save->write(file.data) != file.data.size()) {
+      return Failure{file.path, QString::fromUtf8(convert::text::kWriteFailed) +
+                                    QStringLiteral(" (") + save->errorString() + QStringLiteral(")")};
+    }
+    saves.push_back(std::move(save));
+  }
+  for (std::size_t i = 0; i < saves.size(); ++i) {
+    if (!saves[i]->commit()) return failure(files[i].path, writeProblem(files[i].path));
+  }
+  return std::nullopt;
+}
+
+std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>& frames,
+                                  const ConversionOptions& options) {
+  const std::optional<OutputFormat> format = outputFormatFor(path);
+  if (!format) return failure(path, convert::text::kUnknownOutputFormat);
+  return writeFiles(encodeFrames(path, *format, frames, options));
+}
+
+std::optional<Failure> exportFrame(const QString& path, const FrameBytes& bytes,
+                                   const ConversionOptions& options) {
+  Frame frame;
+  frame.bytes = bytes;
+  return saveFrames(path, {frame}, options);
+}
+
+QStringList saveFilters() {
+  return {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("PBM-Bild (*.pbm)"),
+          QStringLiteral("XBM-Bild (*.xbm)"), QStringLiteral("LCD-Rohdaten (*.lcd)"),
+          QStringLiteral("C-Quelltext (*.h *.c)")};
+}
+
+QStringList openFilters() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+  }
+  patterns << QStringLiteral("*.lcd") << QStringLiteral("*.h") << QStringLiteral("*.c");
+  return {QStringLiteral("Bilder und Displaydaten (") + patterns.join(QLatin1Char(' ')) +
+              QStringLiteral(")"),
+          QStringLiteral("Alle Dateien (*)")};
+}
+
+}  // namespace dogs::picture

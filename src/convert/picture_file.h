@@ -1,0 +1,88 @@
+#pragma once
+// Picture files for the conversion, through QtGui.
+//
+// Reading: .lcd and .h/.c are chosen by extension; every other file is decoded
+// by content with QImageReader (PNG, BMP, GIF, JPEG, PBM/PGM/PPM, XBM, XPM and
+// whatever image plugins are installed, such as TIFF, WebP, TGA), whatever its
+// extension says. Every image of a multi-image file becomes a frame: an
+// animated GIF's frames with their own delays, 100 ms where none or 0 is given.
+//
+// Writing: the format follows the output's extension. .lcd and .h/.c hold all
+// frames in one file; .png, .pbm and .xbm hold one, so several frames go to
+// name-001.png, name-002.png, ... Files are written atomically (QSaveFile): a
+// failure leaves no partial file and an older file as it was, and nothing is
+// written before every file's contents are ready.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/frame.h"
+#include "convert/grey_image.h"
+
+namespace dogs::picture {
+
+using convert::ConversionOptions;
+using convert::Frame;
+using convert::FrameBytes;
+
+enum class InputKind { Picture, Lcd, CSource };
+InputKind inputKindFor(const QString& path);  // .lcd, .h, .c (any case); all else: Picture
+
+enum class OutputFormat { Png, Pbm, Xbm, Lcd, CSource };
+std::optional<OutputFormat> outputFormatFor(const QString& path);  // none for other extensions
+
+// What went wrong with which file; the reason is one of convert/messages.h.
+struct Failure {
+  QString path;
+  QString reason;
+  QString line() const { return path + QStringLiteral(": ") + reason; }
+};
+
+struct Loaded {
+  std::vector<Frame> frames;
+  std::optional<Failure> failure;
+  bool ok() const { return !failure.has_value(); }
+};
+
+// Reads a file and converts each of its frames with the options. Display bits
+// (.lcd, C source) take only invert and visible-only.
+Loaded loadFrames(const QString& path, const ConversionOptions& options = {});
+// The same for contents already read; `name` appears in the failure.
+Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
+                    const ConversionOptions& options = {});
+
+// Luminance of each pixel, transparency composed onto white.
+convert::GreyImage greyImage(const QImage& image);
+// 128 x 64 (102 x 64 visible-only), 1 bit per pixel: lit black, unlit white.
+QImage frameImage(const FrameBytes& bytes, bool visibleOnly);
+
+struct OutputFile {
+  QString path;
+  QByteArray data;
+};
+// The files, and their contents, that hold the frames in `format` at `path`.
+// The writers use visible-only (columns 102..127 cleared; pictures 102 wide)
+// and the name (C identifier; empty: from each file's name).
+std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
+                                     const std::vector<Frame>& frames,
+                                     const ConversionOptions& options);
+std::optional<Failure> writeFiles(const std::vector<OutputFile>& files);
+
+// encodeFrames and writeFiles, the format from the extension.
+std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>& frames,
+                                  const ConversionOptions& options = {});
+// For the window: one frame, e.g. the editor's image, to any output format.
+std::optional<Failure> exportFrame(const QString& path, const FrameBytes& bytes,
+                                   const ConversionOptions& options = {});
+
+// File dialog filters, German captions: one per output format for saving;
+// for opening, every readable kind together, then all files.
+QStringList saveFilters();
+QStringList openFilters();
+
+}  // namespace dogs::picture
