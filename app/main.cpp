@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "cli/convert_command.h"
+#include "cli/std_console.h"
 #include "display/ftdi_bridge.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
@@ -27,6 +29,11 @@ void describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.simulate);
   parser.addOption(options.capture);
+  parser.addPositionalArgument(
+      "convert", "Command: \"convert INPUT OUTPUT [options]\" converts a picture into display "
+                 "bits (.png, .pbm, .xbm, .lcd, .h, .c) without a window or a display; see "
+                 "\"dogs102-usb convert --help\".",
+      "[convert INPUT OUTPUT [options]]");
 }
 
 }  // namespace
@@ -34,6 +41,15 @@ void describe(QCommandLineParser& parser, const Options& options) {
 int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(dogs::kApplicationName);
   QCoreApplication::setApplicationVersion(DOGS_VERSION);
+  // Commands run in the terminal only: no window, no display server needed.
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("convert")) {
+    QCoreApplication console(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeAt(1);
+    dogs::cli::StdConsole streams;
+    return dogs::cli::runConvert(arguments, streams);
+  }
+
   const Options options;
   QCommandLineParser parser;
   describe(parser, options);

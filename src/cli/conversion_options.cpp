@@ -1,0 +1,82 @@
+#include "cli/conversion_options.h"
+
+#include "convert/messages.h"
+
+namespace dogs::cli {
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString dashed(const QString& name) {
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+}  // namespace
+
+ConversionOptionSet::ConversionOptionSet()
+    : threshold_(QStringLiteral("threshold"),
+                 QStringLiteral("Luminance 0..255 below which a pixel is lit (dark); default 128."),
+                 QStringLiteral("N"), QStringLiteral("128")),
+      dither_(QStringLiteral("dither"),
+              QStringLiteral("Dithering instead of the plain threshold: none, floyd-steinberg, "
+                             "atkinson, bayer4 or bayer8; default none."),
+              QStringLiteral("MODE"), QStringLiteral("none")),
+      invert_(QStringLiteral("invert"),
+              QStringLiteral("Light the light parts of the picture instead of the dark ones.")),
+      visible_(QStringLiteral("visible"),
+               QStringLiteral("Keep only the 102 visible columns: columns 102..127 stay unlit, "
+                              "PNG, PBM and XBM output is 102 x 64.")),
+      name_(QStringLiteral("name"),
+            QStringLiteral("C identifier for .h, .c and .xbm output; default: from the output "
+                           "file's name."),
+            QStringLiteral("NAME")) {}
+
+void ConversionOptionSet::addTo(QCommandLineParser& parser) const {
+  parser.addOptions({threshold_, dither_, invert_, visible_, name_});
+}
+
+std::optional<convert::ConversionOptions> ConversionOptionSet::read(const QCommandLineParser& parser,
+                                                                    QString& error) const {
+  convert::ConversionOptions options;
+  const QString threshold = parser.value(threshold_);
+  bool number = false;
+  options.threshold = threshold.toInt(&number);
+  if (!number || options.threshold < 0 || options.threshold > 255) {
+    error = fromUtf8(convert::text::badThreshold(threshold.toStdString()));
+    return std::nullopt;
+  }
+  const QString dither = parser.value(dither_);
+  const std::optional<convert::Dither> mode = convert::ditherFromName(dither.toStdString());
+  if (!mode) {
+    error = fromUtf8(convert::text::unknownDither(dither.toStdString()));
+    return std::nullopt;
+  }
+  options.dither = *mode;
+  options.invert = parser.isSet(invert_);
+  options.visibleOnly = parser.isSet(visible_);
+  options.name = parser.value(name_).toStdString();
+  return options;
+}
+
+QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    return fromUtf8(convert::text::unknownOption(dashed(unknown.first()).toStdString()));
+  }
+  // A value option takes whatever follows it, so one that misses its value is
+  // the last argument.
+  const QString last = arguments.size() > 1 ? arguments.last() : QString();
+  if (last.size() > 1 && last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('='))) {
+    return fromUtf8(convert::text::missingValue(last.toStdString()));
+  }
+  // Otherwise a switch was given a value ("--invert=1"); Qt's text quotes it.
+  const QString qtText = parser.errorText();
+  const qsizetype open = qtText.indexOf(QLatin1Char('\''));
+  const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
+  if (open >= 0 && close > open) {
+    return fromUtf8(convert::text::unexpectedValue(qtText.mid(open + 1, close - open - 1).toStdString()));
+  }
+  return qtText;
+}
+
+}  // namespace dogs::cli
