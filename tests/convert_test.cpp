@@ -1,0 +1,406 @@
+// The conversion without Qt: placement, tone and dithering, and the bit
+// formats written and read back. Also runs under the sanitizers.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "convert/conversion.h"
+#include "convert/frame_formats.h"
+#include "convert/messages.h"
+
+namespace dogs::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+GreyImage blackAndWhite(int width, int height, unsigned seed) {
+  std::mt19937 random(seed);
+  GreyImage picture(width, height);
+  for (auto& p : picture.pixels) p = (random() & 1U) != 0 ? 0 : 255;
+  return picture;
+}
+
+FrameBytes randomFrame(unsigned seed) {
+  std::mt19937 random(seed);
+  FrameBytes bytes{};
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+int litCount(const FrameBytes& bytes) {
+  int count = 0;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) count += isLit(bytes, x, y) ? 1 : 0;
+  }
+  return count;
+}
+
+struct Box {
+  int left = kFrameWidth, top = kFrameHeight, right = -1, bottom = -1;
+  friend bool operator==(const Box&, const Box&) = default;
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "x " << b.left << ".." << b.right << ", y " << b.top << ".." << b.bottom;
+}
+Box litBox(const FrameBytes& bytes) {
+  Box box;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      if (!isLit(bytes, x, y)) continue;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+             std::max(box.bottom, y)};
+    }
+  }
+  return box;
+}
+
+// The numbers between the first '{' and the last '}', written as 0x.. or decimal.
+std::vector<unsigned long> listedNumbers(const std::string& text) {
+  std::vector<unsigned long> numbers;
+  const std::size_t open = text.find('{');
+  const std::size_t close = text.find("};");
+  std::string body = text.substr(open + 1, close - open - 1);
+  // Drop comments.
+  for (std::size_t c = body.find("/*"); c != std::string::npos; c = body.find("/*")) {
+    body.erase(c, body.find("*/", c) + 2 - c);
+  }
+  std::replace_if(body.begin(), body.end(), [](char c) { return c == ',' || c == '{' || c == '}'; }, ' ');
+  std::istringstream in(body);
+  for (std::string token; in >> token;) numbers.push_back(std::stoul(token, nullptr, 0));
+  return numbers;
+}
+
+TEST(Placement, SmallPicturesStayOneToOneLargerOnesFitTheVisibleAreaCentred) {
+  struct Case { int width, height; Placement expected; };
+  for (const Case c : {Case{1, 1, {0, 0, 1, 1, false}},
+                       Case{128, 64, {0, 0, 128, 64, false}},
+                       Case{120, 20, {0, 0, 120, 20, false}},
+                       Case{129, 64, {0, 6, 102, 51, true}},
+                       Case{1920, 1080, {0, 3, 102, 57, true}},
+                       Case{64, 128, {35, 0, 32, 64, true}},
+                       Case{5000, 10, {0, 31, 102, 1, true}}}) {
+    EXPECT_EQ(placementFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST(Placement, PixelArtUpTo128x64IsCopiedBitForBit) {
+  for (const auto& [width, height] : {std::pair{128, 64}, {5, 3}, {128, 1}}) {
+    const GreyImage picture = blackAndWhite(width, height, 7);
+    const FrameBytes bytes = convertPicture(picture, {});
+    for (int y = 0; y < kFrameHeight; ++y) {
+      for (int x = 0; x < kFrameWidth; ++x) {
+        const bool inside = x < width && y < height;
+        ASSERT_EQ(isLit(bytes, x, y), inside && picture.at(x, y) == 0)
+            << width << " x " << height << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Placement, FullHdPictureLandsCentredWithinTheVisibleColumns) {
+  const GreyImage black(1920, 1080, 0);
+  EXPECT_EQ(litBox(convertPicture(black, {})), (Box{0, 3, 101, 59}));
+  // A tall one is centred across the visible columns, not all 128.
+  const GreyImage tall(500, 1000, 0);
+  EXPECT_EQ(litBox(convertPicture(tall, {})), (Box{35, 0, 66, 63}));
+}
+
+TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
+  // One-pixel stripes: any sampling that picks pixels instead of averaging
+  // them gives black or white, averaging gives mid grey throughout.
+  for (const auto& [width, height] : {std::pair{204, 128}, {1920, 1080}}) {
+    GreyImage stripes(width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; x += 2) stripes.at(x, y) = 0;
+    }
+    const GreyImage placed = placedPicture(stripes);
+    const auto [low, high] = std::minmax_element(placed.pixels.begin(), placed.pixels.end());
+    EXPECT_GE(*low, 120) << width;
+    EXPECT_LE(*high, 135) << width;
+  }
+}
+
+TEST(Tone, DarkerThanTheThresholdIsLitAndInvertSwapsIt) {
+  struct Case { std::uint8_t grey; int threshold; bool lit; };
+  for (const Case c : {Case{0, 128, true}, Case{127, 128, true}, Case{128, 128, false},
+                       Case{255, 128, false}, Case{254, 255, true}, Case{255, 255, false},
+                       Case{0, 1, true}, Case{1, 1, false}, Case{0, 0, false}}) {
+    for (const bool invert : {false, true}) {
+      ConversionOptions options;
+      options.threshold = c.threshold;
+      options.invert = invert;
+      const FrameBytes bytes = convertPicture(GreyImage(1, 1, c.grey), options);
+      EXPECT_EQ(isLit(bytes, 0, 0), c.lit != invert)
+          << int{c.grey} << " at threshold " << c.threshold << (invert ? " inverted" : "");
+      EXPECT_EQ(litCount(bytes), isLit(bytes, 0, 0) ? 1 : 0);
+    }
+  }
+}
+
+TEST(Tone, EveryModeLeavesABlackAndWhitePictureAsItIs) {
+  const GreyImage picture = blackAndWhite(100, 50, 3);
+  for (const int threshold : {0, 1, 128, 255}) {
+    ConversionOptions plain;
+    plain.threshold = threshold;
+    const FrameBytes expected = convertPicture(picture, plain);
+    EXPECT_EQ(litCount(expected), threshold == 0 ? 0 : static_cast<int>(std::count(
+                                                             picture.pixels.begin(), picture.pixels.end(), 0)));
+    for (const Dither mode : kDitherModes) {
+      ConversionOptions options = plain;
+      options.dither = mode;
+      EXPECT_EQ(convertPicture(picture, options), expected)
+          << ditherName(mode) << " at threshold " << threshold;
+    }
+  }
+}
+
+TEST(Tone, DitheringReproducesGreyLevelsThePlainThresholdCannot) {
+  struct Case { std::uint8_t grey; double low, high; };  // share of lit pixels
+  for (const Dither mode : kDitherModes) {
+    if (mode == Dither::None) continue;
+    for (const Case c : {Case{128, 0.40, 0.60}, Case{64, 0.65, 0.85}, Case{192, 0.15, 0.35}}) {
+      ConversionOptions options;
+      options.dither = mode;
+      const double share = litCount(convertPicture(GreyImage(128, 64, c.grey), options)) / 8192.0;
+      EXPECT_GE(share, c.low) << ditherName(mode) << " grey " << int{c.grey};
+      EXPECT_LE(share, c.high) << ditherName(mode) << " grey " << int{c.grey};
+    }
+  }
+  // The same mid-grey field without dithering is all unlit.
+  EXPECT_EQ(litCount(convertPicture(GreyImage(128, 64, 128), {})), 0);
+}
+
+TEST(Tone, InvertCoversThePicturesAreaOnly) {
+  ConversionOptions options;
+  options.invert = true;
+  const FrameBytes small = convertPicture(GreyImage(10, 6, 255), options);
+  EXPECT_EQ(litCount(small), 60);
+  EXPECT_EQ(litBox(small), (Box{0, 0, 9, 5}));
+  for (const Dither mode : kDitherModes) {
+    options.dither = mode;
+    EXPECT_EQ(litBox(convertPicture(GreyImage(1920, 1080, 255), options)), (Box{0, 3, 101, 59}))
+        << ditherName(mode);
+  }
+}
+
+TEST(Tone, VisibleOnlyClearsTheHiddenColumns) {
+  ConversionOptions options;
+  options.visibleOnly = true;
+  EXPECT_EQ(litBox(convertPicture(GreyImage(128, 64, 0), options)), (Box{0, 0, 101, 63}));
+  // Display bits: invert over the whole frame, then the hidden columns cleared.
+  FrameBytes bits{};
+  options.invert = true;
+  applyToBits(bits, options);
+  EXPECT_EQ(litCount(bits), 102 * 64);
+  EXPECT_EQ(litBox(bits), (Box{0, 0, 101, 63}));
+}
+
+TEST(BitOrder, PinnedPixelsInEveryFormat) {
+  struct Case { int x, y; bool visibleOnly; };
+  for (const Case c : {Case{0, 0, false}, Case{7, 0, false}, Case{0, 7, false},
+                       Case{127, 63, false}, Case{101, 63, true}, Case{8, 9, true}}) {
+    Frame frame;
+    setLit(frame.bytes, c.x, c.y, true);
+    const std::string where = std::to_string(c.x) + "," + std::to_string(c.y);
+    const int width = c.visibleOnly ? 102 : 128;
+    const int rowBytes = (width + 7) / 8;
+
+    const std::string lcd = lcdData(std::vector{frame});
+    ASSERT_EQ(lcd.size(), 1024U);
+    for (std::size_t i = 0; i < lcd.size(); ++i) {
+      const auto expected = i == static_cast<std::size_t>(c.x + 128 * (c.y / 8)) ? 1U << (c.y % 8) : 0U;
+      EXPECT_EQ(static_cast<std::uint8_t>(lcd[i]), expected) << where << " lcd byte " << i;
+    }
+
+    const std::string pbm = pbmData(frame.bytes, c.visibleOnly);
+    const std::string header = "P4\n" + std::to_string(width) + " 64\n";
+    ASSERT_EQ(pbm.substr(0, header.size()), header);
+    ASSERT_EQ(pbm.size(), header.size() + static_cast<std::size_t>(rowBytes * 64));
+    for (std::size_t i = header.size(); i < pbm.size(); ++i) {
+      const std::size_t expectedAt = header.size() + static_cast<std::size_t>(c.y * rowBytes + c.x / 8);
+      const auto expected = i == expectedAt ? 0x80U >> (c.x % 8) : 0U;
+      EXPECT_EQ(static_cast<std::uint8_t>(pbm[i]), expected) << where << " pbm byte " << i;
+    }
+
+    const std::string xbm = xbmData(frame.bytes, c.visibleOnly, "pic");
+    EXPECT_NE(xbm.find("#define pic_width " + std::to_string(width) + "\n"), std::string::npos);
+    EXPECT_NE(xbm.find("#define pic_height 64\n"), std::string::npos);
+    EXPECT_NE(xbm.find("static unsigned char pic_bits[] = {"), std::string::npos);
+    const std::vector<unsigned long> xbits = listedNumbers(xbm);
+    ASSERT_EQ(xbits.size(), static_cast<std::size_t>(rowBytes * 64)) << where;
+    for (std::size_t i = 0; i < xbits.size(); ++i) {
+      const auto expected = i == static_cast<std::size_t>(c.y * rowBytes + c.x / 8) ? 1UL << (c.x % 8) : 0UL;
+      EXPECT_EQ(xbits[i], expected) << where << " xbm byte " << i;
+    }
+
+    const std::vector<unsigned long> cbytes = listedNumbers(cSourceData(std::vector{frame}, "pic", true));
+    ASSERT_EQ(cbytes.size(), 1024U);
+    for (std::size_t i = 0; i < cbytes.size(); ++i) {
+      EXPECT_EQ(cbytes[i], static_cast<unsigned char>(lcd[i])) << where << " C byte " << i;
+    }
+  }
+}
+
+std::vector<Frame> threeFrames() {
+  std::vector<Frame> frames(3);
+  const int delays[] = {40, 100, 250};
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    frames[i].bytes = randomFrame(static_cast<unsigned>(i) + 11);
+    frames[i].delayMs = delays[i];
+  }
+  return frames;
+}
+
+TEST(Lcd, HoldsWholeFramesOneAfterAnother) {
+  const std::vector<Frame> frames = threeFrames();
+  const ReadResult back = readLcd(lcdData(frames));
+  ASSERT_TRUE(back.ok()) << back.error;
+  ASSERT_EQ(back.frames.size(), 3U);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.frames[i].bytes, frames[i].bytes);
+    EXPECT_EQ(back.frames[i].delayMs, kDefaultDelayMs);
+  }
+  for (const std::size_t size : {0UL, 1UL, 1023UL, 1025UL, 1500UL}) {
+    const ReadResult bad = readLcd(std::string(size, '\x55'));
+    EXPECT_FALSE(bad.ok()) << size;
+    EXPECT_TRUE(bad.frames.empty());
+  }
+  EXPECT_EQ(readLcd("").error, text::kEmptyFile);
+  EXPECT_EQ(readLcd(std::string(1500, 'x')).error, text::lcdSize(1500));
+}
+
+TEST(CSource, OneOrSeveralFramesReadBackWithTheirDelays) {
+  const std::vector<Frame> three = threeFrames();
+  const std::string several = cSourceData(three, "logo", false);
+  for (const char* expected : {"#include <stdint.h>\n", "#define LOGO_WIDTH 128\n", "#define LOGO_HEIGHT 64\n",
+                               "#define LOGO_FRAMES 3\n", "static const uint8_t logo[LOGO_FRAMES][1024]",
+                               "static const uint16_t logo_delays_ms[LOGO_FRAMES]", "= {40, 100, 250};",
+                               "/* frame 1, page 0 */", "/* frame 3, page 7 */"}) {
+    EXPECT_NE(several.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(several.find("#ifndef"), std::string::npos);
+  const ReadResult back = readCSource(several);
+  ASSERT_TRUE(back.ok()) << back.error;
+  EXPECT_EQ(back.frames, three);
+
+  const std::vector<Frame> one{three[1]};
+  const std::string single = cSourceData(one, "logo", true);
+  for (const char* expected : {"#ifndef LOGO_H\n", "static const uint8_t logo[1024]", "/* page 0 */\n",
+                               "/* page 7 */\n"}) {
+    EXPECT_NE(single.find(expected), std::string::npos) << expected;
+  }
+  for (const char* absent : {"FRAMES", "delays", "frame 1"}) EXPECT_EQ(single.find(absent), std::string::npos);
+  EXPECT_EQ(readCSource(single).frames, one);
+}
+
+// The numbers 0..n-1 modulo 256 as a C initialiser.
+std::string initialiser(std::size_t count) {
+  std::string list = "{";
+  for (std::size_t i = 0; i < count; ++i) list += std::to_string(i % 256) + ",";
+  return list + "}";
+}
+
+TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
+  const std::string rest(1019 * 2, ' ');
+  std::string zeros;
+  for (int i = 0; i < 1019; ++i) zeros += ", 0";
+  const std::string source =
+      "/* { 1, 2 } */ #include <stdint.h>\n"
+      "#define NOT_THIS { 9, 9 }\n"
+      "// const int x[] = { 7 };\n"
+      "const char* label = \"= { 3 }\";\n"
+      "const uint8_t pic[1024] = { 255, 0x7F, 010, 0b11, 1u /* , 5 */" + zeros + " };\n"
+      "static const int other[] = { 300 };\n"
+      "static const uint16_t pic_delays_ms[1] = { 0 };\n";
+  const ReadResult read = readCSource(source);
+  ASSERT_TRUE(read.ok()) << read.error;
+  ASSERT_EQ(read.frames.size(), 1U);
+  const FrameBytes& b = read.frames[0].bytes;
+  EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3], b[4], b[5]}), (std::vector<int>{255, 127, 8, 3, 1, 0}));
+  EXPECT_EQ(read.frames[0].delayMs, kDefaultDelayMs);  // 0 means none
+
+  const ReadResult two = readCSource("x = " + initialiser(2048) + "; y_delays_ms[] = { 30, 70 };");
+  ASSERT_TRUE(two.ok()) << two.error;
+  ASSERT_EQ(two.frames.size(), 2U);
+  EXPECT_EQ(two.frames[1].bytes[5], 5);
+  EXPECT_EQ(two.frames[1].delayMs, 70);
+}
+
+TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
+  struct Case { std::string source; std::string error; };
+  for (const Case& c : {Case{"", text::kEmptyFile},
+                        Case{"int x = 5;", text::kNoNumberList},
+                        Case{"x = " + initialiser(1000) + ";", text::numberCount(1000)},
+                        Case{"x = " + initialiser(1025) + ";", text::numberCount(1025)},
+                        Case{"x = {};", text::numberCount(0)},
+                        Case{"x = { 1, 256 };", text::valueOutOfRange("256", 255)},
+                        Case{"x = { 1, -1 };", text::unexpectedToken("-")},
+                        Case{"x = { 1, FOO };", text::unexpectedToken("FOO")},
+                        Case{"x = { 0x };", text::unexpectedToken("0x")},
+                        Case{"x = { 1, 2", text::kOpenNumberList},
+                        Case{"x = " + initialiser(2048) + "; d_delays_ms[] = { 1, 2, 3 };",
+                             text::delayCount(3, 2)}}) {
+    const ReadResult read = readCSource(c.source);
+    EXPECT_EQ(read.error, c.error) << c.source.substr(0, 60);
+    EXPECT_TRUE(read.frames.empty());
+  }
+}
+
+TEST(CSource, IdentifiersFromFileNames) {
+  struct Case { const char* stem; const char* id; };
+  for (const Case c : {Case{"logo", "logo"}, Case{"my-logo v2", "my_logo_v2"}, Case{"2x", "_2x"},
+                       Case{"", "image"}, Case{"\xC3\x9C" "ber", "_ber"}, Case{"int", "int_"},
+                       Case{"class", "class_"}, Case{"Logo_1", "Logo_1"}}) {
+    EXPECT_EQ(cIdentifier(c.stem), c.id) << c.stem;
+  }
+}
+
+// The C output as a compiler sees it: on its own and included by a program
+// that prints its bytes and delays, as C and as C++, warnings as errors.
+TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
+  const fs::path dir = fs::temp_directory_path() / ("dogs102-csource-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::vector<Frame> frames = threeFrames();
+  struct Case { std::string file; std::vector<Frame> frames; };
+  for (const Case& c : {Case{"logo.h", {frames[0]}}, Case{"3 frames.c", frames}}) {
+    const std::string id = cIdentifier(fs::path(c.file).stem().string());
+    const bool several = c.frames.size() > 1;
+    std::ofstream(dir / c.file) << cSourceData(c.frames, id, c.file.ends_with(".h"));
+    std::ofstream(dir / "print.c")
+        << "#include <stdio.h>\n#include \"" << c.file << "\"\n"
+        << "int main(void) {\n"
+        << "  const uint8_t* bytes = (const uint8_t*)" << id << ";\n"
+        << "  for (unsigned i = 0; i < sizeof " << id << "; ++i) printf(\"%u \", bytes[i]);\n"
+        << (several ? "  for (unsigned i = 0; i < sizeof " + id + "_delays_ms / sizeof(uint16_t); ++i) printf(\"d%u \", " + id + "_delays_ms[i]);\n" : "")
+        << "  return 0;\n}\n";
+    std::string expected;
+    for (const Frame& f : c.frames) {
+      for (const auto b : f.bytes) expected += std::to_string(b) + " ";
+    }
+    if (several) {
+      for (const Frame& f : c.frames) expected += "d" + std::to_string(f.delayMs) + " ";
+    }
+    for (const auto& [compiler, language] : {std::pair{DOGS_C_COMPILER, "c"}, {DOGS_CXX_COMPILER, "c++"}}) {
+      const std::string flags = std::string(" -Wall -Wextra -Wpedantic -Werror -x ") + language + " ";
+      const std::string in = "cd '" + dir.string() + "' && ";
+      const std::string alone = in + compiler + flags + "-c '" + c.file + "' -o alone.o";
+      EXPECT_EQ(std::system(alone.c_str()), 0) << alone;
+      const std::string program = in + compiler + flags + "print.c -o print && ./print > printed.txt";
+      ASSERT_EQ(std::system(program.c_str()), 0) << program;
+      std::ifstream printed(dir / "printed.txt");
+      const std::string output((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(output, expected) << c.file << " as " << language;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace dogs::convert
