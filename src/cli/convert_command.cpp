@@ -1,6 +1,10 @@
 #include "cli/convert_command.h"
 
 #include <QCommandLineParser>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "cli/conversion_options.h"
 #include "convert/messages.h"
@@ -11,6 +15,32 @@ namespace {
 
 const QString kCommand = QStringLiteral("convert");
 const QString kStandardOutput = QStringLiteral("-");
+
+// Decoders say what they find wrong on standard error themselves (libpng
+// writes "libpng error: ..." there directly, Qt's handlers warn); the command
+// says it in its own one line instead. So while the files are decoded,
+// encoded and written, standard error goes nowhere.
+class MutedStandardError {
+ public:
+  MutedStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) ::close(nowhere);
+  }
+  ~MutedStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  MutedStandardError(const MutedStandardError&) = delete;
+  MutedStandardError& operator=(const MutedStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 int usageError(Console& console, const QString& what, const QString& reason) {
   console.error(what + QStringLiteral(": ") + reason);
@@ -65,24 +95,26 @@ int runConvert(const QStringList& arguments, Console& console) {
     return usageError(console, output, QString::fromUtf8(convert::text::kUnknownOutputFormat));
   }
 
-  const picture::Loaded loaded = picture::loadFrames(input, *options);
-  if (!loaded.ok()) {
-    console.error(loaded.failure->line());
+  picture::Loaded loaded;
+  std::optional<picture::Failure> failure;
+  std::vector<picture::OutputFile> encoded;
+  {
+    const MutedStandardError muted;
+    loaded = picture::loadFrames(input, *options);
+    if (loaded.ok()) {
+      encoded = picture::encodeFrames(output, format.value_or(picture::OutputFormat::Lcd),
+                                      loaded.frames, *options);
+      if (output != kStandardOutput) failure = picture::writeFiles(encoded);
+    }
+  }
+  if (!loaded.ok()) failure = loaded.failure;
+  if (failure) {
+    console.error(failure->line());
     return kExitFile;
   }
-  if (output == kStandardOutput) {
-    const std::vector<picture::OutputFile> raw =
-        picture::encodeFrames(output, picture::OutputFormat::Lcd, loaded.frames, *options);
-    if (!console.writeOut(raw.front().data)) {
-      console.error(output + QStringLiteral(": ") +
-                    QString::fromUtf8(convert::text::kStandardOutputFailed));
-      return kExitFile;
-    }
-    return kExitOk;
-  }
-  if (const std::optional<picture::Failure> failure =
-          picture::writeFiles(picture::encodeFrames(output, *format, loaded.frames, *options))) {
-    console.error(failure->line());
+  if (output == kStandardOutput && !console.writeOut(encoded.front().data)) {
+    console.error(output + QStringLiteral(": ") +
+                  QString::fromUtf8(convert::text::kStandardOutputFailed));
     return kExitFile;
   }
   return kExitOk;
