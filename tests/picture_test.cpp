@@ -1,0 +1,478 @@
+// Picture files through Qt and the convert command: every output format read
+// back by this program and by Qt, frames of animated and multi-frame input,
+// decoding by content, bad input, and the command's options, exit statuses
+// and messages, through a recording console and as the real program without
+// a display.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <random>
+#include <set>
+
+#include "cli/console.h"
+#include "cli/convert_command.h"
+#include "convert/frame_formats.h"
+#include "convert/messages.h"
+#include "convert/picture_file.h"
+
+namespace dogs {
+namespace {
+
+using convert::ConversionOptions;
+using convert::Frame;
+using convert::FrameBytes;
+namespace text = convert::text;
+
+class RecordingConsole : public cli::Console {
+ public:
+  void error(const QString& line) override { errors << line; }
+  void print(const QString& line) override { printed << line; }
+  bool writeOut(const QByteArray& bytes) override {
+    out += bytes;
+    return outWorks;
+  }
+  QByteArray readIn(qint64 count) override {
+    const QByteArray part = in.left(count);
+    in.remove(0, part.size());
+    return part;
+  }
+  QStringList errors;
+  QStringList printed;
+  QByteArray out;
+  QByteArray in;
+  bool outWorks = true;
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+FrameBytes randomFrame(unsigned seed) {
+  std::mt19937 random(seed);
+  FrameBytes bytes{};
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+  return bytes;
+}
+
+FrameBytes withoutHiddenColumns(FrameBytes bytes) {
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 102; x < 128; ++x) convert::setLit(bytes, x, y, false);
+  }
+  return bytes;
+}
+
+// The bits of a picture as Qt decodes it: black is lit.
+FrameBytes bitsOf(const QImage& image) {
+  FrameBytes bytes{};
+  for (int y = 0; y < std::min(64, image.height()); ++y) {
+    for (int x = 0; x < std::min(128, image.width()); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) convert::setLit(bytes, x, y, true);
+    }
+  }
+  return bytes;
+}
+
+std::set<std::pair<int, int>> litPixels(const FrameBytes& bytes) {
+  std::set<std::pair<int, int>> lit;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      if (convert::isLit(bytes, x, y)) lit.insert({x, y});
+    }
+  }
+  return lit;
+}
+
+// A GIF89a of up to four colours (black, white, mid grey, red), one image per
+// frame, each with a graphic control block giving its delay in 1/100 s unless
+// the delay is negative. The LZW data sends a clear code before every pixel,
+// so every code is three bits wide and no table is ever built.
+QByteArray gif(int width, int height, const std::vector<std::pair<std::vector<int>, int>>& frames) {
+  QByteArray data("GIF89a");
+  auto u16 = [&data](int v) { data.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); };
+  u16(width);
+  u16(height);
+  data.append("\x81\x00\x00", 3);                       // 4-colour global table
+  data.append("\x00\x00\x00\xFF\xFF\xFF\x80\x80\x80\xFF\x00\x00", 12);
+  for (const auto& [pixels, delay] : frames) {
+    if (delay >= 0) {
+      data.append("\x21\xF9\x04\x04", 4);               // graphic control: keep the previous image
+      u16(delay);
+      data.append("\x00\x00", 2);
+    }
+    data.append('\x2C');
+    u16(0);
+    u16(0);
+    u16(width);
+    u16(height);
+    data.append('\x00');
+    data.append('\x02');                                // LZW minimum code size
+    QByteArray codes;
+    unsigned bits = 0;
+    int used = 0;
+    auto put = [&](unsigned code) {
+      bits |= code << used;
+      used += 3;
+      while (used >= 8) {
+        codes.append(static_cast<char>(bits & 0xFF));
+        bits >>= 8;
+        used -= 8;
+      }
+    };
+    for (const int p : pixels) {
+      put(4);  // clear
+      put(static_cast<unsigned>(p));
+    }
+    put(5);  // end of information
+    if (used > 0) codes.append(static_cast<char>(bits & 0xFF));
+    for (qsizetype i = 0; i < codes.size(); i += 255) {
+      const QByteArray block = codes.mid(i, 255);
+      data.append(static_cast<char>(block.size())).append(block);
+    }
+    data.append('\x00');
+  }
+  data.append('\x3B');
+  return data;
+}
+
+struct PictureFiles : ::testing::Test {
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QString write(const QString& name, const QByteArray& data) const {
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return path(name);
+  }
+  QByteArray read(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+  QByteArray png(const QImage& image) const {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "png"));
+    return data;
+  }
+  int convert(const QStringList& arguments) {
+    console = RecordingConsole();
+    return cli::runConvert(QStringList{QStringLiteral("dogs102-usb")} + arguments, console);
+  }
+  QTemporaryDir dir;
+  RecordingConsole console;
+};
+
+TEST_F(PictureFiles, EveryOutputFormatReadsBackToTheSameBytes) {
+  const FrameBytes pattern = randomFrame(5);
+  for (const bool visibleOnly : {false, true}) {
+    ConversionOptions options;
+    options.visibleOnly = visibleOnly;
+    const FrameBytes expected = visibleOnly ? withoutHiddenColumns(pattern) : pattern;
+    for (const char* extension : {"png", "pbm", "xbm", "lcd", "h", "c"}) {
+      const QString name = QStringLiteral("out%1.%2").arg(visibleOnly ? "-visible" : "").arg(extension);
+      const QString file = path(name);
+      ASSERT_FALSE(picture::exportFrame(file, pattern, options)) << name.toStdString();
+      const picture::Loaded back = picture::loadFrames(file);
+      ASSERT_TRUE(back.ok()) << back.failure->line().toStdString();
+      ASSERT_EQ(back.frames.size(), 1U);
+      EXPECT_EQ(back.frames[0].bytes, expected) << name.toStdString();
+      if (QByteArray("png pbm xbm").contains(extension)) {
+        QImageReader reader(file);
+        EXPECT_EQ(reader.format(), QByteArray(extension)) << name.toStdString();
+        const QImage image = reader.read();
+        EXPECT_EQ(image.size(), QSize(visibleOnly ? 102 : 128, 64)) << name.toStdString();
+        EXPECT_EQ(bitsOf(image), expected) << name.toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(PictureFiles, SeveralFramesStayTogetherInLcdAndCAndSplitIntoNumberedPictures) {
+  std::vector<Frame> frames(3);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    frames[i].bytes = randomFrame(static_cast<unsigned>(i) + 20);
+    frames[i].delayMs = 30 * static_cast<int>(i + 1);
+  }
+  for (const char* name : {"anim.lcd", "anim.h"}) {
+    ASSERT_FALSE(picture::saveFrames(path(name), frames));
+    const picture::Loaded back = picture::loadFrames(path(name));
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.frames.size(), 3U) << name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(back.frames[i].bytes, frames[i].bytes) << name << " frame " << i;
+      // .lcd holds no delays.
+      EXPECT_EQ(back.frames[i].delayMs, QByteArray(name).endsWith(".h") ? frames[i].delayMs : 100);
+    }
+  }
+  for (const char* extension : {"png", "xbm"}) {
+    ASSERT_FALSE(picture::saveFrames(path(QStringLiteral("seq.%1").arg(extension)), frames));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("seq.%1").arg(extension))));
+    for (std::size_t i = 0; i < 3; ++i) {
+      const QString numbered = path(QStringLiteral("seq-%1.%2").arg(i + 1, 3, 10, QLatin1Char('0')).arg(extension));
+      EXPECT_EQ(bitsOf(QImage(numbered)), frames[i].bytes) << numbered.toStdString();
+    }
+  }
+  EXPECT_TRUE(read(QStringLiteral("seq-002.xbm")).startsWith("#define seq_002_width 128"));
+}
+
+TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {
+  // 3 x 2 pixels; the second frame has no delay (0), the third no control block.
+  const QByteArray animation = gif(3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, 0}, {{0, 0, 0, 3, 2, 1}, -1}});
+  // The name says nothing: pictures are recognised by their content.
+  const picture::Loaded loaded = picture::loadFrames(write(QStringLiteral("animation.dat"), animation));
+  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+  ASSERT_EQ(loaded.frames.size(), 3U);
+  using Pixels = std::set<std::pair<int, int>>;
+  EXPECT_EQ(litPixels(loaded.frames[0].bytes), (Pixels{{0, 0}, {2, 1}}));
+  EXPECT_EQ(litPixels(loaded.frames[1].bytes), (Pixels{{1, 0}, {0, 1}, {2, 1}}));
+  // Red (luminance 77) and mid grey (128, not below the threshold).
+  EXPECT_EQ(litPixels(loaded.frames[2].bytes), (Pixels{{0, 0}, {1, 0}, {2, 0}, {0, 1}}));
+  EXPECT_EQ(loaded.frames[0].delayMs, 200);
+  EXPECT_EQ(loaded.frames[1].delayMs, 100);
+  EXPECT_EQ(loaded.frames[2].delayMs, 100);
+
+  // Through the command into C source: the delays go with the frames.
+  ASSERT_EQ(convert({path(QStringLiteral("animation.dat")), path(QStringLiteral("anim.h"))}), cli::kExitOk);
+  const QByteArray source = read(QStringLiteral("anim.h"));
+  EXPECT_TRUE(source.contains("#define ANIM_FRAMES 3\n"));
+  EXPECT_TRUE(source.contains("anim_delays_ms[ANIM_FRAMES] ANIM_UNUSED = {200, 100, 100};"));
+}
+
+TEST_F(PictureFiles, PicturesAreDecodedByContentWithTransparencyOverWhite) {
+  QImage image(4, 1, QImage::Format_ARGB32);
+  image.setPixel(0, 0, qRgba(0, 0, 0, 255));
+  image.setPixel(1, 0, qRgba(0, 0, 0, 0));        // transparent black: white
+  image.setPixel(2, 0, qRgba(0, 0, 0, 100));      // mostly transparent: light grey
+  image.setPixel(3, 0, qRgba(255, 0, 0, 255));    // red: dark
+  const convert::GreyImage grey = picture::greyImage(image);
+  EXPECT_EQ(grey.pixels, (std::vector<std::uint8_t>{0, 255, 155, 77}));
+
+  // A PNG and a BMP under names that belong to other formats.
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  image.convertToFormat(QImage::Format_RGB32).save(&buffer, "bmp");
+  for (const auto& [name, data] : {std::pair{QStringLiteral("photo.jpg"), png(image)},
+                                   {QStringLiteral("photo.png"), bmp}}) {
+    const picture::Loaded loaded = picture::loadFrames(write(name, data));
+    ASSERT_TRUE(loaded.ok()) << name.toStdString();
+    // Transparent pixels are light; the BMP has no alpha, there they are black.
+    const auto expected = name.endsWith(".jpg") ? std::set<std::pair<int, int>>{{0, 0}, {3, 0}}
+                                                : std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    EXPECT_EQ(litPixels(loaded.frames[0].bytes), expected) << name.toStdString();
+  }
+}
+
+TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
+  const QByteArray goodPng = png(picture::frameImage(randomFrame(9), false));
+  QString source = QStringLiteral("const unsigned char x[] = {");
+  for (int i = 0; i < 1000; ++i) source += QStringLiteral("0x00,");
+  source += QStringLiteral("};\n");
+  struct Case { QString name; std::optional<QByteArray> data; std::string reason; };
+  const Case cases[] = {
+      {QStringLiteral("empty.png"), QByteArray(), text::kEmptyFile},
+      {QStringLiteral("truncated.png"), goodPng.left(goodPng.size() / 2), text::kPictureDamaged},
+      {QStringLiteral("notes.png"), QByteArray("These are notes, no picture at all.\n"), text::kNotAPicture},
+      {QStringLiteral("short.h"), source.toUtf8(), text::numberCount(1000)},
+      {QStringLiteral("odd.lcd"), QByteArray(1500, '\x0F'), text::lcdSize(1500)},
+      {QStringLiteral("missing.png"), std::nullopt, text::kFileMissing},
+  };
+  QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
+  const QByteArray old("an older file");
+  write(QStringLiteral("old.lcd"), old);
+  for (const Case& c : cases) {
+    const QString input = c.data ? write(c.name, *c.data) : path(c.name);
+    const QStringList before = files();
+    for (const char* output : {"old.lcd", "new.png", "new.h", "-"}) {
+      const int status = convert({input, output[0] == '-' ? QString::fromLatin1(output) : path(QString::fromLatin1(output))});
+      EXPECT_EQ(status, cli::kExitFile) << c.name.toStdString();
+      EXPECT_EQ(console.errors, QStringList{input + QStringLiteral(": ") + q(c.reason)}) << output;
+      EXPECT_TRUE(console.out.isEmpty());
+      EXPECT_EQ(files(), before) << c.name.toStdString() << " -> " << output;
+    }
+    EXPECT_EQ(read(QStringLiteral("old.lcd")), old);
+  }
+  EXPECT_EQ(convert({path(QStringLiteral("folder.png")), path(QStringLiteral("new.lcd"))}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("folder.png")) + QStringLiteral(": ") + q(text::kIsDirectory)});
+}
+
+TEST_F(PictureFiles, OutputThatCannotBeWrittenLeavesNoFile) {
+  const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
+  const QString nowhere = path(QStringLiteral("no/such/dir/out.png"));
+  EXPECT_EQ(convert({input, nowhere}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{nowhere + QStringLiteral(": ") + q(text::kDirectoryMissing)});
+  QDir(dir.path()).mkdir(QStringLiteral("taken.png"));
+  const QStringList withFolder = files();
+  EXPECT_EQ(convert({input, path(QStringLiteral("taken.png"))}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("taken.png")) + QStringLiteral(": ") + q(text::kIsDirectory)});
+  EXPECT_EQ(files(), withFolder);
+  // Standard output that refuses the bytes.
+  console = RecordingConsole();
+  console.outWorks = false;
+  EXPECT_EQ(cli::runConvert({QStringLiteral("dogs102-usb"), input, QStringLiteral("-")}, console), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{QStringLiteral("-: ") + q(text::kStandardOutputFailed)});
+  EXPECT_EQ(files(), withFolder);
+}
+
+TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
+  const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
+  const QString out = path(QStringLiteral("out.lcd"));
+  struct Case { QStringList arguments; QString error; };
+  const QString unknownFormat = q(text::kUnknownOutputFormat);
+  const Case cases[] = {
+      {{}, QStringLiteral("convert: ") + q(text::kArguments)},
+      {{input}, QStringLiteral("convert: ") + q(text::kArguments)},
+      {{input, out, out}, QStringLiteral("convert: ") + q(text::kArguments)},
+      {{input, path(QStringLiteral("out.bmp"))}, path(QStringLiteral("out.bmp")) + QStringLiteral(": ") + unknownFormat},
+      {{input, path(QStringLiteral("out"))}, path(QStringLiteral("out")) + QStringLiteral(": ") + unknownFormat},
+      {{QStringLiteral("--frobnicate"), input, out}, QStringLiteral("convert: ") + q(text::unknownOption("--frobnicate"))},
+      {{input, out, QStringLiteral("-x")}, QStringLiteral("convert: ") + q(text::unknownOption("-x"))},
+      {{input, out, QStringLiteral("--threshold")}, QStringLiteral("convert: ") + q(text::missingValue("--threshold"))},
+      {{input, out, QStringLiteral("--dither")}, QStringLiteral("convert: ") + q(text::missingValue("--dither"))},
+      {{input, out, QStringLiteral("--invert=1")}, QStringLiteral("convert: ") + q(text::unexpectedValue("--invert"))},
+      {{input, out, QStringLiteral("--threshold"), QStringLiteral("256")}, QStringLiteral("convert: ") + q(text::badThreshold("256"))},
+      {{input, out, QStringLiteral("--threshold=-1")}, QStringLiteral("convert: ") + q(text::badThreshold("-1"))},
+      {{input, out, QStringLiteral("--threshold"), QStringLiteral("12.5")}, QStringLiteral("convert: ") + q(text::badThreshold("12.5"))},
+      {{input, out, QStringLiteral("--dither"), QStringLiteral("floyd")}, QStringLiteral("convert: ") + q(text::unknownDither("floyd"))},
+  };
+  const QStringList before = files();
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert(c.arguments), cli::kExitUsage) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(console.errors, QStringList{c.error}) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(console.printed.isEmpty());
+    EXPECT_EQ(files(), before);
+  }
+}
+
+TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
+  // Greys 0, 100, 160, 255 in a row; a mid-grey field; a black 128 x 64.
+  QImage strip(4, 1, QImage::Format_Grayscale8);
+  for (const auto& [x, grey] : {std::pair{0, 0}, {1, 100}, {2, 160}, {3, 255}}) strip.setPixel(x, 0, qRgb(grey, grey, grey));
+  const QString stripFile = write(QStringLiteral("strip.png"), png(strip));
+  using Pixels = std::set<std::pair<int, int>>;
+  struct Case { QStringList options; Pixels lit; };
+  for (const Case& c : {Case{{}, {{0, 0}, {1, 0}}},
+                        Case{{QStringLiteral("--threshold"), QStringLiteral("90")}, {{0, 0}}},
+                        Case{{QStringLiteral("--threshold=200")}, {{0, 0}, {1, 0}, {2, 0}}},
+                        Case{{QStringLiteral("--invert")}, {{2, 0}, {3, 0}}},
+                        Case{{QStringLiteral("--dither"), QStringLiteral("bayer8"), QStringLiteral("--invert")}, {{2, 0}, {3, 0}}}}) {
+    ASSERT_EQ(convert(QStringList{stripFile, QStringLiteral("-")} + c.options), cli::kExitOk) << console.errors.join(' ').toStdString();
+    ASSERT_EQ(console.out.size(), 1024);
+    FrameBytes bytes{};
+    std::copy(console.out.begin(), console.out.end(), bytes.begin());
+    EXPECT_EQ(litPixels(bytes), c.lit) << c.options.join(' ').toStdString();
+    EXPECT_TRUE(console.errors.isEmpty());
+  }
+
+  const QString field = write(QStringLiteral("field.png"), png([] {
+    QImage image(128, 64, QImage::Format_Grayscale8);
+    image.fill(qRgb(128, 128, 128));
+    return image;
+  }()));
+  for (const auto mode : convert::kDitherModes) {
+    ASSERT_EQ(convert({field, QStringLiteral("-"), QStringLiteral("--dither"), q(std::string(convert::ditherName(mode)))}), cli::kExitOk);
+    ASSERT_EQ(console.out.size(), 1024);
+    FrameBytes bytes{};
+    std::copy(console.out.begin(), console.out.end(), bytes.begin());
+    const auto share = static_cast<double>(litPixels(bytes).size()) / 8192;
+    if (mode == convert::Dither::None) {
+      EXPECT_EQ(share, 0.0);
+    } else {
+      EXPECT_GE(share, 0.4) << convert::ditherName(mode);
+      EXPECT_LE(share, 0.6) << convert::ditherName(mode);
+    }
+  }
+
+  const QString black = write(QStringLiteral("black.pbm"), QByteArray("P4\n128 64\n") + QByteArray(1024, '\xFF'));
+  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.pbm")), QStringLiteral("--visible")}), cli::kExitOk);
+  EXPECT_TRUE(read(QStringLiteral("narrow.pbm")).startsWith("P4\n102 64\n"));
+  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.lcd")), QStringLiteral("--visible")}), cli::kExitOk);
+  EXPECT_EQ(litPixels(picture::loadFrames(path(QStringLiteral("narrow.lcd"))).frames[0].bytes).size(), 102U * 64U);
+
+  ASSERT_EQ(convert({black, path(QStringLiteral("logo.h")), QStringLiteral("--name"), QStringLiteral("my-logo")}), cli::kExitOk);
+  EXPECT_TRUE(read(QStringLiteral("logo.h")).contains("#define MY_LOGO_WIDTH 128\n"));
+  EXPECT_TRUE(read(QStringLiteral("logo.h")).contains("static const uint8_t my_logo[1024]"));
+  ASSERT_EQ(convert({black, path(QStringLiteral("9 lives.c"))}), cli::kExitOk);
+  EXPECT_TRUE(read(QStringLiteral("9 lives.c")).contains("static const uint8_t _9_lives[1024]"));
+
+  ASSERT_EQ(convert({QStringLiteral("--help")}), cli::kExitOk);
+  const QString help = console.printed.join('\n');
+  EXPECT_TRUE(help.contains(QStringLiteral("convert [options] INPUT OUTPUT"))) << help.toStdString();
+  for (const char* option : {"--threshold", "--dither", "--invert", "--visible", "--name"}) {
+    EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+  }
+}
+
+TEST_F(PictureFiles, TheWindowsFiltersCoverEveryOutputFormat) {
+  std::set<picture::OutputFormat> covered;
+  for (const QString& filter : picture::saveFilters()) {
+    const QString patterns = filter.section(QLatin1Char('('), 1).chopped(1);
+    for (const QString& pattern : patterns.split(QLatin1Char(' '))) {
+      const auto format = picture::outputFormatFor(QStringLiteral("x") + pattern.mid(1));
+      ASSERT_TRUE(format) << filter.toStdString();
+      covered.insert(*format);
+    }
+  }
+  EXPECT_EQ(covered.size(), 5U);
+  const QString open = picture::openFilters().first();
+  for (const char* pattern : {"*.png", "*.gif", "*.jpg", "*.pbm", "*.xbm", "*.lcd", "*.h", "*.c"}) {
+    EXPECT_TRUE(open.contains(QLatin1String(pattern))) << pattern;
+  }
+}
+
+// The built program, with no display server to talk to.
+TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
+  const FrameBytes pattern = randomFrame(77);
+  const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(pattern, false)));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+  auto run = [&](const QStringList& arguments) {
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(DOGS_PROGRAM), arguments);
+    EXPECT_TRUE(program.waitForFinished(30000));
+    return std::tuple{program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+  };
+  {
+    const auto [status, out, err] = run({QStringLiteral("convert"), input, path(QStringLiteral("out.h"))});
+    EXPECT_EQ(status, 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_EQ(picture::loadFrames(path(QStringLiteral("out.h"))).frames.at(0).bytes, pattern);
+  }
+  {
+    const auto [status, out, err] = run({QStringLiteral("convert"), input, QStringLiteral("-")});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, QByteArray(reinterpret_cast<const char*>(pattern.data()), 1024));
+  }
+  {
+    // Exactly one line on standard error, even where the decoder has more to say.
+    const QByteArray whole = png(picture::frameImage(pattern, false));
+    const QString broken = write(QStringLiteral("broken.png"), whole.left(whole.size() / 2));
+    const auto [status, out, err] = run({QStringLiteral("convert"), broken, path(QStringLiteral("x.png"))});
+    EXPECT_EQ(status, cli::kExitFile);
+    EXPECT_EQ(QString::fromLocal8Bit(err), QStringLiteral("dogs102-usb: ") + broken + QStringLiteral(": ") +
+                                               q(text::kPictureDamaged) + QStringLiteral("\n"));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
+  }
+  {
+    const auto [status, out, err] = run({QStringLiteral("--help")});
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(out.contains("convert INPUT OUTPUT")) << out.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace dogs
+
+int main(int argc, char** argv) {
+  // No GUI application: the conversion has to work without a display.
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
