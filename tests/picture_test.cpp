@@ -249,8 +249,11 @@ TEST_F(PictureFiles, PicturesAreDecodedByContentWithTransparencyOverWhite) {
   image.setPixel(1, 0, qRgba(0, 0, 0, 0));        // transparent black: white
   image.setPixel(2, 0, qRgba(0, 0, 0, 100));      // mostly transparent: light grey
   image.setPixel(3, 0, qRgba(255, 0, 0, 255));    // red: dark
-  const convert::GreyImage grey = picture::greyImage(image);
-  EXPECT_EQ(grey.pixels, (std::vector<std::uint8_t>{0, 255, 155, 77}));
+  for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGBA8888, QImage::Format_RGBA64}) {
+    EXPECT_EQ(picture::greyImage(image.convertToFormat(format)).pixels,
+              (std::vector<std::uint8_t>{0, 255, 155, 77})) << format;
+  }
 
   // A PNG and a BMP under names that belong to other formats.
   QByteArray bmp;

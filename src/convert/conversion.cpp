@@ -197,33 +197,30 @@ Placement placementFor(int width, int height) {
 }
 
 GreyImage scaleDown(const GreyImage& picture, int width, int height) {
-  const Taps across = tapsFor(picture.width, width);
   const Taps down = tapsFor(picture.height, height);
+  const Taps across = tapsFor(picture.width, width);
+  const auto sourceWidth = static_cast<std::size_t>(picture.width);
 
-  // Rows first: every source row reduced to the output width.
-  std::vector<float> rows(static_cast<std::size_t>(picture.height) * static_cast<std::size_t>(width));
-  for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* source = picture.pixels.data() + at(0, y, picture.width);
-    float* target = rows.data() + at(0, y, width);
-    for (int o = 0; o < width; ++o) {
-      const float* weight = across.weights.data() + across.start[static_cast<std::size_t>(o)];
-      const std::uint8_t* pixel = source + across.first[static_cast<std::size_t>(o)];
-      float sum = 0;
-      for (int k = 0; k < across.count[static_cast<std::size_t>(o)]; ++k) sum += pixel[k] * weight[k];
-      target[o] = sum;
-    }
-  }
-  // Then columns.
+  // Columns first: each output row sums whole source rows, a straight run
+  // over memory; then each of those few rows is reduced across.
   GreyImage scaled(width, height);
-  std::vector<float> sum(static_cast<std::size_t>(width));
+  std::vector<float> row(sourceWidth);
   for (int o = 0; o < height; ++o) {
-    std::fill(sum.begin(), sum.end(), 0.0F);
+    std::fill(row.begin(), row.end(), 0.0F);
     const float* weight = down.weights.data() + down.start[static_cast<std::size_t>(o)];
     for (int k = 0; k < down.count[static_cast<std::size_t>(o)]; ++k) {
-      const float* row = rows.data() + at(0, down.first[static_cast<std::size_t>(o)] + k, width);
-      for (int x = 0; x < width; ++x) sum[static_cast<std::size_t>(x)] += row[x] * weight[k];
+      const std::uint8_t* source =
+          picture.pixels.data() + at(0, down.first[static_cast<std::size_t>(o)] + k, picture.width);
+      const float share = weight[k];
+      for (std::size_t x = 0; x < sourceWidth; ++x) row[x] += static_cast<float>(source[x]) * share;
     }
-    for (int x = 0; x < width; ++x) scaled.at(x, o) = toByte(sum[static_cast<std::size_t>(x)]);
+    for (int x = 0; x < width; ++x) {
+      const float* w = across.weights.data() + across.start[static_cast<std::size_t>(x)];
+      const float* pixel = row.data() + across.first[static_cast<std::size_t>(x)];
+      float sum = 0;
+      for (int k = 0; k < across.count[static_cast<std::size_t>(x)]; ++k) sum += pixel[k] * w[k];
+      scaled.at(x, o) = toByte(sum);
+    }
   }
   return scaled;
 }

@@ -183,18 +183,33 @@ Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
 }
 
 convert::GreyImage greyImage(const QImage& image) {
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  convert::GreyImage grey(argb.width(), argb.height());
-  for (int y = 0; y < argb.height(); ++y) {
+  // 32-bit pictures, what PNG and JPEG mostly decode to, are read as they are.
+  const bool direct = image.format() == QImage::Format_RGB32 ||
+                      image.format() == QImage::Format_ARGB32 ||
+                      image.format() == QImage::Format_ARGB32_Premultiplied;
+  const QImage argb = direct ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const bool premultiplied = argb.format() != QImage::Format_ARGB32;
+  const int width = argb.width();
+  const int height = argb.height();
+  convert::GreyImage grey(width, height);
+  std::uint8_t* out = grey.pixels.data();
+  for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x) {
-      // Premultiplied: over white, each channel is c + (255 - alpha).
-      const QRgb p = line[x];
-      const int cover = 255 - qAlpha(p);
-      const int r = qRed(p) + cover;
-      const int g = qGreen(p) + cover;
-      const int b = qBlue(p) + cover;
-      grey.at(x, y) = static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b + 128) >> 8);
+    // Over white each channel becomes c * alpha / 255 + (255 - alpha); in a
+    // premultiplied (or opaque) pixel c already holds the first term.
+    if (premultiplied) {
+      for (int x = 0; x < width; ++x) {
+        const QRgb p = line[x];
+        const int luma = 77 * qRed(p) + 150 * qGreen(p) + 29 * qBlue(p);  // 256 x luminance
+        *out++ = static_cast<std::uint8_t>((luma + 256 * (255 - qAlpha(p)) + 128) >> 8);
+      }
+    } else {
+      for (int x = 0; x < width; ++x) {
+        const QRgb p = line[x];
+        const int alpha = qAlpha(p);
+        const int luma = (77 * qRed(p) + 150 * qGreen(p) + 29 * qBlue(p)) * alpha / 255;
+        *out++ = static_cast<std::uint8_t>((luma + 256 * (255 - alpha) + 128) >> 8);
+      }
     }
   }
   return grey;
