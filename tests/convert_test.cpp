@@ -174,6 +174,21 @@ TEST(Tone, DitheringReproducesGreyLevelsThePlainThresholdCannot) {
   }
   // The same mid-grey field without dithering is all unlit.
   EXPECT_EQ(litCount(convertPicture(GreyImage(128, 64, 128), {})), 0);
+
+  // Each mode is its own: on a gradient no two give the same pattern.
+  GreyImage gradient(128, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 128; ++x) gradient.at(x, y) = static_cast<std::uint8_t>(2 * x);
+  }
+  std::vector<FrameBytes> patterns;
+  for (const Dither mode : kDitherModes) {
+    ConversionOptions options;
+    options.dither = mode;
+    patterns.push_back(convertPicture(gradient, options));
+    for (std::size_t i = 0; i + 1 < patterns.size(); ++i) {
+      EXPECT_NE(patterns[i], patterns.back()) << ditherName(kDitherModes[i]) << " and " << ditherName(mode);
+    }
+  }
 }
 
 TEST(Tone, InvertCoversThePicturesAreaOnly) {

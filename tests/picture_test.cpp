@@ -464,6 +464,25 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
   }
   {
+    // A write that fails part way (here at a 1 KiB file size limit; the C
+    // source is about 7 KiB) leaves the older file as it was, and no other.
+    const QByteArray old("an older file");
+    write(QStringLiteral("big.h"), old);
+    const QStringList before = files();
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                   QStringLiteral(DOGS_PROGRAM), QStringLiteral("convert"), input, path(QStringLiteral("big.h"))});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), cli::kExitFile);
+    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+              QStringLiteral("dogs102-usb: ") + path(QStringLiteral("big.h")) + QStringLiteral(": ") +
+                  q(text::kWriteIncomplete) + QStringLiteral("\n"));
+    EXPECT_EQ(read(QStringLiteral("big.h")), old);
+    EXPECT_EQ(files(), before);
+  }
+  {
     const auto [status, out, err] = run({QStringLiteral("--help")});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(out.contains("convert INPUT OUTPUT")) << out.toStdString();

@@ -44,6 +44,8 @@ inline constexpr const char* kDirectoryMissing = "Verzeichnis nicht vorhanden";
 inline constexpr const char* kNotWritable =
     "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)";
 inline constexpr const char* kWriteFailed = "Datei nicht schreibbar";
+inline constexpr const char* kWriteIncomplete =
+    "Datei nicht vollstaendig geschrieben (kein Platz mehr oder Groessengrenze erreicht)";
 inline constexpr const char* kStandardOutputFailed = "Standardausgabe nicht beschreibbar";
 
 // Command line.

@@ -265,9 +265,13 @@ std::optional<Failure> writeFiles(const std::vector<OutputFile>& files) {
   for (const OutputFile& file : files) {
     auto save = std::make_unique<QSaveFile>(file.path);
     if (!save->open(QIODevice::WriteOnly)) return failure(file.path, writeProblem(file.path));
-    if (save->write(file.data) != file.data.size()) {
-      return Failure{file.path, QString::fromUtf8(convert::text::kWriteFailed) +
-                                    QStringLiteral(" (") + save->errorString() + QStringLiteral(")")};
+    // QSaveFile::commit() ignores a flush that wrote only part of the data
+    // (a full disk, a file size limit) and would put a truncated file in
+    // place; so flush here and check that everything arrived.
+    if (save->write(file.data) != file.data.size() || !save->flush() ||
+        save->size() != file.data.size()) {
+      save->cancelWriting();
+      return failure(file.path, convert::text::kWriteIncomplete);
     }
     saves.push_back(std::move(save));
   }
