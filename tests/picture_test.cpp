@@ -21,6 +21,7 @@
 #include "convert/frame_formats.h"
 #include "convert/messages.h"
 #include "convert/picture_file.h"
+#include "gif_builder.h"
 
 namespace dogs {
 namespace {
@@ -85,58 +86,6 @@ std::set<std::pair<int, int>> litPixels(const FrameBytes& bytes) {
     }
   }
   return lit;
-}
-
-// A GIF89a of up to four colours (black, white, mid grey, red), one image per
-// frame, each with a graphic control block giving its delay in 1/100 s unless
-// the delay is negative. The LZW data sends a clear code before every pixel,
-// so every code is three bits wide and no table is ever built.
-QByteArray gif(int width, int height, const std::vector<std::pair<std::vector<int>, int>>& frames) {
-  QByteArray data("GIF89a");
-  auto u16 = [&data](int v) { data.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); };
-  u16(width);
-  u16(height);
-  data.append("\x81\x00\x00", 3);                       // 4-colour global table
-  data.append("\x00\x00\x00\xFF\xFF\xFF\x80\x80\x80\xFF\x00\x00", 12);
-  for (const auto& [pixels, delay] : frames) {
-    if (delay >= 0) {
-      data.append("\x21\xF9\x04\x04", 4);               // graphic control: keep the previous image
-      u16(delay);
-      data.append("\x00\x00", 2);
-    }
-    data.append('\x2C');
-    u16(0);
-    u16(0);
-    u16(width);
-    u16(height);
-    data.append('\x00');
-    data.append('\x02');                                // LZW minimum code size
-    QByteArray codes;
-    unsigned bits = 0;
-    int used = 0;
-    auto put = [&](unsigned code) {
-      bits |= code << used;
-      used += 3;
-      while (used >= 8) {
-        codes.append(static_cast<char>(bits & 0xFF));
-        bits >>= 8;
-        used -= 8;
-      }
-    };
-    for (const int p : pixels) {
-      put(4);  // clear
-      put(static_cast<unsigned>(p));
-    }
-    put(5);  // end of information
-    if (used > 0) codes.append(static_cast<char>(bits & 0xFF));
-    for (qsizetype i = 0; i < codes.size(); i += 255) {
-      const QByteArray block = codes.mid(i, 255);
-      data.append(static_cast<char>(block.size())).append(block);
-    }
-    data.append('\x00');
-  }
-  data.append('\x3B');
-  return data;
 }
 
 struct PictureFiles : ::testing::Test {
@@ -221,20 +170,26 @@ TEST_F(PictureFiles, SeveralFramesStayTogetherInLcdAndCAndSplitIntoNumberedPictu
 }
 
 TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {
-  // 3 x 2 pixels; the second frame has no delay (0), the third no control block.
-  const QByteArray animation = gif(3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, 0}, {{0, 0, 0, 3, 2, 1}, -1}});
-  // The name says nothing: pictures are recognised by their content.
-  const picture::Loaded loaded = picture::loadFrames(write(QStringLiteral("animation.dat"), animation));
-  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
-  ASSERT_EQ(loaded.frames.size(), 3U);
-  using Pixels = std::set<std::pair<int, int>>;
-  EXPECT_EQ(litPixels(loaded.frames[0].bytes), (Pixels{{0, 0}, {2, 1}}));
-  EXPECT_EQ(litPixels(loaded.frames[1].bytes), (Pixels{{1, 0}, {0, 1}, {2, 1}}));
-  // Red (luminance 77) and mid grey (128, not below the threshold).
-  EXPECT_EQ(litPixels(loaded.frames[2].bytes), (Pixels{{0, 0}, {1, 0}, {2, 0}, {0, 1}}));
-  EXPECT_EQ(loaded.frames[0].delayMs, 200);
-  EXPECT_EQ(loaded.frames[1].delayMs, 100);
-  EXPECT_EQ(loaded.frames[2].delayMs, 100);
+  // 3 x 2 pixels; the second frame has no control block, the third a delay
+  // of 0. With extras: a looping block, comments and local colour tables.
+  for (const bool extras : {false, true}) {
+    const std::string made = testing::gif(
+        3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, -1}, {{0, 0, 0, 3, 2, 1}, 0}}, extras);
+    // The name says nothing: pictures are recognised by their content.
+    const picture::Loaded loaded = picture::loadFrames(
+        write(QStringLiteral("animation.dat"), QByteArray(made.data(), static_cast<qsizetype>(made.size()))));
+    ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+    ASSERT_EQ(loaded.frames.size(), 3U);
+    using Pixels = std::set<std::pair<int, int>>;
+    EXPECT_EQ(litPixels(loaded.frames[0].bytes), (Pixels{{0, 0}, {2, 1}}));
+    EXPECT_EQ(litPixels(loaded.frames[1].bytes), (Pixels{{1, 0}, {0, 1}, {2, 1}}));
+    // Red (luminance 77) and mid grey (128, not below the threshold).
+    EXPECT_EQ(litPixels(loaded.frames[2].bytes), (Pixels{{0, 0}, {1, 0}, {2, 0}, {0, 1}}));
+    // Qt alone would give the second frame the first one's 200 ms.
+    EXPECT_EQ(loaded.frames[0].delayMs, 200) << extras;
+    EXPECT_EQ(loaded.frames[1].delayMs, 100) << extras;
+    EXPECT_EQ(loaded.frames[2].delayMs, 100) << extras;
+  }
 
   // Through the command into C source: the delays go with the frames.
   ASSERT_EQ(convert({path(QStringLiteral("animation.dat")), path(QStringLiteral("anim.h"))}), cli::kExitOk);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "convert/frame_formats.h"
+#include "convert/gif_delays.h"
 #include "convert/messages.h"
 
 namespace dogs::picture {
@@ -54,6 +55,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
     loaded.failure = failure(name, convert::text::kNotAPicture);
     return loaded;
   }
+  const QByteArray format = reader.format();
   // A multi-image file is read image by image: GIF moves on with each read,
   // TIFF needs jumpToNextImage; single-image formats report a count of 1.
   const int count = std::max(1, reader.imageCount());
@@ -66,10 +68,16 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
     }
     Frame frame;
     frame.bytes = convert::convertPicture(greyImage(image), options);
-    const int delay = reader.nextImageDelay();
+    const int delay = reader.nextImageDelay();  // after read(): this image's
     frame.delayMs = delay > 0 ? delay : convert::kDefaultDelayMs;
     loaded.frames.push_back(frame);
     if (i + 1 < count) reader.jumpToNextImage();
+  }
+  if (format == "gif") {
+    const auto delays = convert::gifDelays(viewOf(data));
+    if (delays && delays->size() == loaded.frames.size()) {
+      for (std::size_t i = 0; i < delays->size(); ++i) loaded.frames[i].delayMs = (*delays)[i];
+    }
   }
   return loaded;
 }
