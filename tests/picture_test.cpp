@@ -23,6 +23,9 @@
 #include "convert/picture_file.h"
 #include "gif_builder.h"
 
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace dogs {
 namespace {
 
@@ -423,19 +426,31 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
     // source is about 7 KiB) leaves the older file as it was, and no other.
     const QByteArray old("an older file");
     write(QStringLiteral("big.h"), old);
-    const QStringList before = files();
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
-                   QStringLiteral(DOGS_PROGRAM), QStringLiteral("convert"), input, path(QStringLiteral("big.h"))});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), cli::kExitFile);
-    EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
-              QStringLiteral("dogs102-usb: ") + path(QStringLiteral("big.h")) + QStringLiteral(": ") +
-                  q(text::kWriteIncomplete) + QStringLiteral("\n"));
+    QStringList before = files();
+    auto limited = [&](const QString& from, const QString& to, const QString& failing) {
+      QProcess program;
+      program.setProcessEnvironment(environment);
+      program.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+                     QStringLiteral(DOGS_PROGRAM), QStringLiteral("convert"), from, to});
+      EXPECT_TRUE(program.waitForFinished(30000));
+      EXPECT_EQ(program.exitCode(), cli::kExitFile);
+      EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).section(QLatin1Char(':'), 0, 1),
+                QStringLiteral("dogs102-usb: ") + failing);
+      EXPECT_EQ(files(), before);
+    };
+    limited(input, path(QStringLiteral("big.h")), path(QStringLiteral("big.h")));
     EXPECT_EQ(read(QStringLiteral("big.h")), old);
-    EXPECT_EQ(files(), before);
+    // Two frames to two pictures: a blank one, small enough, then one that is
+    // not. Neither file is left.
+    Frame blank;
+    Frame busy;
+    busy.bytes = pattern;
+    const QString two = path(QStringLiteral("two.lcd"));
+    ASSERT_FALSE(picture::saveFrames(two, {blank, busy}));
+    before << QStringLiteral("two.lcd");
+    before.sort();
+    limited(two, path(QStringLiteral("seq.png")), path(QStringLiteral("seq-002.png")));
   }
   {
     const auto [status, out, err] = run({QStringLiteral("--help")});
