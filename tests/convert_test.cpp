@@ -116,15 +116,17 @@ TEST(Placement, FullHdPictureLandsCentredWithinTheVisibleColumns) {
 TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
   // One-pixel stripes: any sampling that picks pixels instead of averaging
   // them gives black or white, averaging gives mid grey throughout.
-  for (const auto& [width, height] : {std::pair{204, 128}, {1920, 1080}}) {
-    GreyImage stripes(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; x += 2) stripes.at(x, y) = 0;
+  for (const bool across : {true, false}) {
+    for (const auto& [width, height] : {std::pair{204, 128}, {1920, 1080}}) {
+      GreyImage stripes(width, height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) stripes.at(x, y) = (across ? x : y) % 2 == 0 ? 0 : 255;
+      }
+      const GreyImage placed = placedPicture(stripes);
+      const auto [low, high] = std::minmax_element(placed.pixels.begin(), placed.pixels.end());
+      EXPECT_GE(*low, 120) << width << (across ? " across" : " down");
+      EXPECT_LE(*high, 135) << width << (across ? " across" : " down");
     }
-    const GreyImage placed = placedPicture(stripes);
-    const auto [low, high] = std::minmax_element(placed.pixels.begin(), placed.pixels.end());
-    EXPECT_GE(*low, 120) << width;
-    EXPECT_LE(*high, 135) << width;
   }
 }
 
