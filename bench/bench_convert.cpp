@@ -23,7 +23,8 @@ convert::GreyImage photo(int width, int height) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       double v = 255.0 * (0.6 * x / width + 0.4 * (height - y) / height);
-      for (const auto& [cx, cy, r] : {std::tuple{0.3, 0.4, 0.15}, {0.7, 0.6, 0.2}, {0.5, 0.2, 0.08}}) {
+      for (const auto& [cx, cy, r] :
+           {std::tuple{0.3, 0.4, 0.15}, {0.7, 0.6, 0.2}, {0.5, 0.2, 0.08}}) {
         const double dx = x / static_cast<double>(width) - cx;
         const double dy = y / static_cast<double>(height) - cy;
         if (dx * dx + dy * dy < r * r) v *= 0.5;
@@ -63,8 +64,8 @@ void FromQImage(benchmark::State& state) {
 void registerAll() {
   for (const auto& [width, height] : {std::pair{1920, 1080}, {128, 64}}) {
     for (const convert::Dither mode : convert::kDitherModes) {
-      const std::string name = "convert " + std::to_string(width) + "x" + std::to_string(height) + " " +
-                               std::string(convert::ditherName(mode));
+      const std::string name = "convert " + std::to_string(width) + "x" + std::to_string(height) +
+                               " " + std::string(convert::ditherName(mode));
       benchmark::RegisterBenchmark(name.c_str(), Convert, mode, width, height)
           ->UseRealTime()
           ->Unit(benchmark::kMicrosecond);

@@ -72,21 +72,23 @@ std::vector<unsigned long> listedNumbers(const std::string& text) {
   for (std::size_t c = body.find("/*"); c != std::string::npos; c = body.find("/*")) {
     body.erase(c, body.find("*/", c) + 2 - c);
   }
-  std::replace_if(body.begin(), body.end(), [](char c) { return c == ',' || c == '{' || c == '}'; }, ' ');
+  std::replace_if(
+      body.begin(), body.end(), [](char c) { return c == ',' || c == '{' || c == '}'; }, ' ');
   std::istringstream in(body);
   for (std::string token; in >> token;) numbers.push_back(std::stoul(token, nullptr, 0));
   return numbers;
 }
 
 TEST(Placement, SmallPicturesStayOneToOneLargerOnesFitTheVisibleAreaCentred) {
-  struct Case { int width, height; Placement expected; };
-  for (const Case c : {Case{1, 1, {0, 0, 1, 1, false}},
-                       Case{128, 64, {0, 0, 128, 64, false}},
-                       Case{120, 20, {0, 0, 120, 20, false}},
-                       Case{129, 64, {0, 6, 102, 51, true}},
-                       Case{1920, 1080, {0, 3, 102, 57, true}},
-                       Case{64, 128, {35, 0, 32, 64, true}},
-                       Case{5000, 10, {0, 31, 102, 1, true}}}) {
+  struct Case {
+    int width, height;
+    Placement expected;
+  };
+  for (const Case c :
+       {Case{1, 1, {0, 0, 1, 1, false}}, Case{128, 64, {0, 0, 128, 64, false}},
+        Case{120, 20, {0, 0, 120, 20, false}}, Case{129, 64, {0, 6, 102, 51, true}},
+        Case{1920, 1080, {0, 3, 102, 57, true}}, Case{64, 128, {35, 0, 32, 64, true}},
+        Case{5000, 10, {0, 31, 102, 1, true}}}) {
     EXPECT_EQ(placementFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
   }
 }
@@ -131,7 +133,11 @@ TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
 }
 
 TEST(Tone, DarkerThanTheThresholdIsLitAndInvertSwapsIt) {
-  struct Case { std::uint8_t grey; int threshold; bool lit; };
+  struct Case {
+    std::uint8_t grey;
+    int threshold;
+    bool lit;
+  };
   for (const Case c : {Case{0, 128, true}, Case{127, 128, true}, Case{128, 128, false},
                        Case{255, 128, false}, Case{254, 255, true}, Case{255, 255, false},
                        Case{0, 1, true}, Case{1, 1, false}, Case{0, 0, false}}) {
@@ -153,8 +159,10 @@ TEST(Tone, EveryModeLeavesABlackAndWhitePictureAsItIs) {
     ConversionOptions plain;
     plain.threshold = threshold;
     const FrameBytes expected = convertPicture(picture, plain);
-    EXPECT_EQ(litCount(expected), threshold == 0 ? 0 : static_cast<int>(std::count(
-                                                             picture.pixels.begin(), picture.pixels.end(), 0)));
+    EXPECT_EQ(litCount(expected),
+              threshold == 0
+                  ? 0
+                  : static_cast<int>(std::count(picture.pixels.begin(), picture.pixels.end(), 0)));
     for (const Dither mode : kDitherModes) {
       ConversionOptions options = plain;
       options.dither = mode;
@@ -165,7 +173,10 @@ TEST(Tone, EveryModeLeavesABlackAndWhitePictureAsItIs) {
 }
 
 TEST(Tone, DitheringReproducesGreyLevelsThePlainThresholdCannot) {
-  struct Case { std::uint8_t grey; double low, high; };  // share of lit pixels
+  struct Case {
+    std::uint8_t grey;
+    double low, high;
+  };  // share of lit pixels
   for (const Dither mode : kDitherModes) {
     if (mode == Dither::None) continue;
     for (const Case c : {Case{128, 0.40, 0.60}, Case{64, 0.65, 0.85}, Case{192, 0.15, 0.35}}) {
@@ -190,7 +201,8 @@ TEST(Tone, DitheringReproducesGreyLevelsThePlainThresholdCannot) {
     options.dither = mode;
     patterns.push_back(convertPicture(gradient, options));
     for (std::size_t i = 0; i + 1 < patterns.size(); ++i) {
-      EXPECT_NE(patterns[i], patterns.back()) << ditherName(kDitherModes[i]) << " and " << ditherName(mode);
+      EXPECT_NE(patterns[i], patterns.back())
+          << ditherName(kDitherModes[i]) << " and " << ditherName(mode);
     }
   }
 }
@@ -221,7 +233,10 @@ TEST(Tone, VisibleOnlyClearsTheHiddenColumns) {
 }
 
 TEST(BitOrder, PinnedPixelsInEveryFormat) {
-  struct Case { int x, y; bool visibleOnly; };
+  struct Case {
+    int x, y;
+    bool visibleOnly;
+  };
   for (const Case c : {Case{0, 0, false}, Case{7, 0, false}, Case{0, 7, false},
                        Case{127, 63, false}, Case{101, 63, true}, Case{8, 9, true}}) {
     Frame frame;
@@ -233,7 +248,8 @@ TEST(BitOrder, PinnedPixelsInEveryFormat) {
     const std::string lcd = lcdData(std::vector{frame});
     ASSERT_EQ(lcd.size(), 1024U);
     for (std::size_t i = 0; i < lcd.size(); ++i) {
-      const auto expected = i == static_cast<std::size_t>(c.x + 128 * (c.y / 8)) ? 1U << (c.y % 8) : 0U;
+      const auto expected =
+          i == static_cast<std::size_t>(c.x + 128 * (c.y / 8)) ? 1U << (c.y % 8) : 0U;
       EXPECT_EQ(static_cast<std::uint8_t>(lcd[i]), expected) << where << " lcd byte " << i;
     }
 
@@ -242,7 +258,8 @@ TEST(BitOrder, PinnedPixelsInEveryFormat) {
     ASSERT_EQ(pbm.substr(0, header.size()), header);
     ASSERT_EQ(pbm.size(), header.size() + static_cast<std::size_t>(rowBytes * 64));
     for (std::size_t i = header.size(); i < pbm.size(); ++i) {
-      const std::size_t expectedAt = header.size() + static_cast<std::size_t>(c.y * rowBytes + c.x / 8);
+      const std::size_t expectedAt =
+          header.size() + static_cast<std::size_t>(c.y * rowBytes + c.x / 8);
       const auto expected = i == expectedAt ? 0x80U >> (c.x % 8) : 0U;
       EXPECT_EQ(static_cast<std::uint8_t>(pbm[i]), expected) << where << " pbm byte " << i;
     }
@@ -254,11 +271,13 @@ TEST(BitOrder, PinnedPixelsInEveryFormat) {
     const std::vector<unsigned long> xbits = listedNumbers(xbm);
     ASSERT_EQ(xbits.size(), static_cast<std::size_t>(rowBytes * 64)) << where;
     for (std::size_t i = 0; i < xbits.size(); ++i) {
-      const auto expected = i == static_cast<std::size_t>(c.y * rowBytes + c.x / 8) ? 1UL << (c.x % 8) : 0UL;
+      const auto expected =
+          i == static_cast<std::size_t>(c.y * rowBytes + c.x / 8) ? 1UL << (c.x % 8) : 0UL;
       EXPECT_EQ(xbits[i], expected) << where << " xbm byte " << i;
     }
 
-    const std::vector<unsigned long> cbytes = listedNumbers(cSourceData(std::vector{frame}, "pic", true));
+    const std::vector<unsigned long> cbytes =
+        listedNumbers(cSourceData(std::vector{frame}, "pic", true));
     ASSERT_EQ(cbytes.size(), 1024U);
     for (std::size_t i = 0; i < cbytes.size(); ++i) {
       EXPECT_EQ(cbytes[i], static_cast<unsigned char>(lcd[i])) << where << " C byte " << i;
@@ -297,10 +316,11 @@ TEST(Lcd, HoldsWholeFramesOneAfterAnother) {
 TEST(CSource, OneOrSeveralFramesReadBackWithTheirDelays) {
   const std::vector<Frame> three = threeFrames();
   const std::string several = cSourceData(three, "logo", false);
-  for (const char* expected : {"#include <stdint.h>\n", "#define LOGO_WIDTH 128\n", "#define LOGO_HEIGHT 64\n",
-                               "#define LOGO_FRAMES 3\n", "static const uint8_t logo[LOGO_FRAMES][1024]",
-                               "static const uint16_t logo_delays_ms[LOGO_FRAMES]", "= {40, 100, 250};",
-                               "/* frame 1, page 0 */", "/* frame 3, page 7 */"}) {
+  for (const char* expected :
+       {"#include <stdint.h>\n", "#define LOGO_WIDTH 128\n", "#define LOGO_HEIGHT 64\n",
+        "#define LOGO_FRAMES 3\n", "static const uint8_t logo[LOGO_FRAMES][1024]",
+        "static const uint16_t logo_delays_ms[LOGO_FRAMES]", "= {40, 100, 250};",
+        "/* frame 1, page 0 */", "/* frame 3, page 7 */"}) {
     EXPECT_NE(several.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(several.find("#ifndef"), std::string::npos);
@@ -310,11 +330,12 @@ TEST(CSource, OneOrSeveralFramesReadBackWithTheirDelays) {
 
   const std::vector<Frame> one{three[1]};
   const std::string single = cSourceData(one, "logo", true);
-  for (const char* expected : {"#ifndef LOGO_H\n", "static const uint8_t logo[1024]", "/* page 0 */\n",
-                               "/* page 7 */\n"}) {
+  for (const char* expected : {"#ifndef LOGO_H\n", "static const uint8_t logo[1024]",
+                               "/* page 0 */\n", "/* page 7 */\n"}) {
     EXPECT_NE(single.find(expected), std::string::npos) << expected;
   }
-  for (const char* absent : {"FRAMES", "delays", "frame 1"}) EXPECT_EQ(single.find(absent), std::string::npos);
+  for (const char* absent : {"FRAMES", "delays", "frame 1"})
+    EXPECT_EQ(single.find(absent), std::string::npos);
   EXPECT_EQ(readCSource(single).frames, one);
 }
 
@@ -334,14 +355,17 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
       "#define NOT_THIS { 9, 9 }\n"
       "// const int x[] = { 7 };\n"
       "const char* label = \"= { 3 }\";\n"
-      "const uint8_t pic[1024] = { 255, 0x7F, 010, 0b11, 1u /* , 5 */" + zeros + " };\n"
+      "const uint8_t pic[1024] = { 255, 0x7F, 010, 0b11, 1u /* , 5 */" +
+      zeros +
+      " };\n"
       "static const int other[] = { 300 };\n"
       "static const uint16_t pic_delays_ms[1] = { 0 };\n";
   const ReadResult read = readCSource(source);
   ASSERT_TRUE(read.ok()) << read.error;
   ASSERT_EQ(read.frames.size(), 1U);
   const FrameBytes& b = read.frames[0].bytes;
-  EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3], b[4], b[5]}), (std::vector<int>{255, 127, 8, 3, 1, 0}));
+  EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3], b[4], b[5]}),
+            (std::vector<int>{255, 127, 8, 3, 1, 0}));
   EXPECT_EQ(read.frames[0].delayMs, kDefaultDelayMs);  // 0 means none
 
   const ReadResult two = readCSource("x = " + initialiser(2048) + "; y_delays_ms[] = { 30, 70 };");
@@ -352,19 +376,21 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
 }
 
 TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
-  struct Case { std::string source; std::string error; };
-  for (const Case& c : {Case{"", text::kEmptyFile},
-                        Case{"int x = 5;", text::kNoNumberList},
-                        Case{"x = " + initialiser(1000) + ";", text::numberCount(1000)},
-                        Case{"x = " + initialiser(1025) + ";", text::numberCount(1025)},
-                        Case{"x = {};", text::numberCount(0)},
-                        Case{"x = { 1, 256 };", text::valueOutOfRange("256", 255)},
-                        Case{"x = { 1, -1 };", text::unexpectedToken("-")},
-                        Case{"x = { 1, FOO };", text::unexpectedToken("FOO")},
-                        Case{"x = { 0x };", text::unexpectedToken("0x")},
-                        Case{"x = { 1, 2", text::kOpenNumberList},
-                        Case{"x = " + initialiser(2048) + "; d_delays_ms[] = { 1, 2, 3 };",
-                             text::delayCount(3, 2)}}) {
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{"", text::kEmptyFile}, Case{"int x = 5;", text::kNoNumberList},
+        Case{"x = " + initialiser(1000) + ";", text::numberCount(1000)},
+        Case{"x = " + initialiser(1025) + ";", text::numberCount(1025)},
+        Case{"x = {};", text::numberCount(0)},
+        Case{"x = { 1, 256 };", text::valueOutOfRange("256", 255)},
+        Case{"x = { 1, -1 };", text::unexpectedToken("-")},
+        Case{"x = { 1, FOO };", text::unexpectedToken("FOO")},
+        Case{"x = { 0x };", text::unexpectedToken("0x")}, Case{"x = { 1, 2", text::kOpenNumberList},
+        Case{"x = " + initialiser(2048) + "; d_delays_ms[] = { 1, 2, 3 };",
+             text::delayCount(3, 2)}}) {
     const ReadResult read = readCSource(c.source);
     EXPECT_EQ(read.error, c.error) << c.source.substr(0, 60);
     EXPECT_TRUE(read.frames.empty());
@@ -372,10 +398,16 @@ TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
 }
 
 TEST(CSource, IdentifiersFromFileNames) {
-  struct Case { const char* stem; const char* id; };
+  struct Case {
+    const char* stem;
+    const char* id;
+  };
   for (const Case c : {Case{"logo", "logo"}, Case{"my-logo v2", "my_logo_v2"}, Case{"2x", "_2x"},
-                       Case{"", "image"}, Case{"\xC3\x9C" "ber", "_ber"}, Case{"int", "int_"},
-                       Case{"class", "class_"}, Case{"Logo_1", "Logo_1"}}) {
+                       Case{"", "image"},
+                       Case{"\xC3\x9C"
+                            "ber",
+                            "_ber"},
+                       Case{"int", "int_"}, Case{"class", "class_"}, Case{"Logo_1", "Logo_1"}}) {
     EXPECT_EQ(cIdentifier(c.stem), c.id) << c.stem;
   }
 }
@@ -384,10 +416,12 @@ TEST(GifDelays, EachImageTakesItsOwnControlBlocksDelayOr100Ms) {
   using testing::gif;
   const std::vector<int> pixels{0, 1, 1, 0};
   for (const bool extras : {false, true}) {
-    const std::string animation = gif(2, 2, {{pixels, 20}, {pixels, -1}, {pixels, 0}, {pixels, 7}}, extras);
+    const std::string animation =
+        gif(2, 2, {{pixels, 20}, {pixels, -1}, {pixels, 0}, {pixels, 7}}, extras);
     EXPECT_EQ(gifDelays(animation), (std::vector<int>{200, 100, 100, 70})) << extras;
     // Without the trailer the images that are there still count.
-    EXPECT_EQ(gifDelays(animation.substr(0, animation.size() - 1)), (std::vector<int>{200, 100, 100, 70}));
+    EXPECT_EQ(gifDelays(animation.substr(0, animation.size() - 1)),
+              (std::vector<int>{200, 100, 100, 70}));
     // Cut inside the last image: not a GIF to go by.
     EXPECT_EQ(gifDelays(animation.substr(0, animation.size() - 4)), std::nullopt);
   }
@@ -398,11 +432,15 @@ TEST(GifDelays, EachImageTakesItsOwnControlBlocksDelayOr100Ms) {
 // The C output as a compiler sees it: on its own and included by a program
 // that prints its bytes and delays, as C and as C++, warnings as errors.
 TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
-  const fs::path dir = fs::temp_directory_path() / ("dogs102-csource-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("dogs102-csource-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::vector<Frame> frames = threeFrames();
-  struct Case { std::string file; std::vector<Frame> frames; };
+  struct Case {
+    std::string file;
+    std::vector<Frame> frames;
+  };
   for (const Case& c : {Case{"logo.h", {frames[0]}}, Case{"3 frames.c", frames}}) {
     const std::string id = cIdentifier(fs::path(c.file).stem().string());
     const bool several = c.frames.size() > 1;
@@ -412,7 +450,10 @@ TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
         << "int main(void) {\n"
         << "  const uint8_t* bytes = (const uint8_t*)" << id << ";\n"
         << "  for (unsigned i = 0; i < sizeof " << id << "; ++i) printf(\"%u \", bytes[i]);\n"
-        << (several ? "  for (unsigned i = 0; i < sizeof " + id + "_delays_ms / sizeof(uint16_t); ++i) printf(\"d%u \", " + id + "_delays_ms[i]);\n" : "")
+        << (several ? "  for (unsigned i = 0; i < sizeof " + id +
+                          "_delays_ms / sizeof(uint16_t); ++i) printf(\"d%u \", " + id +
+                          "_delays_ms[i]);\n"
+                    : "")
         << "  return 0;\n}\n";
     std::string expected;
     for (const Frame& f : c.frames) {
@@ -421,15 +462,19 @@ TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
     if (several) {
       for (const Frame& f : c.frames) expected += "d" + std::to_string(f.delayMs) + " ";
     }
-    for (const auto& [compiler, language] : {std::pair{DOGS_C_COMPILER, "c"}, {DOGS_CXX_COMPILER, "c++"}}) {
-      const std::string flags = std::string(" -Wall -Wextra -Wpedantic -Werror -x ") + language + " ";
+    for (const auto& [compiler, language] :
+         {std::pair{DOGS_C_COMPILER, "c"}, {DOGS_CXX_COMPILER, "c++"}}) {
+      const std::string flags =
+          std::string(" -Wall -Wextra -Wpedantic -Werror -x ") + language + " ";
       const std::string in = "cd '" + dir.string() + "' && ";
       const std::string alone = in + compiler + flags + "-c '" + c.file + "' -o alone.o";
       EXPECT_EQ(std::system(alone.c_str()), 0) << alone;
-      const std::string program = in + compiler + flags + "print.c -o print && ./print > printed.txt";
+      const std::string program =
+          in + compiler + flags + "print.c -o print && ./print > printed.txt";
       ASSERT_EQ(std::system(program.c_str()), 0) << program;
       std::ifstream printed(dir / "printed.txt");
-      const std::string output((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+      const std::string output((std::istreambuf_iterator<char>(printed)),
+                               std::istreambuf_iterator<char>());
       EXPECT_EQ(output, expected) << c.file << " as " << language;
     }
   }

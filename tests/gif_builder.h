@@ -15,7 +15,8 @@ struct GifFrame {
 // clear code before every pixel, so every code is three bits wide and no
 // table is ever built. `extras` adds a looping application block, a comment
 // before each image and a local colour table (the same colours) to each.
-inline std::string gif(int width, int height, const std::vector<GifFrame>& frames, bool extras = false) {
+inline std::string gif(int width, int height, const std::vector<GifFrame>& frames,
+                       bool extras = false) {
   std::string data = "GIF89a";
   auto u16 = [&data](int v) {
     data += static_cast<char>(v & 0xFF);

@@ -24,7 +24,9 @@
 #include "gif_builder.h"
 
 // Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace dogs {
 namespace {
@@ -103,7 +105,9 @@ struct PictureFiles : ::testing::Test {
     QFile file(path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+  QStringList files() const {
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+  }
   QByteArray png(const QImage& image) const {
     QByteArray data;
     QBuffer buffer(&data);
@@ -126,7 +130,8 @@ TEST_F(PictureFiles, EveryOutputFormatReadsBackToTheSameBytes) {
     options.visibleOnly = visibleOnly;
     const FrameBytes expected = visibleOnly ? withoutHiddenColumns(pattern) : pattern;
     for (const char* extension : {"png", "pbm", "xbm", "lcd", "h", "c"}) {
-      const QString name = QStringLiteral("out%1.%2").arg(visibleOnly ? "-visible" : "").arg(extension);
+      const QString name =
+          QStringLiteral("out%1.%2").arg(visibleOnly ? "-visible" : "").arg(extension);
       const QString file = path(name);
       ASSERT_FALSE(picture::exportFrame(file, pattern, options)) << name.toStdString();
       const picture::Loaded back = picture::loadFrames(file);
@@ -165,7 +170,8 @@ TEST_F(PictureFiles, SeveralFramesStayTogetherInLcdAndCAndSplitIntoNumberedPictu
     ASSERT_FALSE(picture::saveFrames(path(QStringLiteral("seq.%1").arg(extension)), frames));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("seq.%1").arg(extension))));
     for (std::size_t i = 0; i < 3; ++i) {
-      const QString numbered = path(QStringLiteral("seq-%1.%2").arg(i + 1, 3, 10, QLatin1Char('0')).arg(extension));
+      const QString numbered =
+          path(QStringLiteral("seq-%1.%2").arg(i + 1, 3, 10, QLatin1Char('0')).arg(extension));
       EXPECT_EQ(bitsOf(QImage(numbered)), frames[i].bytes) << numbered.toStdString();
     }
   }
@@ -177,10 +183,12 @@ TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {
   // of 0. With extras: a looping block, comments and local colour tables.
   for (const bool extras : {false, true}) {
     const std::string made = testing::gif(
-        3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, -1}, {{0, 0, 0, 3, 2, 1}, 0}}, extras);
+        3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, -1}, {{0, 0, 0, 3, 2, 1}, 0}},
+        extras);
     // The name says nothing: pictures are recognised by their content.
-    const picture::Loaded loaded = picture::loadFrames(
-        write(QStringLiteral("animation.dat"), QByteArray(made.data(), static_cast<qsizetype>(made.size()))));
+    const picture::Loaded loaded =
+        picture::loadFrames(write(QStringLiteral("animation.dat"),
+                                  QByteArray(made.data(), static_cast<qsizetype>(made.size()))));
     ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
     ASSERT_EQ(loaded.frames.size(), 3U);
     using Pixels = std::set<std::pair<int, int>>;
@@ -195,7 +203,8 @@ TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {
   }
 
   // Through the command into C source: the delays go with the frames.
-  ASSERT_EQ(convert({path(QStringLiteral("animation.dat")), path(QStringLiteral("anim.h"))}), cli::kExitOk);
+  ASSERT_EQ(convert({path(QStringLiteral("animation.dat")), path(QStringLiteral("anim.h"))}),
+            cli::kExitOk);
   const QByteArray source = read(QStringLiteral("anim.h"));
   EXPECT_TRUE(source.contains("#define ANIM_FRAMES 3\n"));
   EXPECT_TRUE(source.contains("anim_delays_ms[ANIM_FRAMES] ANIM_UNUSED = {200, 100, 100};"));
@@ -204,13 +213,14 @@ TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {
 TEST_F(PictureFiles, PicturesAreDecodedByContentWithTransparencyOverWhite) {
   QImage image(4, 1, QImage::Format_ARGB32);
   image.setPixel(0, 0, qRgba(0, 0, 0, 255));
-  image.setPixel(1, 0, qRgba(0, 0, 0, 0));        // transparent black: white
-  image.setPixel(2, 0, qRgba(0, 0, 0, 100));      // mostly transparent: light grey
-  image.setPixel(3, 0, qRgba(255, 0, 0, 255));    // red: dark
+  image.setPixel(1, 0, qRgba(0, 0, 0, 0));      // transparent black: white
+  image.setPixel(2, 0, qRgba(0, 0, 0, 100));    // mostly transparent: light grey
+  image.setPixel(3, 0, qRgba(255, 0, 0, 255));  // red: dark
   for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
                                       QImage::Format_RGBA8888, QImage::Format_RGBA64}) {
     EXPECT_EQ(picture::greyImage(image.convertToFormat(format)).pixels,
-              (std::vector<std::uint8_t>{0, 255, 155, 77})) << format;
+              (std::vector<std::uint8_t>{0, 255, 155, 77}))
+        << format;
   }
 
   // A PNG and a BMP under names that belong to other formats.
@@ -218,13 +228,14 @@ TEST_F(PictureFiles, PicturesAreDecodedByContentWithTransparencyOverWhite) {
   QBuffer buffer(&bmp);
   buffer.open(QIODevice::WriteOnly);
   image.convertToFormat(QImage::Format_RGB32).save(&buffer, "bmp");
-  for (const auto& [name, data] : {std::pair{QStringLiteral("photo.jpg"), png(image)},
-                                   {QStringLiteral("photo.png"), bmp}}) {
+  for (const auto& [name, data] :
+       {std::pair{QStringLiteral("photo.jpg"), png(image)}, {QStringLiteral("photo.png"), bmp}}) {
     const picture::Loaded loaded = picture::loadFrames(write(name, data));
     ASSERT_TRUE(loaded.ok()) << name.toStdString();
     // Transparent pixels are light; the BMP has no alpha, there they are black.
-    const auto expected = name.endsWith(".jpg") ? std::set<std::pair<int, int>>{{0, 0}, {3, 0}}
-                                                : std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    const auto expected = name.endsWith(".jpg")
+                              ? std::set<std::pair<int, int>>{{0, 0}, {3, 0}}
+                              : std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     EXPECT_EQ(litPixels(loaded.frames[0].bytes), expected) << name.toStdString();
   }
 }
@@ -234,11 +245,16 @@ TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
   QString source = QStringLiteral("const unsigned char x[] = {");
   for (int i = 0; i < 1000; ++i) source += QStringLiteral("0x00,");
   source += QStringLiteral("};\n");
-  struct Case { QString name; std::optional<QByteArray> data; std::string reason; };
+  struct Case {
+    QString name;
+    std::optional<QByteArray> data;
+    std::string reason;
+  };
   const Case cases[] = {
       {QStringLiteral("empty.png"), QByteArray(), text::kEmptyFile},
       {QStringLiteral("truncated.png"), goodPng.left(goodPng.size() / 2), text::kPictureDamaged},
-      {QStringLiteral("notes.png"), QByteArray("These are notes, no picture at all.\n"), text::kNotAPicture},
+      {QStringLiteral("notes.png"), QByteArray("These are notes, no picture at all.\n"),
+       text::kNotAPicture},
       {QStringLiteral("short.h"), source.toUtf8(), text::numberCount(1000)},
       {QStringLiteral("odd.lcd"), QByteArray(1500, '\x0F'), text::lcdSize(1500)},
       {QStringLiteral("missing.png"), std::nullopt, text::kFileMissing},
@@ -250,7 +266,8 @@ TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
     const QString input = c.data ? write(c.name, *c.data) : path(c.name);
     const QStringList before = files();
     for (const char* output : {"old.lcd", "new.png", "new.h", "-"}) {
-      const int status = convert({input, output[0] == '-' ? QString::fromLatin1(output) : path(QString::fromLatin1(output))});
+      const int status = convert({input, output[0] == '-' ? QString::fromLatin1(output)
+                                                          : path(QString::fromLatin1(output))});
       EXPECT_EQ(status, cli::kExitFile) << c.name.toStdString();
       EXPECT_EQ(console.errors, QStringList{input + QStringLiteral(": ") + q(c.reason)}) << output;
       EXPECT_TRUE(console.out.isEmpty());
@@ -258,48 +275,69 @@ TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
     }
     EXPECT_EQ(read(QStringLiteral("old.lcd")), old);
   }
-  EXPECT_EQ(convert({path(QStringLiteral("folder.png")), path(QStringLiteral("new.lcd"))}), cli::kExitFile);
-  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("folder.png")) + QStringLiteral(": ") + q(text::kIsDirectory)});
+  EXPECT_EQ(convert({path(QStringLiteral("folder.png")), path(QStringLiteral("new.lcd"))}),
+            cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("folder.png")) + QStringLiteral(": ") +
+                                        q(text::kIsDirectory)});
 }
 
 TEST_F(PictureFiles, OutputThatCannotBeWrittenLeavesNoFile) {
-  const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
+  const QString input =
+      write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
   const QString nowhere = path(QStringLiteral("no/such/dir/out.png"));
   EXPECT_EQ(convert({input, nowhere}), cli::kExitFile);
-  EXPECT_EQ(console.errors, QStringList{nowhere + QStringLiteral(": ") + q(text::kDirectoryMissing)});
+  EXPECT_EQ(console.errors,
+            QStringList{nowhere + QStringLiteral(": ") + q(text::kDirectoryMissing)});
   QDir(dir.path()).mkdir(QStringLiteral("taken.png"));
   const QStringList withFolder = files();
   EXPECT_EQ(convert({input, path(QStringLiteral("taken.png"))}), cli::kExitFile);
-  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("taken.png")) + QStringLiteral(": ") + q(text::kIsDirectory)});
+  EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("taken.png")) + QStringLiteral(": ") +
+                                        q(text::kIsDirectory)});
   EXPECT_EQ(files(), withFolder);
   // Standard output that refuses the bytes.
   console = RecordingConsole();
   console.outWorks = false;
-  EXPECT_EQ(cli::runConvert({QStringLiteral("dogs102-usb"), input, QStringLiteral("-")}, console), cli::kExitFile);
+  EXPECT_EQ(cli::runConvert({QStringLiteral("dogs102-usb"), input, QStringLiteral("-")}, console),
+            cli::kExitFile);
   EXPECT_EQ(console.errors, QStringList{QStringLiteral("-: ") + q(text::kStandardOutputFailed)});
   EXPECT_EQ(files(), withFolder);
 }
 
 TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
-  const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
+  const QString input =
+      write(QStringLiteral("in.png"), png(picture::frameImage(randomFrame(3), false)));
   const QString out = path(QStringLiteral("out.lcd"));
-  struct Case { QStringList arguments; QString error; };
+  struct Case {
+    QStringList arguments;
+    QString error;
+  };
   const QString unknownFormat = q(text::kUnknownOutputFormat);
   const Case cases[] = {
       {{}, QStringLiteral("convert: ") + q(text::kArguments)},
       {{input}, QStringLiteral("convert: ") + q(text::kArguments)},
       {{input, out, out}, QStringLiteral("convert: ") + q(text::kArguments)},
-      {{input, path(QStringLiteral("out.bmp"))}, path(QStringLiteral("out.bmp")) + QStringLiteral(": ") + unknownFormat},
-      {{input, path(QStringLiteral("out"))}, path(QStringLiteral("out")) + QStringLiteral(": ") + unknownFormat},
-      {{QStringLiteral("--frobnicate"), input, out}, QStringLiteral("convert: ") + q(text::unknownOption("--frobnicate"))},
-      {{input, out, QStringLiteral("-x")}, QStringLiteral("convert: ") + q(text::unknownOption("-x"))},
-      {{input, out, QStringLiteral("--threshold")}, QStringLiteral("convert: ") + q(text::missingValue("--threshold"))},
-      {{input, out, QStringLiteral("--dither")}, QStringLiteral("convert: ") + q(text::missingValue("--dither"))},
-      {{input, out, QStringLiteral("--invert=1")}, QStringLiteral("convert: ") + q(text::unexpectedValue("--invert"))},
-      {{input, out, QStringLiteral("--threshold"), QStringLiteral("256")}, QStringLiteral("convert: ") + q(text::badThreshold("256"))},
-      {{input, out, QStringLiteral("--threshold=-1")}, QStringLiteral("convert: ") + q(text::badThreshold("-1"))},
-      {{input, out, QStringLiteral("--threshold"), QStringLiteral("12.5")}, QStringLiteral("convert: ") + q(text::badThreshold("12.5"))},
-      {{input, out, QStringLiteral("--dither"), QStringLiteral("floyd")}, QStringLiteral("convert: ") + q(text::unknownDither("floyd"))},
+      {{input, path(QStringLiteral("out.bmp"))},
+       path(QStringLiteral("out.bmp")) + QStringLiteral(": ") + unknownFormat},
+      {{input, path(QStringLiteral("out"))},
+       path(QStringLiteral("out")) + QStringLiteral(": ") + unknownFormat},
+      {{QStringLiteral("--frobnicate"), input, out},
+       QStringLiteral("convert: ") + q(text::unknownOption("--frobnicate"))},
+      {{input, out, QStringLiteral("-x")},
+       QStringLiteral("convert: ") + q(text::unknownOption("-x"))},
+      {{input, out, QStringLiteral("--threshold")},
+       QStringLiteral("convert: ") + q(text::missingValue("--threshold"))},
+      {{input, out, QStringLiteral("--dither")},
+       QStringLiteral("convert: ") + q(text::missingValue("--dither"))},
+      {{input, out, QStringLiteral("--invert=1")},
+       QStringLiteral("convert: ") + q(text::unexpectedValue("--invert"))},
+      {{input, out, QStringLiteral("--threshold"), QStringLiteral("256")},
+       QStringLiteral("convert: ") + q(text::badThreshold("256"))},
+      {{input, out, QStringLiteral("--threshold=-1")},
+       QStringLiteral("convert: ") + q(text::badThreshold("-1"))},
+      {{input, out, QStringLiteral("--threshold"), QStringLiteral("12.5")},
+       QStringLiteral("convert: ") + q(text::badThreshold("12.5"))},
+      {{input, out, QStringLiteral("--dither"), QStringLiteral("floyd")},
+       QStringLiteral("convert: ") + q(text::unknownDither("floyd"))},
   };
   const QStringList before = files();
   for (const Case& c : cases) {
@@ -313,16 +351,23 @@ TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
 TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
   // Greys 0, 100, 160, 255 in a row; a mid-grey field; a black 128 x 64.
   QImage strip(4, 1, QImage::Format_Grayscale8);
-  for (const auto& [x, grey] : {std::pair{0, 0}, {1, 100}, {2, 160}, {3, 255}}) strip.setPixel(x, 0, qRgb(grey, grey, grey));
+  for (const auto& [x, grey] : {std::pair{0, 0}, {1, 100}, {2, 160}, {3, 255}})
+    strip.setPixel(x, 0, qRgb(grey, grey, grey));
   const QString stripFile = write(QStringLiteral("strip.png"), png(strip));
   using Pixels = std::set<std::pair<int, int>>;
-  struct Case { QStringList options; Pixels lit; };
-  for (const Case& c : {Case{{}, {{0, 0}, {1, 0}}},
-                        Case{{QStringLiteral("--threshold"), QStringLiteral("90")}, {{0, 0}}},
-                        Case{{QStringLiteral("--threshold=200")}, {{0, 0}, {1, 0}, {2, 0}}},
-                        Case{{QStringLiteral("--invert")}, {{2, 0}, {3, 0}}},
-                        Case{{QStringLiteral("--dither"), QStringLiteral("bayer8"), QStringLiteral("--invert")}, {{2, 0}, {3, 0}}}}) {
-    ASSERT_EQ(convert(QStringList{stripFile, QStringLiteral("-")} + c.options), cli::kExitOk) << console.errors.join(' ').toStdString();
+  struct Case {
+    QStringList options;
+    Pixels lit;
+  };
+  for (const Case& c :
+       {Case{{}, {{0, 0}, {1, 0}}},
+        Case{{QStringLiteral("--threshold"), QStringLiteral("90")}, {{0, 0}}},
+        Case{{QStringLiteral("--threshold=200")}, {{0, 0}, {1, 0}, {2, 0}}},
+        Case{{QStringLiteral("--invert")}, {{2, 0}, {3, 0}}},
+        Case{{QStringLiteral("--dither"), QStringLiteral("bayer8"), QStringLiteral("--invert")},
+             {{2, 0}, {3, 0}}}}) {
+    ASSERT_EQ(convert(QStringList{stripFile, QStringLiteral("-")} + c.options), cli::kExitOk)
+        << console.errors.join(' ').toStdString();
     ASSERT_EQ(console.out.size(), 1024);
     FrameBytes bytes{};
     std::copy(console.out.begin(), console.out.end(), bytes.begin());
@@ -331,12 +376,14 @@ TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
   }
 
   const QString field = write(QStringLiteral("field.png"), png([] {
-    QImage image(128, 64, QImage::Format_Grayscale8);
-    image.fill(qRgb(128, 128, 128));
-    return image;
-  }()));
+                                QImage image(128, 64, QImage::Format_Grayscale8);
+                                image.fill(qRgb(128, 128, 128));
+                                return image;
+                              }()));
   for (const auto mode : convert::kDitherModes) {
-    ASSERT_EQ(convert({field, QStringLiteral("-"), QStringLiteral("--dither"), q(std::string(convert::ditherName(mode)))}), cli::kExitOk);
+    ASSERT_EQ(convert({field, QStringLiteral("-"), QStringLiteral("--dither"),
+                       q(std::string(convert::ditherName(mode)))}),
+              cli::kExitOk);
     ASSERT_EQ(console.out.size(), 1024);
     FrameBytes bytes{};
     std::copy(console.out.begin(), console.out.end(), bytes.begin());
@@ -349,13 +396,20 @@ TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
     }
   }
 
-  const QString black = write(QStringLiteral("black.pbm"), QByteArray("P4\n128 64\n") + QByteArray(1024, '\xFF'));
-  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.pbm")), QStringLiteral("--visible")}), cli::kExitOk);
+  const QString black =
+      write(QStringLiteral("black.pbm"), QByteArray("P4\n128 64\n") + QByteArray(1024, '\xFF'));
+  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.pbm")), QStringLiteral("--visible")}),
+            cli::kExitOk);
   EXPECT_TRUE(read(QStringLiteral("narrow.pbm")).startsWith("P4\n102 64\n"));
-  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.lcd")), QStringLiteral("--visible")}), cli::kExitOk);
-  EXPECT_EQ(litPixels(picture::loadFrames(path(QStringLiteral("narrow.lcd"))).frames[0].bytes).size(), 102U * 64U);
+  ASSERT_EQ(convert({black, path(QStringLiteral("narrow.lcd")), QStringLiteral("--visible")}),
+            cli::kExitOk);
+  EXPECT_EQ(
+      litPixels(picture::loadFrames(path(QStringLiteral("narrow.lcd"))).frames[0].bytes).size(),
+      102U * 64U);
 
-  ASSERT_EQ(convert({black, path(QStringLiteral("logo.h")), QStringLiteral("--name"), QStringLiteral("my-logo")}), cli::kExitOk);
+  ASSERT_EQ(convert({black, path(QStringLiteral("logo.h")), QStringLiteral("--name"),
+                     QStringLiteral("my-logo")}),
+            cli::kExitOk);
   EXPECT_TRUE(read(QStringLiteral("logo.h")).contains("#define MY_LOGO_WIDTH 128\n"));
   EXPECT_TRUE(read(QStringLiteral("logo.h")).contains("static const uint8_t my_logo[1024]"));
   ASSERT_EQ(convert({black, path(QStringLiteral("9 lives.c"))}), cli::kExitOk);
@@ -363,7 +417,8 @@ TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
 
   ASSERT_EQ(convert({QStringLiteral("--help")}), cli::kExitOk);
   const QString help = console.printed.join('\n');
-  EXPECT_TRUE(help.contains(QStringLiteral("convert [options] INPUT OUTPUT"))) << help.toStdString();
+  EXPECT_TRUE(help.contains(QStringLiteral("convert [options] INPUT OUTPUT")))
+      << help.toStdString();
   for (const char* option : {"--threshold", "--dither", "--invert", "--visible", "--name"}) {
     EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
   }
@@ -391,16 +446,19 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
   const FrameBytes pattern = randomFrame(77);
   const QString input = write(QStringLiteral("in.png"), png(picture::frameImage(pattern, false)));
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QLatin1String(name));
   auto run = [&](const QStringList& arguments) {
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(DOGS_PROGRAM), arguments);
     EXPECT_TRUE(program.waitForFinished(30000));
-    return std::tuple{program.exitCode(), program.readAllStandardOutput(), program.readAllStandardError()};
+    return std::tuple{program.exitCode(), program.readAllStandardOutput(),
+                      program.readAllStandardError()};
   };
   {
-    const auto [status, out, err] = run({QStringLiteral("convert"), input, path(QStringLiteral("out.h"))});
+    const auto [status, out, err] =
+        run({QStringLiteral("convert"), input, path(QStringLiteral("out.h"))});
     EXPECT_EQ(status, 0) << err.toStdString();
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     EXPECT_EQ(picture::loadFrames(path(QStringLiteral("out.h"))).frames.at(0).bytes, pattern);
@@ -414,10 +472,12 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
     // Exactly one line on standard error, even where the decoder has more to say.
     const QByteArray whole = png(picture::frameImage(pattern, false));
     const QString broken = write(QStringLiteral("broken.png"), whole.left(whole.size() / 2));
-    const auto [status, out, err] = run({QStringLiteral("convert"), broken, path(QStringLiteral("x.png"))});
+    const auto [status, out, err] =
+        run({QStringLiteral("convert"), broken, path(QStringLiteral("x.png"))});
     EXPECT_EQ(status, cli::kExitFile);
-    EXPECT_EQ(QString::fromLocal8Bit(err), QStringLiteral("dogs102-usb: ") + broken + QStringLiteral(": ") +
-                                               q(text::kPictureDamaged) + QStringLiteral("\n"));
+    EXPECT_EQ(QString::fromLocal8Bit(err), QStringLiteral("dogs102-usb: ") + broken +
+                                               QStringLiteral(": ") + q(text::kPictureDamaged) +
+                                               QStringLiteral("\n"));
     EXPECT_TRUE(out.isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
   }
@@ -430,13 +490,15 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
     auto limited = [&](const QString& from, const QString& to, const QString& failing) {
       QProcess program;
       program.setProcessEnvironment(environment);
-      program.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
-                     QStringLiteral(DOGS_PROGRAM), QStringLiteral("convert"), from, to});
+      program.start(
+          QStringLiteral("/bin/sh"),
+          {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\""),
+           QStringLiteral(DOGS_PROGRAM), QStringLiteral("convert"), from, to});
       EXPECT_TRUE(program.waitForFinished(30000));
       EXPECT_EQ(program.exitCode(), cli::kExitFile);
-      EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).section(QLatin1Char(':'), 0, 1),
-                QStringLiteral("dogs102-usb: ") + failing);
+      EXPECT_EQ(
+          QString::fromLocal8Bit(program.readAllStandardError()).section(QLatin1Char(':'), 0, 1),
+          QStringLiteral("dogs102-usb: ") + failing);
       EXPECT_EQ(files(), before);
     };
     limited(input, path(QStringLiteral("big.h")), path(QStringLiteral("big.h")));

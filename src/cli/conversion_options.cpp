@@ -35,8 +35,8 @@ void ConversionOptionSet::addTo(QCommandLineParser& parser) const {
   parser.addOptions({threshold_, dither_, invert_, visible_, name_});
 }
 
-std::optional<convert::ConversionOptions> ConversionOptionSet::read(const QCommandLineParser& parser,
-                                                                    QString& error) const {
+std::optional<convert::ConversionOptions> ConversionOptionSet::read(
+    const QCommandLineParser& parser, QString& error) const {
   convert::ConversionOptions options;
   const QString threshold = parser.value(threshold_);
   bool number = false;
@@ -74,7 +74,8 @@ QString parseErrorText(const QCommandLineParser& parser, const QStringList& argu
   const qsizetype open = qtText.indexOf(QLatin1Char('\''));
   const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
   if (open >= 0 && close > open) {
-    return fromUtf8(convert::text::unexpectedValue(qtText.mid(open + 1, close - open - 1).toStdString()));
+    return fromUtf8(
+        convert::text::unexpectedValue(qtText.mid(open + 1, close - open - 1).toStdString()));
   }
   return qtText;
 }

@@ -1,9 +1,9 @@
 #include "cli/convert_command.h"
 
-#include <QCommandLineParser>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCommandLineParser>
 #include <cstdio>
 
 #include "cli/conversion_options.h"

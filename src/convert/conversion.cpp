@@ -10,16 +10,17 @@ namespace dogs::convert {
 namespace {
 
 std::size_t at(int x, int y, int width) {
-  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
 }
 
 // The source pixels that make up each output pixel of an area-averaging
 // reduction, with the share of each: output o covers source [o * r, (o + 1) * r)
 // for r = source / output.
 struct Taps {
-  std::vector<int> first;      // per output: first source index
-  std::vector<int> count;      // per output: number of source pixels
-  std::vector<float> weights;  // per output, count of them, in order, summing to 1
+  std::vector<int> first;          // per output: first source index
+  std::vector<int> count;          // per output: number of source pixels
+  std::vector<float> weights;      // per output, count of them, in order, summing to 1
   std::vector<std::size_t> start;  // per output: where its weights begin
 };
 
@@ -132,8 +133,8 @@ Bits diffuse(const GreyImage& picture, int level, std::span<const Share> shares,
 constexpr Share kFloydSteinberg[] = {
     {1, 0, 7.0F / 16}, {-1, 1, 3.0F / 16}, {0, 1, 5.0F / 16}, {1, 1, 1.0F / 16}};
 // Atkinson passes on three quarters of the error, which keeps contrast.
-constexpr Share kAtkinson[] = {{1, 0, 1.0F / 8},  {2, 0, 1.0F / 8}, {-1, 1, 1.0F / 8},
-                               {0, 1, 1.0F / 8},  {1, 1, 1.0F / 8}, {0, 2, 1.0F / 8}};
+constexpr Share kAtkinson[] = {{1, 0, 1.0F / 8}, {2, 0, 1.0F / 8}, {-1, 1, 1.0F / 8},
+                               {0, 1, 1.0F / 8}, {1, 1, 1.0F / 8}, {0, 2, 1.0F / 8}};
 
 Bits tone(const GreyImage& picture, const ConversionOptions& options) {
   const int level = std::clamp(options.threshold, 0, 255);

@@ -26,7 +26,8 @@ enum class Dither { None, FloydSteinberg, Atkinson, Bayer4, Bayer8 };
 // The modes by their command-line names, in the order shown to users.
 inline constexpr Dither kDitherModes[] = {Dither::None, Dither::FloydSteinberg, Dither::Atkinson,
                                           Dither::Bayer4, Dither::Bayer8};
-std::string_view ditherName(Dither mode);  // "none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"
+std::string_view ditherName(
+    Dither mode);  // "none", "floyd-steinberg", "atkinson", "bayer4", "bayer8"
 std::optional<Dither> ditherFromName(std::string_view name);
 
 struct ConversionOptions {

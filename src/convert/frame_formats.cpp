@@ -1,9 +1,9 @@
 #include "convert/frame_formats.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "convert/messages.h"
@@ -27,6 +27,7 @@ std::string upper(std::string_view name) {
 
 // Words a C or C++ compiler would not take as an array's name, and the
 // names the generated file itself needs.
+// clang-format off
 constexpr std::string_view kReserved[] = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
     "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "co_await", "co_return",
@@ -40,6 +41,7 @@ constexpr std::string_view kReserved[] = {
     "throw", "true", "try", "typedef", "typeid", "typename", "typeof", "union", "unsigned",
     "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq", "main",
     "uint8_t", "uint16_t"};
+// clang-format on
 
 bool isIdentifierChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -246,8 +248,8 @@ std::string cSourceData(std::span<const Frame> frames, std::string_view name, bo
   data += "#define " + macro + "_HEIGHT 64\n";
   if (several) data += "#define " + macro + "_FRAMES " + std::to_string(count) + "\n";
   // An array that a file includes but does not use must not fail -Werror.
-  data += "\n#if defined(__GNUC__)\n#define " + macro + "_UNUSED __attribute__((unused))\n#else\n#define " +
-          macro + "_UNUSED\n#endif\n\n";
+  data += "\n#if defined(__GNUC__)\n#define " + macro +
+          "_UNUSED __attribute__((unused))\n#else\n#define " + macro + "_UNUSED\n#endif\n\n";
 
   data += "static const uint8_t " + id + (several ? "[" + macro + "_FRAMES]" : "") + "[1024] " +
           macro + "_UNUSED = {\n";
@@ -353,7 +355,8 @@ ReadResult readCSource(std::string_view source) {
     if (all[i].kind != Token::Word || !all[i].text.ends_with("_delays_ms")) continue;
     const std::optional<std::size_t> delaysOpen = initialiserAfter(all, i + 1, true);
     if (!delaysOpen) continue;
-    const std::vector<unsigned long> delays = initialiserNumbers(all, *delaysOpen, 65535, result.error);
+    const std::vector<unsigned long> delays =
+        initialiserNumbers(all, *delaysOpen, 65535, result.error);
     if (!result.ok()) {
       result.frames.clear();
       return result;

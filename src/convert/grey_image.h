@@ -11,7 +11,9 @@ namespace dogs::convert {
 struct GreyImage {
   GreyImage() = default;
   GreyImage(int w, int h, std::uint8_t fill = 255)
-      : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+      : width(w),
+        height(h),
+        pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
 
   std::uint8_t at(int x, int y) const { return pixels[index(x, y)]; }
   std::uint8_t& at(int x, int y) { return pixels[index(x, y)]; }
@@ -23,7 +25,8 @@ struct GreyImage {
 
  private:
   std::size_t index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+           static_cast<std::size_t>(x);
   }
 };
 

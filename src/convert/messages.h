@@ -25,8 +25,7 @@ inline std::string lcdSize(std::size_t bytes) {
          " Bytes ist kein Vielfaches von 1024 (1024 Bytes je Bild)";
 }
 inline std::string numberCount(std::size_t numbers) {
-  return std::to_string(numbers) +
-         " Zahlen in der ersten Zahlenliste, erwartet 1024 je Bild";
+  return std::to_string(numbers) + " Zahlen in der ersten Zahlenliste, erwartet 1024 je Bild";
 }
 inline std::string valueOutOfRange(std::string_view token, unsigned long largest) {
   return "Wert " + std::string(token) + " in der Zahlenliste liegt nicht in 0.." +

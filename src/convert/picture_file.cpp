@@ -44,7 +44,8 @@ Loaded fromReadResult(convert::ReadResult result, const QString& name,
   return loaded;
 }
 
-Loaded decodePicture(const QByteArray& data, const QString& name, const ConversionOptions& options) {
+Loaded decodePicture(const QByteArray& data, const QString& name,
+                     const ConversionOptions& options) {
   Loaded loaded;
   QBuffer buffer;
   buffer.setData(data);
@@ -172,7 +173,8 @@ Loaded loadFrames(const QString& path, const ConversionOptions& options) {
     return Loaded{{}, failure(path, readProblem(info))};
   }
   const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) return Loaded{{}, failure(path, convert::text::kReadFailed)};
+  if (file.error() != QFileDevice::NoError)
+    return Loaded{{}, failure(path, convert::text::kReadFailed)};
   return decodeFrames(data, inputKindFor(path), path, options);
 }
 
