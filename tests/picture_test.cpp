@@ -176,6 +176,10 @@ TEST_F(PictureFiles, SeveralFramesStayTogetherInLcdAndCAndSplitIntoNumberedPictu
     }
   }
   EXPECT_TRUE(read(QStringLiteral("seq-002.xbm")).startsWith("#define seq_002_width 128"));
+  ConversionOptions named;
+  named.name = "logo";
+  ASSERT_FALSE(picture::saveFrames(path(QStringLiteral("named.xbm")), frames, named));
+  EXPECT_TRUE(read(QStringLiteral("named-003.xbm")).startsWith("#define logo_003_width 128"));
 }
 
 TEST_F(PictureFiles, AnimatedGifGivesEveryFrameWithItsDelay) {

@@ -109,12 +109,16 @@ std::string identifierFor(const QString& path, const ConversionOptions& options)
   return convert::cIdentifier(stem.toStdString());
 }
 
-// name.png -> name-001.png, name-002.png, ...; at least three digits.
+// Frame 1 of 12 -> "001"; at least three digits.
+QString frameNumber(std::size_t number, std::size_t count) {
+  const int digits = std::max(3, static_cast<int>(QString::number(count).size()));
+  return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+}
+
+// name.png -> name-001.png, name-002.png, ...
 QString numberedPath(const QString& path, std::size_t number, std::size_t count) {
   const QFileInfo info(path);
-  const int digits = std::max(3, static_cast<int>(QString::number(count).size()));
-  QString name = info.completeBaseName() + QStringLiteral("-") +
-                 QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+  QString name = info.completeBaseName() + QStringLiteral("-") + frameNumber(number, count);
   if (!info.suffix().isEmpty()) name += QStringLiteral(".") + info.suffix();
   const QString directory = info.path();
   return directory == QStringLiteral(".") && !path.startsWith(QStringLiteral("./"))
@@ -261,7 +265,8 @@ std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
     file.path = frames.size() == 1 ? path : numberedPath(path, i + 1, frames.size());
     ConversionOptions named = options;
     if (frames.size() > 1 && !options.name.empty()) {
-      named.name = options.name + "_" + std::to_string(i + 1);
+      // Each file's own name, as the file names are: logo_001, logo_002, ...
+      named.name = options.name + "_" + frameNumber(i + 1, frames.size()).toStdString();
     }
     file.data = singleFrameData(format, frames[i].bytes, file.path, named);
     files.push_back(std::move(file));
