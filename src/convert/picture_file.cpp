@@ -211,18 +211,22 @@ convert::GreyImage greyImage(const QImage& image) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
     // Over white each channel becomes c * alpha / 255 + (255 - alpha); in a
     // premultiplied (or opaque) pixel c already holds the first term.
+    std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     if (premultiplied) {
+      // Plain 32-bit arithmetic on the packed pixel, so that the compiler
+      // can work on several pixels at once.
       for (int x = 0; x < width; ++x) {
-        const QRgb p = line[x];
-        const int luma = 77 * qRed(p) + 150 * qGreen(p) + 29 * qBlue(p);  // 256 x luminance
-        *out++ = static_cast<std::uint8_t>((luma + 256 * (255 - qAlpha(p)) + 128) >> 8);
+        const std::uint32_t p = line[x];
+        const std::uint32_t luma = 77 * ((p >> 16) & 0xFF) + 150 * ((p >> 8) & 0xFF) +
+                                   29 * (p & 0xFF) + 256 * (255 - (p >> 24));  // 256 x luminance
+        row[x] = static_cast<std::uint8_t>((luma + 128) >> 8);
       }
     } else {
       for (int x = 0; x < width; ++x) {
         const QRgb p = line[x];
         const int alpha = qAlpha(p);
         const int luma = (77 * qRed(p) + 150 * qGreen(p) + 29 * qBlue(p)) * alpha / 255;
-        *out++ = static_cast<std::uint8_t>((luma + 256 * (255 - alpha) + 128) >> 8);
+        row[x] = static_cast<std::uint8_t>((luma + 256 * (255 - alpha) + 128) >> 8);
       }
     }
   }
