@@ -1,8 +1,10 @@
 #include "convert/conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -44,6 +46,20 @@ Taps tapsFor(int source, int output) {
     taps.count.push_back(count);
   }
   return taps;
+}
+
+// row[x] += source[x] * share for count pixels. In blocks of a fixed size
+// copied out first: the compiler can then work on a block at once even at
+// -O2, with no overlap between the bytes and the sums to rule out.
+void addWeightedRow(float* row, const std::uint8_t* source, std::size_t count, float share) {
+  constexpr std::size_t kBlock = 16;
+  std::size_t x = 0;
+  for (; x + kBlock <= count; x += kBlock) {
+    std::array<std::uint8_t, kBlock> block{};
+    std::memcpy(block.data(), source + x, kBlock);
+    for (std::size_t k = 0; k < kBlock; ++k) row[x + k] += static_cast<float>(block[k]) * share;
+  }
+  for (; x < count; ++x) row[x] += static_cast<float>(source[x]) * share;
 }
 
 std::uint8_t toByte(float value) {
@@ -157,7 +173,7 @@ Bits tone(const GreyImage& picture, const ConversionOptions& options) {
 void clearInvisibleColumns(FrameBytes& bytes) {
   for (int page = 0; page < kFrameHeight / 8; ++page) {
     for (int column = kVisibleWidth; column < kFrameWidth; ++column) {
-      bytes[static_cast<std::size_t>(page * kFrameWidth + column)] = 0;
+      bytes[byteIndex(column, page * 8)] = 0;
     }
   }
 }
@@ -212,8 +228,7 @@ GreyImage scaleDown(const GreyImage& picture, int width, int height) {
     for (int k = 0; k < down.count[static_cast<std::size_t>(o)]; ++k) {
       const std::uint8_t* source =
           picture.pixels.data() + at(0, down.first[static_cast<std::size_t>(o)] + k, picture.width);
-      const float share = weight[k];
-      for (std::size_t x = 0; x < sourceWidth; ++x) row[x] += static_cast<float>(source[x]) * share;
+      addWeightedRow(row.data(), source, sourceWidth, weight[k]);
     }
     for (int x = 0; x < width; ++x) {
       const float* w = across.weights.data() + across.start[static_cast<std::size_t>(x)];

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "convert/frame_formats.h"
@@ -196,6 +198,18 @@ Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
   return decodePicture(data, name, options);
 }
 
+namespace {
+
+// Luminance of a premultiplied (or opaque) pixel over white: each channel
+// becomes c + (255 - alpha). Plain 32-bit arithmetic on the packed pixel.
+std::uint8_t overWhite(QRgb pixel) {
+  const std::uint32_t luma = 77 * ((pixel >> 16) & 0xFF) + 150 * ((pixel >> 8) & 0xFF) +
+                             29 * (pixel & 0xFF) + 256 * (255 - (pixel >> 24));  // 256 x luminance
+  return static_cast<std::uint8_t>((luma + 128) >> 8);
+}
+
+}  // namespace
+
 convert::GreyImage greyImage(const QImage& image) {
   // 32-bit pictures, what PNG and JPEG mostly decode to, are read as they are.
   const bool direct = image.format() == QImage::Format_RGB32 ||
@@ -213,14 +227,18 @@ convert::GreyImage greyImage(const QImage& image) {
     // premultiplied (or opaque) pixel c already holds the first term.
     std::uint8_t* row = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     if (premultiplied) {
-      // Plain 32-bit arithmetic on the packed pixel, so that the compiler
-      // can work on several pixels at once.
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = line[x];
-        const std::uint32_t luma = 77 * ((p >> 16) & 0xFF) + 150 * ((p >> 8) & 0xFF) +
-                                   29 * (p & 0xFF) + 256 * (255 - (p >> 24));  // 256 x luminance
-        row[x] = static_cast<std::uint8_t>((luma + 128) >> 8);
+      // In blocks of a fixed size copied out first, so that the compiler can
+      // work on a block at once even at -O2.
+      constexpr int kBlock = 16;
+      int x = 0;
+      for (; x + kBlock <= width; x += kBlock) {
+        std::array<QRgb, kBlock> pixels{};
+        std::array<std::uint8_t, kBlock> lumas{};
+        std::memcpy(pixels.data(), line + x, sizeof pixels);
+        for (std::size_t k = 0; k < pixels.size(); ++k) lumas[k] = overWhite(pixels[k]);
+        std::memcpy(row + x, lumas.data(), sizeof lumas);
       }
+      for (; x < width; ++x) row[x] = overWhite(line[x]);
     } else {
       for (int x = 0; x < width; ++x) {
         const QRgb p = line[x];
@@ -244,19 +262,19 @@ QImage frameImage(const FrameBytes& bytes, bool visibleOnly) {
 }
 
 std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
-                                     const std::vector<Frame>& input,
+                                     const std::vector<Frame>& frames,
                                      const ConversionOptions& options) {
-  std::vector<Frame> frames = input;
+  std::vector<Frame> written = frames;
   if (options.visibleOnly) {
     ConversionOptions clearOnly;
     clearOnly.visibleOnly = true;
-    for (Frame& frame : frames) convert::applyToBits(frame.bytes, clearOnly);
+    for (Frame& frame : written) convert::applyToBits(frame.bytes, clearOnly);
   }
   switch (format) {
     case OutputFormat::Lcd:
-      return {{path, bytesOf(convert::lcdData(frames))}};
+      return {{path, bytesOf(convert::lcdData(written))}};
     case OutputFormat::CSource:
-      return {{path, bytesOf(convert::cSourceData(frames, identifierFor(path, options),
+      return {{path, bytesOf(convert::cSourceData(written, identifierFor(path, options),
                                                   suffixOf(path) == QStringLiteral("h")))}};
     case OutputFormat::Png:
     case OutputFormat::Pbm:
@@ -264,15 +282,15 @@ std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
       break;
   }
   std::vector<OutputFile> files;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
+  for (std::size_t i = 0; i < written.size(); ++i) {
     OutputFile file;
-    file.path = frames.size() == 1 ? path : numberedPath(path, i + 1, frames.size());
+    file.path = written.size() == 1 ? path : numberedPath(path, i + 1, written.size());
     ConversionOptions named = options;
-    if (frames.size() > 1 && !options.name.empty()) {
+    if (written.size() > 1 && !options.name.empty()) {
       // Each file's own name, as the file names are: logo_001, logo_002, ...
-      named.name = options.name + "_" + frameNumber(i + 1, frames.size()).toStdString();
+      named.name = options.name + "_" + frameNumber(i + 1, written.size()).toStdString();
     }
-    file.data = singleFrameData(format, frames[i].bytes, file.path, named);
+    file.data = singleFrameData(format, written[i].bytes, file.path, named);
     files.push_back(std::move(file));
   }
   return files;
