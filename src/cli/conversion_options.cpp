@@ -70,7 +70,7 @@ QString parseErrorText(const QCommandLineParser& parser, const QStringList& argu
     return fromUtf8(convert::text::missingValue(last.toStdString()));
   }
   // Otherwise a switch was given a value ("--invert=1"); Qt's text quotes it.
-  const QString qtText = parser.errorText();
+  QString qtText = parser.errorText();
   const qsizetype open = qtText.indexOf(QLatin1Char('\''));
   const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
   if (open >= 0 && close > open) {

@@ -22,9 +22,8 @@ const QString kStandardOutput = QStringLiteral("-");
 // encoded and written, standard error goes nowhere.
 class MutedStandardError {
  public:
-  MutedStandardError() {
+  MutedStandardError() : saved_(::dup(STDERR_FILENO)) {
     std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
     if (nowhere >= 0) ::close(nowhere);
@@ -39,7 +38,7 @@ class MutedStandardError {
   MutedStandardError& operator=(const MutedStandardError&) = delete;
 
  private:
-  int saved_ = -1;
+  int saved_;
 };
 
 int usageError(Console& console, const QString& what, const QString& reason) {

@@ -27,7 +27,8 @@ struct Frame {
 };
 
 constexpr std::size_t byteIndex(int x, int y) {
-  return static_cast<std::size_t>(x + kFrameWidth * (y / 8));
+  return static_cast<std::size_t>(x) +
+         static_cast<std::size_t>(kFrameWidth) * static_cast<std::size_t>(y / 8);
 }
 constexpr std::uint8_t bitMask(int y) { return static_cast<std::uint8_t>(1U << (y % 8)); }
 

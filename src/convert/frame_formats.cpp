@@ -262,7 +262,7 @@ std::string cSourceData(std::span<const Frame> frames, std::string_view name, bo
       for (int line = 0; line < kFrameWidth / 16; ++line) {
         data += indent;
         for (int k = 0; k < 16; ++k) {
-          const auto index = static_cast<std::size_t>(page * kFrameWidth + line * 16 + k);
+          const std::size_t index = byteIndex(line * 16 + k, page * 8);
           data += hexByte(frames[f].bytes[index]);
           const bool lastOfFrame = index == kFrameSize - 1;
           if (!lastOfFrame) data += k == 15 ? "," : ", ";

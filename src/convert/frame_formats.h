@@ -46,6 +46,6 @@ ReadResult readLcd(std::string_view data);
 // decimal, hex, octal or binary; comments and preprocessor lines skipped), 1024
 // per frame. Delays from an array whose name ends in "_delays_ms", if any;
 // else, and for a delay of 0, 100 ms.
-ReadResult readCSource(std::string_view text);
+ReadResult readCSource(std::string_view source);
 
 }  // namespace dogs::convert

@@ -23,7 +23,7 @@ class Blocks {
   }
   // A colour table of 2^(n+1) entries when the flags say there is one.
   bool skipColourTable(std::uint8_t flags) {
-    return (flags & 0x80) == 0 || skip(3U * (2U << (flags & 0x07)));
+    return (flags & 0x80) == 0 || skip(std::size_t{3} * (std::size_t{2} << (flags & 0x07U)));
   }
   // Data sub-blocks up to and including the empty one that ends them.
   bool skipSubBlocks() {
