@@ -5,9 +5,12 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-#include "display/ftdi_bridge.h"
+#include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
+#if DOGS_HAVE_FTDI
+#include "device/ftdi_bridge.h"
+#endif
 
 namespace {
 
@@ -50,17 +53,23 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
   parser.process(app);
-  dogs::WindowOptions windowOptions;
-  windowOptions.programDirectory = QCoreApplication::applicationDirPath();
-  windowOptions.simulate = parser.isSet(options.simulate);
-  windowOptions.capturePath = parser.value(options.capture);
-  windowOptions.makeBridge = [] { return std::make_unique<dogs::FtdiBridge>(); };
+  dogs::SessionOptions sessionOptions;
+  sessionOptions.imageDirectory = QCoreApplication::applicationDirPath().toStdString();
+  sessionOptions.simulate = parser.isSet(options.simulate);
+  sessionOptions.capturePath = parser.value(options.capture).toStdString();
+  dogs::HardwareFactory hardware;
+#if DOGS_HAVE_FTDI
+  hardware = [](const dogs::SessionOptions&) { return std::make_unique<dogs::FtdiBridge>(); };
+#endif
 
-  dogs::Form1 window(std::move(windowOptions));
-  if (!window.setupError().isEmpty()) {
-    std::fprintf(stderr, "dogs102-usb: %s\n", qPrintable(window.setupError()));
+  std::unique_ptr<dogs::Session> session;
+  try {
+    session = std::make_unique<dogs::Session>(sessionOptions, hardware);
+  } catch (const dogs::SetupError& error) {
+    std::fprintf(stderr, "dogs102-usb: %s\n", error.what());
     return 2;
   }
+  dogs::Form1 window(*session);
   window.show();
   if (window.virtualDisplay() != nullptr) {
     window.virtualDisplay()->move(window.frameGeometry().topRight() + QPoint(16, 0));

@@ -15,9 +15,10 @@
 #include <mutex>
 
 #include "display/controller.h"
-#include "display/ftdi_bridge.h"
+#include "device/ftdi_bridge.h"
 #include "display/transfer.h"
 #include "fakes.h"
+#include "image/frame_buffer.h"
 #include "text/text_writer.h"
 
 namespace dogs {
@@ -25,8 +26,7 @@ namespace {
 
 using testing::byteSamples;
 using testing::commandSamples;
-using testing::RecordingHost;
-using testing::RecordingSurface;
+using testing::raisedMessage;
 using testing::Samples;
 
 constexpr const char* kDeviceNode = "/dev/bus/usb/001/002";
@@ -240,24 +240,19 @@ const Control kBitbangAllOutputs{0x40, 0x0B, 0x01FF, 0x0001};
 struct UsbFixture : ::testing::Test {
   EmulatedFt232r device{true};
   FtdiBridge bridge;
-  RecordingHost host;
-  DisplayLink link{bridge, host};
+  DisplayLink link{bridge};
 };
 
 TEST(UsbNoDevice, StartShowsOpenFailedAndConfiguresNothing) {
   EmulatedFt232r nothing(false);  // an empty testbed: no bridge attached
   FtdiBridge bridge;
-  RecordingHost host;
-  DisplayLink link(bridge, host);
-  EXPECT_THROW(Start(link), ProgramEnded);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Open failed"});
-  EXPECT_EQ(host.ended, 1);
+  DisplayLink link(bridge);
+  EXPECT_EQ(raisedMessage([&] { Start(link); }), "Open failed");
   EXPECT_TRUE(nothing.controls().empty());
 }
 
 TEST_F(UsbFixture, StartDetachesClaimsConfiguresThenSendsTheStartupSequence) {
   Start(link);
-  EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(device.events(), (std::vector<std::string>{
                                  "detach ftdi_sio", "claim", "control 40 00 0000 0001",
                                  "control 40 03 4138 0000", "control 40 03 C04E 0000",
@@ -272,7 +267,7 @@ TEST_F(UsbFixture, ImageAndClearGoOutAsTheirExactBulkTransfers) {
   device.forget();
   Bildpuffer image;
   image.toggle(0, 0);
-  Bildschreiben(link, image);
+  Bildschreiben(link, image.bytes());
   auto bulk = device.bulk();
   ASSERT_EQ(bulk.size(), 32U);
   for (std::size_t page = 0; page < 8; ++page) {
@@ -285,8 +280,7 @@ TEST_F(UsbFixture, ImageAndClearGoOutAsTheirExactBulkTransfers) {
   EXPECT_EQ(Samples(bulk[3].begin() + 24, bulk[3].begin() + 48), byteSamples(0x00, true));
 
   device.forget();
-  Textcursor cursor;
-  LCDloeschen(link, cursor);
+  LCDloeschen(link);
   bulk = device.bulk();
   ASSERT_EQ(bulk.size(), 32U);
   std::vector<std::size_t> sizes;
@@ -302,20 +296,17 @@ TEST_F(UsbFixture, AFailedBulkTransferEndsTheProgramAndNothingMoreIsSent) {
   device.forget();
   device.failBulkFrom(6);  // page 1's column-upper address
   Bildpuffer image;
-  EXPECT_THROW(Bildschreiben(link, image), ProgramEnded);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
-  EXPECT_EQ(host.ended, 1);
+  EXPECT_EQ(raisedMessage([&] { Bildschreiben(link, image.bytes()); }), "Schreiben fehlerhaft");
   EXPECT_EQ(device.bulk().size(), 6U);
 }
 
 TEST_F(UsbFixture, CloseReleasesASecondCloseIsReportedAndStartWorksAgain) {
   Start(link);
-  link.Schliessen();
+  EXPECT_FALSE(link.Schliessen());
   EXPECT_EQ(device.events().back(), "release");
-  EXPECT_TRUE(host.messages.empty());
-  link.Schliessen();
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
-  EXPECT_EQ(host.ended, 0);
+  const auto second = link.Schliessen();
+  ASSERT_TRUE(second);
+  EXPECT_STREQ(second->message(), "Schliessen FTDI Schaltkreis fehlerhaft");
 
   device.forget();
   Start(link);
@@ -324,24 +315,21 @@ TEST_F(UsbFixture, CloseReleasesASecondCloseIsReportedAndStartWorksAgain) {
   EXPECT_EQ(events.front(), "claim");
   EXPECT_EQ(device.controls(), (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
   EXPECT_EQ(device.bulk().size(), 1U);
-  EXPECT_EQ(host.messages.size(), 1U);
 }
 
 TEST_F(UsbFixture, StartWhileStillOpenIsRefusedBecauseTheInterfaceIsClaimed) {
   Start(link);
   device.forget();
-  EXPECT_THROW(Start(link), ProgramEnded);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Open failed"});
+  EXPECT_EQ(raisedMessage([&] { Start(link); }), "Open failed");
   EXPECT_EQ(device.events(), std::vector<std::string>{"claim refused"});
 }
 
 TEST_F(UsbFixture, TextGoesOutAsAddressesThenOneTransferPerCharacter) {
   Start(link);
   device.forget();
-  RecordingSurface surface;
-  TextWriter writer(link, host, surface);
-  host.textField = U"OK";
-  writer.Textschreiben();
+  Textcursor cursor;
+  TextWriter writer(link, cursor);
+  writer.Textschreiben(U"OK");
   std::vector<std::string> expected = {"bulk 24", "bulk 24", "bulk 24", "bulk 192", "bulk 192"};
   EXPECT_EQ(device.events(), expected);
 }

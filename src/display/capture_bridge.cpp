@@ -9,11 +9,10 @@ CaptureBridge::~CaptureBridge() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-Status CaptureBridge::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-                            std::uint32_t& written) {
-  const Status result = inner_->write(handle, data, length, written);
-  if (result == status::kOk && file_ != nullptr) {
-    std::fwrite(data, 1, length, file_);
+Status CaptureBridge::write(DeviceHandle handle, Samples samples, std::uint32_t& written) {
+  const Status result = inner_->write(handle, samples, written);
+  if (result == Status::ok && file_ != nullptr) {
+    std::fwrite(samples.data(), 1, samples.size(), file_);
     std::fflush(file_);  // complete even when a later failure ends the program
   }
   return result;

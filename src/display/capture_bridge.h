@@ -24,12 +24,12 @@ class CaptureBridge : public Bridge {
   Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
     return inner_->setBaudRate(handle, baud);
   }
-  Status setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override {
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
     return inner_->setBitMode(handle, mask, mode);
   }
-  Status write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-               std::uint32_t& written) override;
+  Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override;
   Status close(DeviceHandle handle) override { return inner_->close(handle); }
+  std::string lastError() const override { return inner_->lastError(); }
 
  private:
   std::unique_ptr<Bridge> inner_;

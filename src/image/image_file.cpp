@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "image/editor.h"
 
 namespace dogs {
 namespace {
@@ -34,9 +33,8 @@ std::string reason(int error, bool saving) {
   }
 }
 
-void report(HostServices& host, const char* what, const std::string& path, int error,
-            bool saving) {
-  host.message(std::string(what) + " fehlerhaft: " + path + "\n" + reason(error, saving));
+std::string report(const char* what, const std::string& path, int error, bool saving) {
+  return std::string(what) + " fehlerhaft: " + path + "\n" + reason(error, saving);
 }
 
 // Writes all bytes, retrying short writes; false with errno set on failure.
@@ -69,46 +67,31 @@ std::string imageFilePath(const std::string& directory, const std::string& name)
   return directory + "/" + name + kImageSuffix;
 }
 
-void Dateispeichern(HostServices& host, const Bildpuffer& image) {
-  const std::string name = host.prompt(kFileNamePrompt);
-  if (name.empty()) return;
-  const std::string path = imageFilePath(host.programDirectory(), name);
-
+std::optional<std::string> saveImageFile(const std::string& path, const Bildpuffer& image) {
   // Write a temporary file beside the target and rename it over the target, so
   // that a failed save leaves the old file as it was.
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    report(host, "Datei speichern", path, errno, true);
-    return;
-  }
+  if (fd < 0) return report("Datei speichern", path, errno, true);
   const bool ok = ::fchmod(fd, newFileMode(path)) == 0 &&
                   writeAll(fd, image.bytes().data(), image.bytes().size()) && ::fsync(fd) == 0;
   const int writeError = errno;
   if (::close(fd) != 0 || !ok) {
     const int error = ok ? errno : writeError;
     ::unlink(temporary.c_str());
-    report(host, "Datei speichern", path, error, true);
-    return;
+    return report("Datei speichern", path, error, true);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    report(host, "Datei speichern", path, error, true);
+    return report("Datei speichern", path, error, true);
   }
+  return std::nullopt;
 }
 
-void Dateiladen(HostServices& host, DrawingSurface& surface, Bildpuffer& image) {
-  EditorEinblenden(surface, image);
-  const std::string name = host.prompt(kFileNamePrompt);
-  if (name.empty()) return;
-  const std::string path = imageFilePath(host.programDirectory(), name);
-
+std::optional<std::string> loadImageFile(const std::string& path, Bildpuffer& image) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    report(host, "Datei laden", path, errno, false);
-    return;
-  }
+  if (fd < 0) return report("Datei laden", path, errno, false);
   // A shorter file fills what it has, the rest stays 0; a longer one gives its
   // first 1024 bytes.
   Bildpuffer loaded;
@@ -120,14 +103,13 @@ void Dateiladen(HostServices& host, DrawingSurface& surface, Bildpuffer& image) 
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      report(host, "Datei laden", path, error, false);
-      return;
+      return report("Datei laden", path, error, false);
     }
     filled += static_cast<std::size_t>(n);
   }
   ::close(fd);
   image = loaded;
-  PunkteZeichnen(surface, image);
+  return std::nullopt;
 }
 
 }  // namespace dogs

@@ -1,28 +1,25 @@
 #pragma once
-// Image files: the 1024 bytes of Bildpuffer, raw and in order, in the program's
-// own directory under the name the user types plus ".lcd".
+// Image files: the 1024 bytes of Bildpuffer, raw and in order, named as the
+// user types plus ".lcd".
 
+#include <optional>
 #include <string>
 
 #include "image/frame_buffer.h"
-#include "services/drawing_surface.h"
-#include "services/host_services.h"
 
 namespace dogs {
 
 inline constexpr const char* kImageSuffix = ".lcd";
-inline constexpr const char* kFileNamePrompt = "Dateinamen";
 
-// Program directory, separator, the name as typed, ".lcd".
+// Directory, separator, the name as typed, ".lcd".
 std::string imageFilePath(const std::string& directory, const std::string& name);
 
-// Asks for a name and writes Bildpuffer to the file, replacing it atomically.
-// Cancel or an empty name writes nothing; failures are reported in a message.
-void Dateispeichern(HostServices& host, const Bildpuffer& image);
+// Writes the image, replacing the file atomically. On failure the message to
+// show ("Datei speichern fehlerhaft: <path>" and the reason).
+std::optional<std::string> saveImageFile(const std::string& path, const Bildpuffer& image);
 
-// Shows the empty grid, asks for a name and loads the file into Bildpuffer,
-// drawing its lit pixels. Cancel or an empty name opens nothing; a missing or
-// unreadable file is reported and leaves the buffer cleared. Never creates a file.
-void Dateiladen(HostServices& host, DrawingSurface& surface, Bildpuffer& image);
+// Reads the file's first 1024 bytes into the image (a shorter file leaves the
+// rest 0). On failure the image is unchanged and the message to show is returned.
+std::optional<std::string> loadImageFile(const std::string& path, Bildpuffer& image);
 
 }  // namespace dogs

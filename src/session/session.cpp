@@ -1,0 +1,93 @@
+#include "session/session.h"
+
+#include "display/capture_bridge.h"
+#include "display/controller.h"
+#include "display/simulated_bridge.h"
+#include "display/transfer.h"
+#include "image/image_file.h"
+
+namespace dogs {
+namespace {
+
+// Stands in for the hardware where there is none to drive.
+class NoBridge : public Bridge {
+ public:
+  Status open(int, DeviceHandle&) override { return Status::deviceNotFound; }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::invalidHandle; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::invalidHandle; }
+  Status write(DeviceHandle, Samples, std::uint32_t& written) override {
+    written = 0;
+    return Status::invalidHandle;
+  }
+  Status close(DeviceHandle) override { return Status::invalidHandle; }
+  std::string lastError() const override { return "this program was built without USB bridge support"; }
+};
+
+// Simulated with its model, or made by the hardware factory; a capture in front when asked.
+std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const HardwareFactory& hardware,
+                                       ControllerModel* model, SimulatedBridge*& simulated) {
+  std::unique_ptr<Bridge> bridge;
+  if (model != nullptr) {
+    auto made = std::make_unique<SimulatedBridge>(*model);
+    simulated = made.get();
+    bridge = std::move(made);
+  } else if (hardware) {
+    bridge = hardware(options);
+  }
+  if (!bridge) bridge = std::make_unique<NoBridge>();
+  if (!options.capturePath.empty()) {
+    auto capture = std::make_unique<CaptureBridge>(std::move(bridge), options.capturePath);
+    if (!capture->ok()) throw SetupError("cannot create capture file " + options.capturePath);
+    bridge = std::move(capture);
+  }
+  return bridge;
+}
+
+}  // namespace
+
+Session::Session(SessionOptions options, const HardwareFactory& hardware)
+    : options_(std::move(options)),
+      model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
+      bridge_(assembleBridge(options_, hardware, model_.get(), simulated_)),
+      link_(*bridge_, options_.baud),
+      writer_(link_, cursor_) {}
+
+Session::Session(std::unique_ptr<Bridge> bridge, SessionOptions options)
+    : Session(std::move(options), [&bridge](const SessionOptions&) { return std::move(bridge); }) {}
+
+Session::~Session() = default;
+
+void Session::start() { Start(link_); }
+
+void Session::clearDisplay() {
+  LCDloeschen(link_);
+  cursor_.home();
+}
+
+void Session::sendImage() { Bildschreiben(link_, Bildpuffer_.bytes()); }
+
+void Session::writeText(std::u32string_view text) { writer_.Textschreiben(text); }
+
+std::optional<BridgeError> Session::close() { return link_.Schliessen(); }
+
+std::string Session::imageFilePath(const std::string& name) const {
+  return dogs::imageFilePath(options_.imageDirectory, name);
+}
+
+std::optional<std::string> Session::saveImage(const std::string& name) const {
+  return saveImageFile(imageFilePath(name), Bildpuffer_);
+}
+
+std::optional<std::string> Session::loadImage(const std::string& name) {
+  return loadImageFile(imageFilePath(name), Bildpuffer_);
+}
+
+void Session::setLineAdvanceHandler(std::function<void()> handler) {
+  writer_.setLineAdvanceHandler(std::move(handler));
+}
+
+void Session::setDisplayChangedHandler(std::function<void()> handler) {
+  if (simulated_ != nullptr) simulated_->onDisplayChanged = std::move(handler);
+}
+
+}  // namespace dogs

@@ -1,0 +1,26 @@
+# Fails when a source file includes a header from a layer above its own.
+set(rules
+  "display|#include [<\"](text/|image/|session/|window/|cli/|convert/|files/|device/|Q)"
+  "text|#include [<\"](image/|session/|window/|cli/|convert/|files/|device/|Q)"
+  "image|#include [<\"](text/|session/|window/|cli/|files/|device/|Q)"
+  "device|#include [<\"](text/|image/|session/|window/|cli/|Q)"
+  "session|#include [<\"](window/|cli/|device/|Q[A-Za-z]*Widget)")
+set(failures "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(GET parts 0 layer)
+  string(FIND "${rule}" "|" cut)
+  math(EXPR cut "${cut} + 1")
+  string(SUBSTRING "${rule}" ${cut} -1 pattern)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" hits REGEX "${pattern}")
+    foreach(hit IN LISTS hits)
+      string(APPEND failures "\n  ${file}: ${hit}")
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "includes against the direction of the layers:${failures}")
+endif()
+message(STATUS "every layer includes only from below")
