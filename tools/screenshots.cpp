@@ -37,7 +37,8 @@ void drawPicture(dogs::Form1& form, const dogs::Bildpuffer& image) {
   }
   // A circle with a smile.
   auto plot = [&](double cx, double cy, double r, double from, double to) {
-    int lastX = -1, lastY = -1;
+    int lastX = -1;
+    int lastY = -1;
     for (double a = from; a <= to; a += 0.01) {
       const int x = static_cast<int>(std::lround(cx + r * std::cos(a)));
       const int y = static_cast<int>(std::lround(cy + r * std::sin(a)));

@@ -11,7 +11,7 @@ namespace dogs {
 
 // A picture in display-memory order: byte page * 128 + column, bit 0 the top
 // row of the page.
-using PageImage = std::span<const std::uint8_t, kPages * kColumns>;
+using PageImage = std::span<const std::uint8_t, kPageImageBytes>;
 
 // Zeroes all eight pages. The transmit buffer is emptied only before the page
 // loop and before each page's data, so the address writes carry what

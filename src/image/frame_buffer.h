@@ -18,7 +18,7 @@ class Bildpuffer {
   static constexpr bool contains(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
   static constexpr std::size_t index(int x, int y) {
     assert(contains(x, y));
-    return static_cast<std::size_t>(x + kWidth * (y / 8));
+    return static_cast<std::size_t>(x) + static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(y / 8);
   }
   static constexpr std::uint8_t mask(int y) { return static_cast<std::uint8_t>(1U << (y % 8)); }
 
@@ -28,7 +28,7 @@ class Bildpuffer {
 
   std::uint8_t byteAt(int page, int column) const {
     assert(page >= 0 && page < kHeight / 8 && column >= 0 && column < kWidth);
-    return bytes_[static_cast<std::size_t>(page * kWidth + column)];
+    return bytes_[static_cast<std::size_t>(page) * kWidth + static_cast<std::size_t>(column)];
   }
   std::uint8_t& operator[](std::size_t i) {
     assert(i < kSize);

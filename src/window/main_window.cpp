@@ -61,7 +61,8 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   });
   QPushButton* writeText = addButton("Textschreiben", "Textschreiben", 14400, 9360, 1815, 1095,
                                      [this] { session_.writeText(Text2->text().toStdU32String()); });
-  Text2 = new QLineEdit(this);
+  // Made after the buttons: the focus chain starts in the order widgets are made.
+  Text2 = new QLineEdit(this);  // NOLINT(cppcoreguidelines-prefer-member-initializer)
   Text2->setObjectName("Text2");
   Text2->setGeometry(pixels(360), pixels(9960), pixels(13815), pixels(375));
 
