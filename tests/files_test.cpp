@@ -19,6 +19,7 @@
 #include <functional>
 #include <ostream>
 
+#include "files/image_directory.h"
 #include "files/lcd_file.h"
 
 // Readable failure output for Qt's strings.
@@ -453,6 +454,81 @@ TEST(GermanReason, FullOrReadOnlyFileSystems) {
             QStringLiteral("Kein Speicherplatz mehr frei (Kontingent erschoepft)"));
   EXPECT_EQ(germanReason(EROFS, FileAction::Save),
             QStringLiteral("Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)"));
+}
+
+// --- The image directory --------------------------------------------------------
+
+TEST_F(Files, ExplicitImageDirectoryWinsAndIsNeverCreated) {
+  const QString program = mkdir(QStringLiteral("prog"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(scratch.path()));
+  const ImageDirectory relative = chooseImageDirectory(program, QStringLiteral("bilder/"));
+  QDir::setCurrent(previous);
+  EXPECT_EQ(relative.path, at(QStringLiteral("bilder")));
+  EXPECT_FALSE(relative.createOnSave);
+  EXPECT_EQ(describe(ensureImageDirectory(relative)), "ok");
+  EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("bilder"))));
+
+  const ImageDirectory absolute = chooseImageDirectory(program, at(QStringLiteral("andere")));
+  EXPECT_EQ(absolute.path, at(QStringLiteral("andere")));
+  EXPECT_FALSE(absolute.createOnSave);
+}
+
+TEST_F(Files, WritableProgramDirectoryHoldsTheImages) {
+  const ImageDirectory chosen = chooseImageDirectory(scratch.path(), QString());
+  EXPECT_EQ(chosen.path, scratch.path());
+  EXPECT_FALSE(chosen.createOnSave);
+}
+
+// An installed program's directory (here one that nobody may not write), or one
+// that is not there, sends the images to the data directory, created on saving.
+TEST_F(Files, OtherwiseTheImagesGoToTheDataDirectory) {
+  const QString program = mkdir(QStringLiteral("usr/bin"));
+  handOver(program);
+  ASSERT_EQ(::chmod(native(program).constData(), 0555), 0);
+  const QString home = mkdir(QStringLiteral("home"));
+  handOver(home);
+
+  const std::string result = inChild(As::Nobody, [&] {
+    std::string seen;
+    const auto show = [&seen](const ImageDirectory& d) {
+      seen += d.path.toStdString() + (d.createOnSave ? " create" : " use") + " | ";
+    };
+    ::setenv("HOME", native(home).constData(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    show(chooseImageDirectory(program, QString()));
+    ::setenv("XDG_DATA_HOME", native(home + QStringLiteral("/daten")).constData(), 1);
+    show(chooseImageDirectory(at(QStringLiteral("gibtsnicht")), QString()));
+    const ImageDirectory chosen = chooseImageDirectory(program, QString());
+    show(chosen);
+    seen += QFileInfo::exists(chosen.path) ? "exists early | " : "not yet | ";
+    seen += describe(ensureImageDirectory(chosen)) + " | ";
+    seen += describe(ensureImageDirectory(chosen)) + " | ";  // again, now that it exists
+    return seen + describe(writeFileAtomically(chosen.path + QStringLiteral("/bild.lcd"), kNew));
+  });
+  ::chmod(native(program).constData(), 0755);
+  const std::string images = (home + QStringLiteral("/daten/dogs102-usb/images")).toStdString();
+  EXPECT_EQ(result, (home + QStringLiteral("/.local/share/dogs102-usb/images")).toStdString() +
+                        " create | " + images + " create | " + images + " create | not yet | ok | ok | ok");
+  EXPECT_EQ(contents(QString::fromStdString(images) + QStringLiteral("/bild.lcd")), kNew);
+  EXPECT_EQ(modeOf(home + QStringLiteral("/daten")), 0700U);
+}
+
+// Under a regular file no directory can be made, not even by root.
+TEST_F(Files, DataDirectoryThatCannotBeCreatedIsReported) {
+  put(at(QStringLiteral("datei")), kOld);
+  const QString images = at(QStringLiteral("datei/share/dogs102-usb/images"));
+  const std::string result = inChild(As::Self, [&] {
+    ::setenv("XDG_DATA_HOME", native(at(QStringLiteral("datei/share"))).constData(), 1);
+    const ImageDirectory chosen = chooseImageDirectory(QString(), QString());
+    const auto error = ensureImageDirectory(chosen);
+    if (!error) return std::string("created ") + chosen.path.toStdString();
+    return fileErrorMessage("Datei speichern", *error).toStdString();
+  });
+  EXPECT_EQ(result, "Datei speichern fehlerhaft: " + images.toStdString() +
+                        "\nBildverzeichnis kann nicht angelegt werden: "
+                        "Ein Teil des Pfades ist kein Verzeichnis");
+  EXPECT_EQ(contents(at(QStringLiteral("datei"))), kOld);
 }
 
 }  // namespace
