@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -409,6 +411,10 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
       {at(QStringLiteral("schleife")), QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)")},
       {at(longName(256)), QStringLiteral("Dateiname zu lang")},
   };
+  // Not even opened: opening a device can act on it (a serial line, a tape).
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, native(at(QStringLiteral("fifo"))).constData(), IN_OPEN), 0);
   ::alarm(10);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
@@ -419,6 +425,9 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
     EXPECT_TRUE(loaded.bytes.isEmpty());
   }
   ::alarm(0);
+  char event[sizeof(inotify_event) + NAME_MAX + 1];
+  EXPECT_LT(::read(watch, event, sizeof event), 0) << "the pipe was opened";
+  ::close(watch);
   EXPECT_EQ(fileErrorMessage("Datei laden", *readRegularFile(at(QStringLiteral("fehlt.lcd")), 1024).error),
             QStringLiteral("Datei laden fehlerhaft: ") + at(QStringLiteral("fehlt.lcd")) +
                 QStringLiteral("\nDatei nicht vorhanden"));
@@ -483,9 +492,12 @@ TEST_F(Files, WritableProgramDirectoryHoldsTheImages) {
 // An installed program's directory (here one that nobody may not write), or one
 // that is not there, sends the images to the data directory, created on saving.
 TEST_F(Files, OtherwiseTheImagesGoToTheDataDirectory) {
+  // As installed: root's 0755 directory, which only root may write. Without root,
+  // a 0555 directory of one's own.
   const QString program = mkdir(QStringLiteral("usr/bin"));
-  handOver(program);
-  ASSERT_EQ(::chmod(native(program).constData(), 0555), 0);
+  if (!root()) {
+    ASSERT_EQ(::chmod(native(program).constData(), 0555), 0);
+  }
   const QString home = mkdir(QStringLiteral("home"));
   handOver(home);
 
