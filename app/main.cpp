@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
+#include "files/image_directory.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
@@ -18,6 +19,9 @@ struct Options {
   QCommandLineOption simulate{
       "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
                   "shown in the window \"Virtuelles Display\"."};
+  QCommandLineOption imageDirectory{
+      "image-dir", "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
+                   "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.", "dir"};
   QCommandLineOption capture{
       "capture", "Append every sample written to the bridge to <file>, one byte per sample "
                  "(raw 8-channel logic capture).", "file"};
@@ -30,6 +34,7 @@ void describe(QCommandLineParser& parser, const Options& options) {
   parser.addVersionOption();
   parser.addOption(options.simulate);
   parser.addOption(options.capture);
+  parser.addOption(options.imageDirectory);
 }
 
 }  // namespace
@@ -54,7 +59,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
   parser.process(app);
   dogs::SessionOptions sessionOptions;
-  sessionOptions.imageDirectory = QCoreApplication::applicationDirPath().toStdString();
+  const dogs::ImageDirectory images = dogs::chooseImageDirectory(
+      QCoreApplication::applicationDirPath(), parser.value(options.imageDirectory));
+  sessionOptions.imageDirectory = images.path.toStdString();
+  sessionOptions.createImageDirectory = images.createOnSave;
   sessionOptions.simulate = parser.isSet(options.simulate);
   sessionOptions.capturePath = parser.value(options.capture).toStdString();
   dogs::HardwareFactory hardware;

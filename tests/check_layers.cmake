@@ -4,7 +4,8 @@ set(rules
   "text|#include [<\"](image/|session/|window/|cli/|convert/|files/|device/|Q)"
   "image|#include [<\"](text/|session/|window/|cli/|files/|device/|Q)"
   "device|#include [<\"](text/|image/|session/|window/|cli/|Q)"
-  "session|#include [<\"](window/|cli/|device/|Q[A-Za-z]*Widget)")
+  "files|#include [<\"](display/|text/|image/|session/|window/|cli/|device/|QtWidgets|QWidget|QGui)"
+  "session|#include [<\"](window/|cli/|device/|Q)")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(REPLACE "|" ";" parts "${rule}")

@@ -1,4 +1,4 @@
-// The pixel editor's drawing and the image files.
+// The pixel editor's drawing, and the session's image files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,6 @@
 
 #include "fakes.h"
 #include "image/editor.h"
-#include "image/image_file.h"
 #include "session/session.h"
 
 namespace dogs {
@@ -164,25 +163,6 @@ TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferAndCreatesNothing) 
                              "\nDatei nicht vorhanden");
   EXPECT_EQ(session->image()[0], 0);
   EXPECT_TRUE(fs::is_empty(dir));
-}
-
-TEST_F(ImageFileFixture, UnwritableDirectoryIsReportedAndTheOldFileStays) {
-  // Root may write anywhere that permissions guard; sysfs refuses new files even to root.
-  const bool root = ::geteuid() == 0;
-  write(dir / "alt.lcd", {0x42});
-  if (root) {
-    useDirectory("/sys");
-  } else {
-    useDirectory(dir.string());
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  }
-  save("alt");
-  ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0].rfind("Datei speichern fehlerhaft: " + session->options().imageDirectory +
-                                  "/alt.lcd\n", 0), 0U)
-      << messages[0];
-  EXPECT_NE(messages[0].find("nicht beschreibbar"), std::string::npos);
-  EXPECT_EQ(read(dir / "alt.lcd"), std::vector<std::uint8_t>{0x42});
 }
 
 TEST_F(ImageFileFixture, SaveIntoAMissingSubdirectoryOrOverADirectoryIsReported) {

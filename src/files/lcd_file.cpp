@@ -23,7 +23,7 @@ constexpr int kMaxLinks = 40;
 // Linux links its unnamed temporary file there before renaming it over an
 // existing file), so names within this many bytes of the limit need another way.
 constexpr long kSaveFileSuffixLength = 7;
-constexpr qsizetype kReadChunk = 64 * 1024;
+constexpr qsizetype kReadChunk = qsizetype{64} * 1024;
 
 int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
 

@@ -1,10 +1,13 @@
 #include "session/session.h"
 
+#include <algorithm>
+
 #include "display/capture_bridge.h"
 #include "display/controller.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
-#include "image/image_file.h"
+#include "files/image_directory.h"
+#include "files/lcd_file.h"
 
 namespace dogs {
 namespace {
@@ -71,15 +74,31 @@ void Session::writeText(std::u32string_view text) { writer_.Textschreiben(text);
 std::optional<BridgeError> Session::close() { return link_.Schliessen(); }
 
 std::string Session::imageFilePath(const std::string& name) const {
-  return dogs::imageFilePath(options_.imageDirectory, name);
+  // The name is used as typed, and the suffix is always added.
+  return options_.imageDirectory + "/" + name + ".lcd";
 }
 
 std::optional<std::string> Session::saveImage(const std::string& name) const {
-  return saveImageFile(imageFilePath(name), Bildpuffer_);
+  const ImageDirectory directory{QString::fromStdString(options_.imageDirectory),
+                                 options_.createImageDirectory};
+  std::optional<FileError> failure = ensureImageDirectory(directory);
+  if (!failure) {
+    const auto& bytes = Bildpuffer_.bytes();
+    failure = writeFileAtomically(
+        QString::fromStdString(imageFilePath(name)),
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  }
+  if (!failure) return std::nullopt;
+  return fileErrorMessage("Datei speichern", *failure).toStdString();
 }
 
 std::optional<std::string> Session::loadImage(const std::string& name) {
-  return loadImageFile(imageFilePath(name), Bildpuffer_);
+  const LoadResult loaded =
+      readRegularFile(QString::fromStdString(imageFilePath(name)), static_cast<qint64>(Bildpuffer::kSize));
+  if (loaded.error) return fileErrorMessage("Datei laden", *loaded.error).toStdString();
+  Bildpuffer_.clear();
+  std::copy(loaded.bytes.begin(), loaded.bytes.end(), Bildpuffer_.bytes().begin());
+  return std::nullopt;
 }
 
 void Session::setLineAdvanceHandler(std::function<void()> handler) {

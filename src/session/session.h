@@ -29,6 +29,7 @@ struct SessionOptions {
   std::string device;           // which bridge (a libftdi description string); empty: the first
   std::uint32_t baud = kBaudRate;
   std::string imageDirectory;   // where image files are saved and loaded
+  bool createImageDirectory = false;  // made, with its parents, before the first save
 };
 
 // Makes the hardware bridge for the options; the program passes the libftdi one.
@@ -59,8 +60,9 @@ class Session {
   void writeText(std::u32string_view text);      // "Textschreiben"
   [[nodiscard]] std::optional<BridgeError> close();  // "Schliessen": the program goes on after a failure
 
-  // Image files in the image directory, named as typed plus ".lcd". The
-  // message to show on failure; a failed load leaves Bildpuffer unchanged.
+  // Image files in the image directory, named as typed plus ".lcd": the 1024
+  // bytes of Bildpuffer, raw and in order. The message to show on failure; a
+  // failed load leaves Bildpuffer unchanged, a short file fills what it has.
   std::string imageFilePath(const std::string& name) const;
   std::optional<std::string> saveImage(const std::string& name) const;
   std::optional<std::string> loadImage(const std::string& name);
