@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <csignal>
 #include <cstdio>
 
 #include "session/session.h"
@@ -19,8 +20,10 @@ struct Options {
       "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
                   "shown in the window \"Virtuelles Display\"."};
   QCommandLineOption capture{
-      "capture", "Append every sample written to the bridge to <file>, one byte per sample "
-                 "(raw 8-channel logic capture).", "file"};
+      "capture", "Write every sample handed to the bridge to <file>, one byte per sample "
+                 "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
+                 "If writing to it fails, a message says so once and capturing stops; the "
+                 "display keeps working.", "file"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
@@ -35,6 +38,9 @@ void describe(QCommandLineParser& parser, const Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A file-size limit then fails the capture's write with EFBIG, which is
+  // reported, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(dogs::kApplicationName);
   QCoreApplication::setApplicationVersion(DOGS_VERSION);
   const Options options;

@@ -222,6 +222,24 @@ TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvi
   EXPECT_TRUE(form.programEnded());
 }
 
+TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge* bridge = made.get();
+  SessionOptions options;
+  options.capturePath = "/dev/full";
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  EXPECT_EQ(services.messages,
+            std::vector<std::string>{"Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei"});
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  EXPECT_EQ(services.messages.size(), 1U);
+  EXPECT_FALSE(form.programEnded());
+  EXPECT_EQ(services.endRequests, 0);
+  EXPECT_EQ(bridge->writes().size(), 1U + 32U);
+}
+
 // The real dialogs: the message box and the prompt, answered by a timer.
 TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName) {
   auto services = makeDesktopServices(nullptr);

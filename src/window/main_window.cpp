@@ -71,6 +71,9 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
 
   // The text writer's line advance clears the whole drawing, the editor included.
   session_.setLineAdvanceHandler([this] { clear(); });
+  // Notices arrive in the middle of a command; they are shown once it is done.
+  session_.setNoticeHandler(
+      [this](const std::string& text) { notices_.push_back(QString::fromStdString(text)); });
   if (session_.model() != nullptr) {
     virtualDisplay_ = new VirtualDisplay(*session_.model(), this);
     session_.setDisplayChangedHandler([this] { virtualDisplay_->update(); });
@@ -80,6 +83,7 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
 Form1::~Form1() {
   session_.setLineAdvanceHandler({});
   session_.setDisplayChangedHandler({});
+  session_.setNoticeHandler({});
 }
 
 QPushButton* Form1::addButton(const char* name, const char* caption, int left, int top, int width,
@@ -100,9 +104,16 @@ void Form1::run(const std::function<void()>& command) {
     // a terminal; the user sees the fixed message, then the program ends.
     std::fprintf(stderr, "%s: %s\n", kApplicationName, failure.diagnostic().c_str());
     ended_ = true;
+    showNotices();
     services_.message(QString::fromUtf8(failure.message()));
     services_.endProgram();
+    return;
   }
+  showNotices();
+}
+
+void Form1::showNotices() {
+  while (!notices_.isEmpty()) services_.message(notices_.takeFirst());
 }
 
 void Form1::saveImage() {
