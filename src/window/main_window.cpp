@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "image/editor.h"
 #include "window/virtual_display.h"
@@ -64,6 +65,9 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   Text2 = new QLineEdit(this);
   Text2->setObjectName("Text2");
   Text2->setGeometry(pixels(360), pixels(9960), pixels(13815), pixels(375));
+  // Qt cuts a line edit's text at 32,767 characters unless told otherwise;
+  // the text writer takes any length, so the field does too.
+  Text2->setMaxLength(std::numeric_limits<int>::max());
 
   // Tab order 0 to 8.
   QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor, save, load, writeText, Text2};
