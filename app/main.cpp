@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
+#include "window/window_services.h"
 #if DOGS_HAVE_FTDI
 #include "device/ftdi_bridge.h"
 #endif
@@ -58,6 +59,10 @@ int main(int argc, char* argv[]) {
   }
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
+  // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
+  if (!dogs::installGermanTranslations())
+    std::fprintf(stderr, "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
+                         "dialog buttons stay in English\n");
   parser.process(app);
   dogs::SessionOptions sessionOptions;
   sessionOptions.imageDirectory = QCoreApplication::applicationDirPath().toStdString();

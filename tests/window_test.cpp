@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -306,6 +307,24 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(services->prompt("Dateinamen"), "mein bild");
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_EQ(services->prompt("Dateinamen"), "");
+}
+
+TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
+  ASSERT_TRUE(installGermanTranslations());
+  auto services = makeDesktopServices(nullptr);
+  QString cancel, ok;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    ok = buttons->button(QDialogButtonBox::Ok)->text();
+    buttons->button(QDialogButtonBox::Cancel)->click();
+  });
+  EXPECT_EQ(services->prompt("Dateinamen"), "");
+  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
+  EXPECT_EQ(ok.toStdString(), "OK");
 }
 
 TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
