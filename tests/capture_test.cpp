@@ -181,6 +181,17 @@ TEST(Capture, AFailingFileIsReportedOnceAndTheDisplayKeepsBeingDriven) {
   }
 }
 
+TEST(Capture, WithoutANoticeHandlerTheReportGoesToStandardError) {
+  SessionOptions options;
+  options.capturePath = "/dev/full";
+  Session session(std::make_unique<RecordingBridge>(), options);
+  ::testing::internal::CaptureStderr();
+  session.start();
+  session.sendImage();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei\n");
+}
+
 TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason) {
   SessionOptions options;
   options.capturePath = "/nonexistent-dir/capture.bin";
