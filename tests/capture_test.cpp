@@ -77,7 +77,8 @@ TEST(Capture, HoldsEverySampleTheBridgeTookInOrderAndNothingItRefused) {
   {
     CapturingSession capturing(path.string());
     capturing.drive();
-    capturing.session->writeText(std::u32string(8 * 16 + 3, U'W'));  // on through the clear after line 8
+    // More than a screen of text: on through the clear after the eighth line.
+    capturing.session->writeText(std::u32string(8 * 16 + 3, U'W'));
     // The image's second write is refused: the first is captured, the rest never sent.
     capturing.bridge->refuse("write", static_cast<int>(capturing.bridge->writes().size()) + 2);
     EXPECT_THROW(capturing.session->sendImage(), BridgeError);
@@ -102,8 +103,8 @@ std::string inChild(const std::function<std::string()>& body) {
   if (child == 0) {
     ::close(pipeEnds[0]);
     const std::string report = body();
-    const bool sent = ::write(pipeEnds[1], report.data(), report.size()) ==
-                      static_cast<ssize_t>(report.size());
+    const bool sent =
+        ::write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 3);
   }
   ::close(pipeEnds[1]);
@@ -125,8 +126,8 @@ std::string inChild(const std::function<std::string()>& body) {
 TEST(Capture, AFailingFileIsReportedOnceAndTheDisplayKeepsBeingDriven) {
   struct Case {
     const char* what;
-    std::string path;        // empty: a file in the test's directory
-    rlim_t fileSizeLimit;    // 0: none
+    std::string path;      // empty: a file in the test's directory
+    rlim_t fileSizeLimit;  // 0: none
     const char* reason;
   };
   TempDir dir;
@@ -199,8 +200,9 @@ TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason
     Session session(options, nullptr);
     ADD_FAILURE() << "no error raised";
   } catch (const SetupError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("cannot create capture file /nonexistent-dir/capture.bin: ", 0), 0U)
-        << error.what();
+    const std::string what = error.what();
+    EXPECT_EQ(what.rfind("cannot create capture file /nonexistent-dir/capture.bin: ", 0), 0U)
+        << what;
   }
 }
 

@@ -233,8 +233,8 @@ TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
   ScriptedServices services;
   Form1 form(session, &services);
   QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  EXPECT_EQ(services.messages,
-            std::vector<std::string>{"Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei"});
+  const std::string notice = "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei";
+  EXPECT_EQ(services.messages, std::vector<std::string>{notice});
   QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
   EXPECT_EQ(services.messages.size(), 1U);
   EXPECT_FALSE(form.programEnded());

@@ -33,10 +33,10 @@ std::string captureFailureMessage(const std::string& path, int error) {
 }
 
 CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, std::string path)
-    : inner_(std::move(inner)), path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) openError_ = errno;
-}
+    : inner_(std::move(inner)),
+      path_(std::move(path)),
+      fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+      openError_(fd_ < 0 ? errno : 0) {}
 
 CaptureBridge::~CaptureBridge() {
   if (fd_ < 0) return;

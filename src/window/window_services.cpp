@@ -41,8 +41,8 @@ std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent) {
 
 bool installGermanTranslations() {
   auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-  if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    return false;
+  const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_de"), directory)) return false;
   // The application owns it from here on.
   return QCoreApplication::installTranslator(translator.release());
 }
