@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <csignal>
 #include <cstdio>
 
 #include "files/image_directory.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
+#include "window/window_services.h"
 #if DOGS_HAVE_FTDI
 #include "device/ftdi_bridge.h"
 #endif
@@ -23,8 +25,10 @@ struct Options {
       "image-dir", "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
                    "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.", "dir"};
   QCommandLineOption capture{
-      "capture", "Append every sample written to the bridge to <file>, one byte per sample "
-                 "(raw 8-channel logic capture).", "file"};
+      "capture", "Write every sample handed to the bridge to <file>, one byte per sample "
+                 "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
+                 "If writing to it fails, a message says so once and capturing stops; the "
+                 "display keeps working.", "file"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
@@ -40,6 +44,9 @@ void describe(QCommandLineParser& parser, const Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A file-size limit then fails the capture's write with EFBIG, which is
+  // reported, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(dogs::kApplicationName);
   QCoreApplication::setApplicationVersion(DOGS_VERSION);
   const Options options;
@@ -57,6 +64,10 @@ int main(int argc, char* argv[]) {
   }
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
+  // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
+  if (!dogs::installGermanTranslations())
+    std::fprintf(stderr, "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
+                         "dialog buttons stay in English\n");
   parser.process(app);
   dogs::SessionOptions sessionOptions;
   const dogs::ImageDirectory images = dogs::chooseImageDirectory(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <map>
 
 #include "fakes.h"
 #include "window/main_window.h"
@@ -222,6 +224,58 @@ TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvi
   EXPECT_TRUE(form.programEnded());
 }
 
+TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge* bridge = made.get();
+  SessionOptions options;
+  options.capturePath = "/dev/full";
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  const std::string notice = "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei";
+  EXPECT_EQ(services.messages, std::vector<std::string>{notice});
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  EXPECT_EQ(services.messages.size(), 1U);
+  EXPECT_FALSE(form.programEnded());
+  EXPECT_EQ(services.endRequests, 0);
+  EXPECT_EQ(bridge->writes().size(), 1U + 32U);
+}
+
+// Takes every call and counts the writes by their length: tens of thousands
+// of writes are too many for the recording bridge, which keeps every sample.
+class CountingBridge : public Bridge {
+ public:
+  Status open(int, DeviceHandle& handle) override {
+    handle = 1;
+    return Status::ok;
+  }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
+  Status write(DeviceHandle, Samples samples, std::uint32_t& written) override {
+    written = static_cast<std::uint32_t>(samples.size());
+    ++writesOfLength[samples.size()];
+    return Status::ok;
+  }
+  Status close(DeviceHandle) override { return Status::ok; }
+  std::map<std::size_t, int> writesOfLength;
+};
+
+TEST(WindowText, TheFieldTakesMoreThanQtsDefaultLimitAndAllOfItIsWritten) {
+  auto made = std::make_unique<CountingBridge>();
+  CountingBridge* bridge = made.get();
+  Session session(std::move(made));
+  ScriptedServices services;
+  Form1 form(session, &services);
+  auto* text = form.findChild<QLineEdit*>("Text2");
+  text->setText(QString(40000, QChar('E')));
+  EXPECT_EQ(text->text().size(), 40000);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  QTest::mouseClick(form.findChild<QPushButton*>("Textschreiben"), Qt::LeftButton);
+  EXPECT_EQ(bridge->writesOfLength[192], 40000);  // one glyph, eight data bytes, per character
+  EXPECT_TRUE(services.messages.empty());
+}
+
 // The real dialogs: the message box and the prompt, answered by a timer.
 TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName) {
   auto services = makeDesktopServices(nullptr);
@@ -253,6 +307,24 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(services->prompt("Dateinamen"), "mein bild");
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_EQ(services->prompt("Dateinamen"), "");
+}
+
+TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
+  ASSERT_TRUE(installGermanTranslations());
+  auto services = makeDesktopServices(nullptr);
+  QString cancel, ok;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    ok = buttons->button(QDialogButtonBox::Ok)->text();
+    buttons->button(QDialogButtonBox::Cancel)->click();
+  });
+  EXPECT_EQ(services->prompt("Dateinamen"), "");
+  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
+  EXPECT_EQ(ok.toStdString(), "OK");
 }
 
 TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {

@@ -1,6 +1,8 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "display/capture_bridge.h"
 #include "display/controller.h"
@@ -28,7 +30,8 @@ class NoBridge : public Bridge {
 
 // Simulated with its model, or made by the hardware factory; a capture in front when asked.
 std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const HardwareFactory& hardware,
-                                       ControllerModel* model, SimulatedBridge*& simulated) {
+                                       ControllerModel* model, SimulatedBridge*& simulated,
+                                       CaptureBridge::FailureHandler onCaptureFailure) {
   std::unique_ptr<Bridge> bridge;
   if (model != nullptr) {
     auto made = std::make_unique<SimulatedBridge>(*model);
@@ -40,7 +43,10 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const Hard
   if (!bridge) bridge = std::make_unique<NoBridge>();
   if (!options.capturePath.empty()) {
     auto capture = std::make_unique<CaptureBridge>(std::move(bridge), options.capturePath);
-    if (!capture->ok()) throw SetupError("cannot create capture file " + options.capturePath);
+    if (!capture->ok())
+      throw SetupError("cannot create capture file " + options.capturePath + ": " +
+                       std::strerror(capture->openError()));
+    capture->setFailureHandler(std::move(onCaptureFailure));
     bridge = std::move(capture);
   }
   return bridge;
@@ -51,7 +57,8 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const Hard
 Session::Session(SessionOptions options, const HardwareFactory& hardware)
     : options_(std::move(options)),
       model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
-      bridge_(assembleBridge(options_, hardware, model_.get(), simulated_)),
+      bridge_(assembleBridge(options_, hardware, model_.get(), simulated_,
+                             [this](const std::string& message) { notice(message); })),
       link_(*bridge_, options_.baud),
       writer_(link_, cursor_) {}
 
@@ -107,6 +114,16 @@ void Session::setLineAdvanceHandler(std::function<void()> handler) {
 
 void Session::setDisplayChangedHandler(std::function<void()> handler) {
   if (simulated_ != nullptr) simulated_->onDisplayChanged = std::move(handler);
+}
+
+void Session::setNoticeHandler(NoticeHandler handler) { notice_ = std::move(handler); }
+
+void Session::notice(const std::string& message) const {
+  if (notice_) {
+    notice_(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 }
 
 }  // namespace dogs

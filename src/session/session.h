@@ -80,10 +80,19 @@ class Session {
   void setLineAdvanceHandler(std::function<void()> handler);
   // Runs after every write that reached the simulated display.
   void setDisplayChangedHandler(std::function<void()> handler);
+  // Gets each message for the user that does not stop the program: a capture
+  // that could not be written ("Mitschnitt fehlerhaft: ..."), reported once.
+  // The window shows it in its message box, the command line prints it.
+  // Without a handler the message goes to standard error.
+  using NoticeHandler = std::function<void(const std::string& message)>;
+  void setNoticeHandler(NoticeHandler handler);
 
  private:
+  void notice(const std::string& message) const;
+
   SessionOptions options_;
-  // Declared before the bridge that feeds it, so that it outlives the bridge.
+  // Declared before the bridge that feeds them, so that they outlive the bridge.
+  NoticeHandler notice_;
   std::unique_ptr<ControllerModel> model_;
   SimulatedBridge* simulated_ = nullptr;
   std::unique_ptr<Bridge> bridge_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "image/editor.h"
 #include "window/virtual_display.h"
@@ -65,6 +66,9 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   Text2 = new QLineEdit(this);  // NOLINT(cppcoreguidelines-prefer-member-initializer)
   Text2->setObjectName("Text2");
   Text2->setGeometry(pixels(360), pixels(9960), pixels(13815), pixels(375));
+  // Qt cuts a line edit's text at 32,767 characters unless told otherwise;
+  // the text writer takes any length, so the field does too.
+  Text2->setMaxLength(std::numeric_limits<int>::max());
 
   // Tab order 0 to 8.
   QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor, save, load, writeText, Text2};
@@ -72,6 +76,9 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
 
   // The text writer's line advance clears the whole drawing, the editor included.
   session_.setLineAdvanceHandler([this] { clear(); });
+  // Notices arrive in the middle of a command; they are shown once it is done.
+  session_.setNoticeHandler(
+      [this](const std::string& text) { notices_.push_back(QString::fromStdString(text)); });
   if (session_.model() != nullptr) {
     virtualDisplay_ = new VirtualDisplay(*session_.model(), this);
     session_.setDisplayChangedHandler([this] { virtualDisplay_->update(); });
@@ -81,6 +88,7 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
 Form1::~Form1() {
   session_.setLineAdvanceHandler({});
   session_.setDisplayChangedHandler({});
+  session_.setNoticeHandler({});
 }
 
 QPushButton* Form1::addButton(const char* name, const char* caption, int left, int top, int width,
@@ -101,9 +109,16 @@ void Form1::run(const std::function<void()>& command) {
     // a terminal; the user sees the fixed message, then the program ends.
     std::fprintf(stderr, "%s: %s\n", kApplicationName, failure.diagnostic().c_str());
     ended_ = true;
+    showNotices();
     services_.message(QString::fromUtf8(failure.message()));
     services_.endProgram();
+    return;
   }
+  showNotices();
+}
+
+void Form1::showNotices() {
+  while (!notices_.isEmpty()) services_.message(notices_.takeFirst());
 }
 
 void Form1::saveImage() {

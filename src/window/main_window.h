@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ class Form1 : public QWidget, public DrawingSurface {
   // Runs one command to its end. A failed bridge call shows its message and
   // ends the program; after that no further command runs.
   void run(const std::function<void()>& command);
+  // The session's notices that came up during a command, each in a message box.
+  void showNotices();
   void saveImage();
   void loadImage();
 
@@ -78,6 +81,7 @@ class Form1 : public QWidget, public DrawingSurface {
   WindowServices& services_;
   QImage surface_;
   std::unique_ptr<QPainter> painter_;
+  QStringList notices_;
   QLineEdit* Text2 = nullptr;
   VirtualDisplay* virtualDisplay_ = nullptr;
   bool ended_ = false;

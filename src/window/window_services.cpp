@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace dogs {
 namespace {
@@ -35,6 +37,14 @@ class DesktopServices : public WindowServices {
 
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent) {
   return std::make_unique<DesktopServices>(parent);
+}
+
+bool installGermanTranslations() {
+  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+  const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_de"), directory)) return false;
+  // The application owns it from here on.
+  return QCoreApplication::installTranslator(translator.release());
 }
 
 }  // namespace dogs
