@@ -4,7 +4,9 @@ set(rules
   "text|#include [<\"](image/|session/|window/|cli/|convert/|files/|device/|Q)"
   "image|#include [<\"](text/|session/|window/|cli/|files/|device/|Q)"
   "device|#include [<\"](text/|image/|session/|window/|cli/|Q)"
-  "session|#include [<\"](window/|cli/|device/|Q[A-Za-z]*Widget)")
+  "session|#include [<\"](window/|cli/|device/|Q[A-Za-z]*Widget)"
+  # The command line runs without a display: QtCore only, no window, no libftdi.
+  "cli|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QImage|QPainter|QGui|QPixmap|ftdi)")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(REPLACE "|" ";" parts "${rule}")
