@@ -76,6 +76,12 @@ Frame patterned(int seed) {
   return frame;
 }
 
+// The last element, or an empty one: a failed expectation must not crash the test.
+template <typename T>
+T lastOf(const std::vector<T>& items) {
+  return items.empty() ? T() : items.back();
+}
+
 Samples joined(const std::vector<Samples>& writes) {
   Samples all;
   for (const auto& write : writes) all.insert(all.end(), write.begin(), write.end());
@@ -143,6 +149,8 @@ struct CommandCase {
   QStringList arguments;  // "PICTURE" stands for a one-frame .lcd file
   std::function<void(DisplayLink&)> window;
 };
+
+void PrintTo(const CommandCase& test, std::ostream* out) { *out << test.name; }
 
 const Frame kPicture = patterned(3);
 
@@ -290,7 +298,7 @@ TEST_F(CommandLine, FpsAndLoopSetThePaceAndTheRepeats) {
   ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, kC}), "--fps", "25", "--loop", "2"}), cli::kExitOk);
   EXPECT_EQ(bridge.writes(), streamed({kA, kB, kC, kA, kB, kC}).writes());
   EXPECT_EQ(clock.waits, (std::vector<long long>{0, 40, 40, 40, 40, 40}));
-  EXPECT_EQ(bridge.names().back(), "close");
+  EXPECT_EQ(lastOf(bridge.names()), "close");
 }
 
 TEST_F(CommandLine, AStopEndsAnEndlessLoopOnTheLastFrameWithTheBridgeClosed) {
@@ -299,7 +307,7 @@ TEST_F(CommandLine, AStopEndsAnEndlessLoopOnTheLastFrameWithTheBridgeClosed) {
   const QString screenshot = dir.filePath("shot.png");
   ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, d}), "--loop", "0"}), cli::kExitOk);
   EXPECT_EQ(bridge.writes(), streamed({kA, kB, d, kA, d}).writes());
-  EXPECT_EQ(bridge.names().back(), "close");
+  EXPECT_EQ(lastOf(bridge.names()), "close");
 
   // The same on the simulated display: it ends showing the last frame.
   clock = FakeClock();
@@ -336,7 +344,7 @@ TEST_F(CommandLine, StreamSendsOnePageForAOnePageChangeAndNothingForARepeat) {
   ASSERT_EQ(run({"stream"}), cli::kExitOk) << errors().toStdString();
   EXPECT_EQ(bridge.names(), streamed({kA, kB, kC, kC}).names());
   EXPECT_EQ(bridge.writes(), streamed({kA, kB}).writes());
-  EXPECT_EQ(bridge.writes().back().size(), 131U * 24);
+  EXPECT_EQ(lastOf(bridge.writes()).size(), 131U * 24);
   EXPECT_EQ(clock.waits, std::vector<long long>(4, 0));  // each frame at once
 }
 
@@ -363,7 +371,7 @@ TEST_F(CommandLine, AShortLastFrameIsAnInputErrorAfterTheFramesBeforeItAreShown)
   console.input = framesBytes({kA}) + QByteArray(1, '\0');
   EXPECT_EQ(run({"stream"}), cli::kExitFile);
   EXPECT_EQ(bridge.writes(), streamed({kA}).writes());
-  EXPECT_EQ(bridge.names().back(), "close");
+  EXPECT_EQ(lastOf(bridge.names()), "close");
 }
 
 TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {
@@ -373,7 +381,7 @@ TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {
   };
   EXPECT_EQ(run({"stream"}), cli::kExitOk);
   EXPECT_EQ(bridge.writes(), streamed({kA, kB}).writes());
-  EXPECT_EQ(bridge.names().back(), "close");
+  EXPECT_EQ(lastOf(bridge.names()), "close");
 }
 
 // ---- options that reach the bridge
@@ -394,6 +402,8 @@ struct UsageCase {
   QStringList arguments;  // "PICTURE" stands for a valid .lcd file
   const char* says;       // part of the first error line
 };
+
+void PrintTo(const UsageCase& test, std::ostream* out) { *out << test.arguments.join(' ').toStdString(); }
 
 class UsageErrors : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -432,6 +442,8 @@ struct FileCase {
   const char* says;
 };
 
+void PrintTo(const FileCase& test, std::ostream* out) { *out << test.says; }
+
 class InputFileErrors : public CommandLine, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(InputFileErrors, EndWithStatusThreeBeforeTheBridgeIsOpened) {
@@ -464,7 +476,7 @@ TEST_F(CommandLine, AFailedBridgeCallEndsTheCommandAtOnceWithItsMessageAndReason
   EXPECT_EQ(run({"send", lcd("picture.lcd", {kA})}), cli::kExitBridge);
   EXPECT_EQ(console.errors, (QStringList{"Schreiben fehlerhaft", "write: usb bulk write failed (-1)"}));
   EXPECT_EQ(bridge.writes().size(), 6U);
-  EXPECT_EQ(bridge.names().back(), "write");  // no later write, no close
+  EXPECT_EQ(lastOf(bridge.names()), "write");  // no later write, no close
 
   bridge = RecordingBridge();
   bridge.reason = "no FTDI bridge found (is it plugged in? see lsusb)";

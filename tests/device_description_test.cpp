@@ -12,6 +12,10 @@ struct DescriptionCase {
   const char* forLibftdi;  // null: refused
 };
 
+void PrintTo(const DescriptionCase& test, std::ostream* out) {
+  *out << '"' << test.text << "\" -> " << (test.forLibftdi != nullptr ? test.forLibftdi : "refused");
+}
+
 class DeviceDescriptions : public ::testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(DeviceDescriptions, AreCheckedAndSpelledOutForLibftdi) {

@@ -40,11 +40,12 @@ struct Identity {
   int address;       // device number on bus 1: node /dev/bus/usb/001/<address>
   const char* manufacturer;
   const char* product;
-  const char* serial;
+  const char* serial;  // null: the device has no serial number string
 };
 
 inline const Identity kFirstBridge{"1-1", 2, "FTDI", "FT232R USB UART", "A10KZP5Q"};
 inline const Identity kSecondBridge{"1-2", 3, "FTDI", "FT232R USB UART", "B20QRT7X"};
+inline const Identity kBridgeWithoutSerial{"1-1", 2, "FTDI", "FT232R USB UART", nullptr};
 
 // The umockdev testbed: while it lives, libusb sees its /sys and /dev instead
 // of the machine's (with no bridge added: an empty bus).
@@ -162,12 +163,13 @@ class EmulatedFt232r {
                   "A: bConfigurationValue=1\\n\n"
                   "A: bNumConfigurations=1\n"
                   // Device descriptor (strings 1, 2, 3: manufacturer, product,
-                  // serial), one configuration, interface 0 with bulk IN 0x81
-                  // and bulk OUT 0x02 of 64 bytes.
-                  "H: descriptors=12010002000000080304016000060102030109022000010100802D0904000002FFFFFF02"
+                  // serial, or 0: no serial), one configuration, interface 0
+                  // with bulk IN 0x81 and bulk OUT 0x02 of 64 bytes.
+                  "H: descriptors=12010002000000080304016000060102%s0109022000010100802D0904000002FFFFFF02"
                   "0705810240000007050202400000\n",
                   identity_.port, identity_.address, identity_.address, identity_.address,
-                  identity_.address - 1, identity_.address, identity_.address - 1);
+                  identity_.address - 1, identity_.address, identity_.address - 1,
+                  identity_.serial != nullptr ? "03" : "00");
     return text;
   }
 
@@ -279,7 +281,10 @@ class EmulatedFt232r {
       case 0: descriptor = {4, 0x03, 0x09, 0x04}; break;
       case 1: descriptor = stringDescriptor(identity_.manufacturer); break;
       case 2: descriptor = stringDescriptor(identity_.product); break;
-      case 3: descriptor = stringDescriptor(identity_.serial); break;
+      case 3:
+        if (identity_.serial == nullptr) return -1;
+        descriptor = stringDescriptor(identity_.serial);
+        break;
       default: return -1;
     }
     const std::size_t n = std::min<std::size_t>(descriptor.size(), length);

@@ -76,6 +76,16 @@ TEST_F(TwoBridges, ListShowsEachBridgeWithItsStringsWithoutClaimingOrConfiguring
   }
 }
 
+TEST(UsbCommandLineOneBridge, ABridgeWithoutASerialNumberIsListedWithAnEmptyOne) {
+  Testbed testbed;
+  EmulatedFt232r bridge(testbed, testing::kBridgeWithoutSerial);
+  RecordingConsole console;
+  EXPECT_EQ(runProgram({"list"}, console), cli::kExitOk) << console.errors.join('\n').toStdString();
+  EXPECT_EQ(console.lines, QStringList{R"(0 d:001/002 0x0403:0x6001 "FTDI" "FT232R USB UART" "")"});
+  const auto events = bridge.events();
+  EXPECT_EQ(std::find(events.begin(), events.end(), "get string 3"), events.end());
+}
+
 TEST(UsbCommandLineNoBridge, ListSaysSoWithStatusOne) {
   Testbed empty;
   RecordingConsole console;
@@ -89,6 +99,10 @@ struct DeviceCase {
   const char* device;  // null: no --device
   const char* opens;   // "first", "second" or null
 };
+
+void PrintTo(const DeviceCase& test, std::ostream* out) {
+  *out << (test.device != nullptr ? test.device : "(none)") << " opens " << (test.opens != nullptr ? test.opens : "none");
+}
 
 class DeviceChoice : public TwoBridges, public ::testing::WithParamInterface<DeviceCase> {};
 
@@ -111,7 +125,9 @@ TEST_P(DeviceChoice, OpensTheNamedBridgeAndNoOther) {
   EmulatedFt232r& chosen = std::string(opens) == "first" ? first : second;
   EmulatedFt232r& other = std::string(opens) == "first" ? second : first;
   EXPECT_EQ(chosen.bulkSamples(), startAndClearSamples()) << "on " << chosen.node();
-  EXPECT_EQ(chosen.events().back(), "release");
+  const auto chosenEvents = chosen.events();
+  ASSERT_FALSE(chosenEvents.empty());
+  EXPECT_EQ(chosenEvents.back(), "release");
   EXPECT_TRUE(other.bulk().empty()) << "on " << other.node();
   EXPECT_TRUE(other.controls().empty());
   const auto otherEvents = other.events();
@@ -126,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"s:0x0403:0x6001:A10KZP5Q", "first"},
                       DeviceCase{"s:1027:24577:B20QRT7X", "second"},
                       DeviceCase{"i:0x0403:0x6001", "second"}, DeviceCase{"i:0x0403:0x6001:1", "first"},
+                      DeviceCase{"i:01027:024577:1", "first"},  // decimal, though libftdi would read octal
                       DeviceCase{"s:0x0403:0x6001:A10KZP5", nullptr},  // a prefix of a serial is not it
                       DeviceCase{"d:001/004", nullptr}, DeviceCase{"i:0x0403:0x6001:2", nullptr},
                       DeviceCase{"i:0403:6001", nullptr}));  // decimal 403:6001
@@ -158,6 +175,8 @@ struct StallCase {
   const char* message;
   const char* operation;  // how the diagnostic line starts
 };
+
+void PrintTo(const StallCase& test, std::ostream* out) { *out << test.message; }
 
 class StalledRequest : public OneBridge, public ::testing::WithParamInterface<StallCase> {};
 
@@ -196,6 +215,7 @@ TEST_F(OneBridge, UnpluggedInTheMiddleOfAPictureEndsTheCommandAndSendsNoLaterPag
   ASSERT_EQ(bulk.size(), 10U);
   EXPECT_EQ(bulk[9], testing::commandSamples({0xB2}));  // page 2's address went out, nothing after it
   const auto events = bridge.events();
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "unplugged");
 }
 
