@@ -108,12 +108,12 @@ int main(int argc, char* argv[]) {
   // Help and version are answered in the terminal, without opening a display.
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (QStringList{"-v", "--version"}.contains(argument)) {
+    if (QStringList{"-v", "--version", "--help-all"}.contains(argument)) {
       QCoreApplication console(argc, argv);
       parser.process(console);  // prints and exits
       return 0;
     }
-    if (QStringList{"-h", "-?", "--help", "--help-all"}.contains(argument)) {
+    if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
       QCoreApplication console(argc, argv);
       std::printf("%s\n%s", parser.helpText().toLocal8Bit().constData(),
                   dogs::cli::commandsHelp().toLocal8Bit().constData());
