@@ -1,12 +1,18 @@
 // dogs102-usb: draw on and write to a 102 x 64 graphic LCD through an FT232R
-// USB bridge in bit-bang mode.
+// USB bridge in bit-bang mode. With a command word first (list, clear, send,
+// text, stream) it runs that command on the command line, without a display;
+// otherwise it opens the window.
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "files/image_directory.h"
+#include "cli/command_line.h"
+#include "cli/std_console.h"
+#include "device/description.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
@@ -29,16 +35,70 @@ struct Options {
                  "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
                  "If writing to it fails, a message says so once and capturing stops; the "
                  "display keeps working.", "file"};
+  QCommandLineOption device{
+      "device", "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
+                "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
+                "Default: the first FTDI bridge.", "desc"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
   parser.setApplicationDescription(
-      "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.");
+      "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.\n"
+      "Without a command it opens the window; with one it runs it on the command line.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(options.simulate);
   parser.addOption(options.capture);
   parser.addOption(options.imageDirectory);
+  parser.addOption(options.device);
+}
+
+dogs::HardwareFactory hardwareFactory() {
+#if DOGS_HAVE_FTDI
+  return [](const dogs::SessionOptions& options) {
+    return std::make_unique<dogs::FtdiBridge>(options.device);
+  };
+#else
+  return nullptr;
+#endif
+}
+
+int usageError(const QString& message) {
+  std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName, message.toLocal8Bit().constData());
+  return dogs::cli::kExitUsage;
+}
+
+// What the window's arguments get wrong that can be told without a display:
+// a command word after an option, a malformed --device.
+std::optional<int> checkWindowArguments(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    const QString previous = QString::fromLocal8Bit(argv[i - 1]);
+    const bool isValue = previous == "--capture" || previous == "--device" || previous == "--image-dir";
+    if (!isValue && dogs::cli::isCommandWord(argument)) {
+      return usageError(QStringLiteral("the command comes first: %1 %2 [options]")
+                            .arg(dogs::kApplicationName, argument));
+    }
+    QString device;
+    if (argument.startsWith("--device=")) device = argument.mid(9);
+    if (previous == "--device") device = argument;
+    if ((argument.startsWith("--device=") || previous == "--device") &&
+        !dogs::parseDeviceDescription(device.toStdString())) {
+      return usageError(QStringLiteral("--device %1: use %2").arg(device, dogs::kDeviceDescriptionForms));
+    }
+  }
+  return std::nullopt;
+}
+
+int runCommandLine(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  dogs::cli::StdConsole console;
+  dogs::cli::CommandContext context;
+  context.hardware = hardwareFactory();
+#if DOGS_HAVE_FTDI
+  context.listBridges = &dogs::listFtdiBridges;
+#endif
+  return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, context);
 }
 
 }  // namespace
@@ -49,6 +109,10 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(dogs::kApplicationName);
   QCoreApplication::setApplicationVersion(DOGS_VERSION);
+
+  // A word first selects the command line: no display needed.
+  if (argc > 1 && argv[1][0] != '-') return runCommandLine(argc, argv);
+
   const Options options;
   QCommandLineParser parser;
   describe(parser, options);
@@ -56,12 +120,19 @@ int main(int argc, char* argv[]) {
   // Help and version are answered in the terminal, without opening a display.
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (QStringList{"-h", "-?", "--help", "--help-all", "-v", "--version"}.contains(argument)) {
+    if (QStringList{"-v", "--version", "--help-all"}.contains(argument)) {
       QCoreApplication console(argc, argv);
       parser.process(console);  // prints and exits
       return 0;
     }
+    if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
+      QCoreApplication console(argc, argv);
+      std::printf("%s\n%s", parser.helpText().toLocal8Bit().constData(),
+                  dogs::cli::commandsHelp().toLocal8Bit().constData());
+      return 0;
+    }
   }
+  if (const auto status = checkWindowArguments(argc, argv)) return *status;
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
   // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
@@ -69,6 +140,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
                          "dialog buttons stay in English\n");
   parser.process(app);
+  if (!parser.positionalArguments().isEmpty()) {
+    return usageError(QStringLiteral("unknown command \"%1\"; see %2 --help")
+                          .arg(parser.positionalArguments().first(), dogs::kApplicationName));
+  }
   dogs::SessionOptions sessionOptions;
   const dogs::ImageDirectory images = dogs::chooseImageDirectory(
       QCoreApplication::applicationDirPath(), parser.value(options.imageDirectory));
@@ -76,17 +151,14 @@ int main(int argc, char* argv[]) {
   sessionOptions.createImageDirectory = images.createOnSave;
   sessionOptions.simulate = parser.isSet(options.simulate);
   sessionOptions.capturePath = parser.value(options.capture).toStdString();
-  dogs::HardwareFactory hardware;
-#if DOGS_HAVE_FTDI
-  hardware = [](const dogs::SessionOptions&) { return std::make_unique<dogs::FtdiBridge>(); };
-#endif
+  sessionOptions.device = parser.value(options.device).toStdString();
 
   std::unique_ptr<dogs::Session> session;
   try {
-    session = std::make_unique<dogs::Session>(sessionOptions, hardware);
+    session = std::make_unique<dogs::Session>(sessionOptions, hardwareFactory());
   } catch (const dogs::SetupError& error) {
     std::fprintf(stderr, "dogs102-usb: %s\n", error.what());
-    return 2;
+    return dogs::cli::kExitFile;
   }
   dogs::Form1 window(*session);
   window.show();

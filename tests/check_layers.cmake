@@ -5,7 +5,9 @@ set(rules
   "image|#include [<\"](text/|session/|window/|cli/|files/|device/|Q)"
   "device|#include [<\"](text/|image/|session/|window/|cli/|Q)"
   "files|#include [<\"](display/|text/|image/|session/|window/|cli/|device/|QtWidgets|QWidget|QGui)"
-  "session|#include [<\"](window/|cli/|device/|Q)")
+  "session|#include [<\"](window/|cli/|device/|Q)"
+  # The command line runs without a display: no widgets, no window, no libftdi.
+  "cli|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(REPLACE "|" ";" parts "${rule}")

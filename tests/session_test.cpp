@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "fakes.h"
@@ -60,6 +61,26 @@ TEST_F(SessionFixture, AFailedCloseIsReturnedAndAFailedWriteRaised) {
   EXPECT_STREQ(closed->message(), "Schliessen FTDI Schaltkreis fehlerhaft");
   EXPECT_THROW(session->sendImage(), BridgeError);
   EXPECT_EQ(bridge->writes().size(), 1U);
+}
+
+TEST_F(SessionFixture, AfterAnyOtherCommandTheNextFrameGoesOutWhole) {
+  // The frame stream only knows what it sent itself: a clear, a picture, text
+  // or a new start change the display behind its back.
+  const std::pair<const char*, std::function<void(Session&)>> commands[] = {
+      {"start", [](Session& s) { s.start(); }},
+      {"clear", [](Session& s) { s.clearDisplay(); }},
+      {"image", [](Session& s) { s.sendImage(); }},
+      {"text", [](Session& s) { s.writeText(U"A"); }},
+  };
+  session->start();
+  Bildpuffer frame;
+  frame.toggle(3, 3);
+  ASSERT_EQ(session->sendFrame(frame.bytes()), 8);
+  ASSERT_EQ(session->sendFrame(frame.bytes()), 0);
+  for (const auto& [name, command] : commands) {
+    command(*session);
+    EXPECT_EQ(session->sendFrame(frame.bytes()), 8) << "after " << name;
+  }
 }
 
 TEST(SessionAssembly, SimulatingGivesAModelThatShowsWhatWasSent) {

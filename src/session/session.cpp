@@ -60,6 +60,7 @@ Session::Session(SessionOptions options, const HardwareFactory& hardware)
       bridge_(assembleBridge(options_, hardware, model_.get(), simulated_,
                              [this](const std::string& message) { notice(message); })),
       link_(*bridge_, options_.baud),
+      frames_(link_),
       writer_(link_, cursor_) {}
 
 Session::Session(std::unique_ptr<Bridge> bridge, SessionOptions options)
@@ -67,16 +68,29 @@ Session::Session(std::unique_ptr<Bridge> bridge, SessionOptions options)
 
 Session::~Session() = default;
 
-void Session::start() { Start(link_); }
+void Session::start() {
+  frames_.forget();  // what the display shows after a start is not known
+  Start(link_);
+}
 
+// Every other write to the display leaves the frame stream's last frame stale.
 void Session::clearDisplay() {
+  frames_.forget();
   LCDloeschen(link_);
   cursor_.home();
 }
 
-void Session::sendImage() { Bildschreiben(link_, Bildpuffer_.bytes()); }
+void Session::sendImage() {
+  frames_.forget();
+  Bildschreiben(link_, Bildpuffer_.bytes());
+}
 
-void Session::writeText(std::u32string_view text) { writer_.Textschreiben(text); }
+void Session::writeText(std::u32string_view text) {
+  frames_.forget();
+  writer_.Textschreiben(text);
+}
+
+int Session::sendFrame(PageImage frame) { return frames_.send(frame); }
 
 std::optional<BridgeError> Session::close() { return link_.Schliessen(); }
 

@@ -14,6 +14,7 @@
 
 #include "display/bridge.h"
 #include "display/controller_model.h"
+#include "display/frame_stream.h"
 #include "display/link.h"
 #include "image/frame_buffer.h"
 #include "text/cursor.h"
@@ -58,6 +59,10 @@ class Session {
   void clearDisplay();                           // "LCD loeschen": also homes the text cursor
   void sendImage();                              // "Bildschreiben"
   void writeText(std::u32string_view text);      // "Textschreiben"
+  // One frame of an animation or stream in the faster wire form: one write with
+  // the pages that changed since the last frame (all after start()). Returns
+  // the number of pages sent. The other commands make the next frame go whole.
+  int sendFrame(PageImage frame);
   [[nodiscard]] std::optional<BridgeError> close();  // "Schliessen": the program goes on after a failure
 
   // Image files in the image directory, named as typed plus ".lcd": the 1024
@@ -97,6 +102,7 @@ class Session {
   SimulatedBridge* simulated_ = nullptr;
   std::unique_ptr<Bridge> bridge_;
   DisplayLink link_;
+  FrameStream frames_;
   Bildpuffer Bildpuffer_;
   Textcursor cursor_;
   TextWriter writer_;
