@@ -25,7 +25,7 @@ LoadedFrames loadFramesForSend(const QString& path) {
     loaded.error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
     return loaded;
   }
-  constexpr qsizetype kFrameSize = kPages * kColumns;
+  constexpr auto kFrameSize = static_cast<qsizetype>(kPageImageBytes);
   if (bytes.isEmpty() || bytes.size() % kFrameSize != 0) {
     loaded.status = kExitFile;
     loaded.error = QStringLiteral("%1: %2 bytes is not a whole number of 1024-byte frames")

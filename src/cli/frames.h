@@ -13,7 +13,7 @@
 namespace dogs::cli {
 
 struct Frame {
-  std::array<std::uint8_t, kPages * kColumns> bytes{};  // the display's page layout
+  std::array<std::uint8_t, kPageImageBytes> bytes{};  // the display's page layout
   std::chrono::milliseconds delay{0};                   // until the next frame
 };
 

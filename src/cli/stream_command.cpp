@@ -20,7 +20,7 @@ const CommandHelp kHelp{
     "                       the one before is out)\n"};
 
 const QCommandLineOption kFps("fps", "", "n");
-constexpr qint64 kFrameSize = kPages * kColumns;
+constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
 
 }  // namespace
 

@@ -230,7 +230,9 @@ BridgeListing listFtdiBridges() {
     }
     // A string the device does not have (index 0) is not asked for: libftdi
     // would fail the whole call on it.
-    char manufacturer[128] = "", description[128] = "", serial[128] = "";
+    char manufacturer[128] = "";
+    char description[128] = "";
+    char serial[128] = "";
     const int read = ftdi_usb_get_strings(
         context.get(), entry->dev, descriptor.iManufacturer != 0 ? manufacturer : nullptr,
         sizeof(manufacturer), descriptor.iProduct != 0 ? description : nullptr, sizeof(description),

@@ -8,7 +8,7 @@ int FrameStream::send(PageImage frame) {
   int pages = 0;
   link_.emptyBuffer();
   for (int page = 0; page < kPages; ++page) {
-    const auto offset = static_cast<std::size_t>(page * kColumns);
+    const auto offset = static_cast<std::size_t>(page) * kColumns;
     const auto bytes = frame.subspan(offset, kColumns);
     if (known_ && std::equal(bytes.begin(), bytes.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset)))
       continue;

@@ -38,7 +38,7 @@ class FrameStream {
 
  private:
   DisplayLink& link_;
-  std::array<std::uint8_t, kPages * kColumns> last_{};
+  std::array<std::uint8_t, kPageImageBytes> last_{};
   bool known_ = false;
 };
 
