@@ -1,15 +1,25 @@
 // dogs102-usb: draw on and write to a 102 x 64 graphic LCD through an FT232R
-// USB bridge in bit-bang mode.
+// USB bridge in bit-bang mode. With a command word first (list, clear, send,
+// text, stream) it runs that command on the command line, without a display;
+// otherwise it opens the window.
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
-#include "cli/convert_command.h"
+#include "files/image_directory.h"
+#include "cli/command_line.h"
 #include "cli/std_console.h"
-#include "display/ftdi_bridge.h"
+#include "device/description.h"
+#include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
+#include "window/window_services.h"
+#if DOGS_HAVE_FTDI
+#include "device/ftdi_bridge.h"
+#endif
 
 namespace {
 
@@ -17,38 +27,91 @@ struct Options {
   QCommandLineOption simulate{
       "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
                   "shown in the window \"Virtuelles Display\"."};
+  QCommandLineOption imageDirectory{
+      "image-dir", "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
+                   "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.", "dir"};
   QCommandLineOption capture{
-      "capture", "Append every sample written to the bridge to <file>, one byte per sample "
-                 "(raw 8-channel logic capture).", "file"};
+      "capture", "Write every sample handed to the bridge to <file>, one byte per sample "
+                 "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
+                 "If writing to it fails, a message says so once and capturing stops; the "
+                 "display keeps working.", "file"};
+  QCommandLineOption device{
+      "device", "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
+                "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
+                "Default: the first FTDI bridge.", "desc"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
   parser.setApplicationDescription(
-      "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.");
+      "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.\n"
+      "Without a command it opens the window; with one it runs it on the command line.");
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(options.simulate);
   parser.addOption(options.capture);
-  parser.addPositionalArgument(
-      "convert", "Command: \"convert INPUT OUTPUT [options]\" converts a picture into display "
-                 "bits (.png, .pbm, .xbm, .lcd, .h, .c) without a window or a display; see "
-                 "\"dogs102-usb convert --help\".",
-      "[convert INPUT OUTPUT [options]]");
+  parser.addOption(options.imageDirectory);
+  parser.addOption(options.device);
+}
+
+dogs::HardwareFactory hardwareFactory() {
+#if DOGS_HAVE_FTDI
+  return [](const dogs::SessionOptions& options) {
+    return std::make_unique<dogs::FtdiBridge>(options.device);
+  };
+#else
+  return nullptr;
+#endif
+}
+
+int usageError(const QString& message) {
+  std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName, message.toLocal8Bit().constData());
+  return dogs::cli::kExitUsage;
+}
+
+// What the window's arguments get wrong that can be told without a display:
+// a command word after an option, a malformed --device.
+std::optional<int> checkWindowArguments(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const QString argument = QString::fromLocal8Bit(argv[i]);
+    const QString previous = QString::fromLocal8Bit(argv[i - 1]);
+    const bool isValue = previous == "--capture" || previous == "--device" || previous == "--image-dir";
+    if (!isValue && dogs::cli::isCommandWord(argument)) {
+      return usageError(QStringLiteral("the command comes first: %1 %2 [options]")
+                            .arg(dogs::kApplicationName, argument));
+    }
+    QString device;
+    if (argument.startsWith("--device=")) device = argument.mid(9);
+    if (previous == "--device") device = argument;
+    if ((argument.startsWith("--device=") || previous == "--device") &&
+        !dogs::parseDeviceDescription(device.toStdString())) {
+      return usageError(QStringLiteral("--device %1: use %2").arg(device, dogs::kDeviceDescriptionForms));
+    }
+  }
+  return std::nullopt;
+}
+
+int runCommandLine(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  dogs::cli::StdConsole console;
+  dogs::cli::CommandContext context;
+  context.hardware = hardwareFactory();
+#if DOGS_HAVE_FTDI
+  context.listBridges = &dogs::listFtdiBridges;
+#endif
+  return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, context);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A file-size limit then fails the capture's write with EFBIG, which is
+  // reported, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName(dogs::kApplicationName);
   QCoreApplication::setApplicationVersion(DOGS_VERSION);
-  // Commands run in the terminal only: no window, no display server needed.
-  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("convert")) {
-    QCoreApplication console(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeAt(1);
-    dogs::cli::StdConsole streams;
-    return dogs::cli::runConvert(arguments, streams);
-  }
+
+  // A word first selects the command line: no display needed.
+  if (argc > 1 && argv[1][0] != '-') return runCommandLine(argc, argv);
 
   const Options options;
   QCommandLineParser parser;
@@ -57,26 +120,47 @@ int main(int argc, char* argv[]) {
   // Help and version are answered in the terminal, without opening a display.
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (QStringList{"-h", "-?", "--help", "--help-all", "-v", "--version"}.contains(argument)) {
+    if (QStringList{"-v", "--version", "--help-all"}.contains(argument)) {
       QCoreApplication console(argc, argv);
       parser.process(console);  // prints and exits
       return 0;
     }
+    if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
+      QCoreApplication console(argc, argv);
+      std::printf("%s\n%s", parser.helpText().toLocal8Bit().constData(),
+                  dogs::cli::commandsHelp().toLocal8Bit().constData());
+      return 0;
+    }
   }
+  if (const auto status = checkWindowArguments(argc, argv)) return *status;
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
+  // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
+  if (!dogs::installGermanTranslations())
+    std::fprintf(stderr, "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
+                         "dialog buttons stay in English\n");
   parser.process(app);
-  dogs::WindowOptions windowOptions;
-  windowOptions.programDirectory = QCoreApplication::applicationDirPath();
-  windowOptions.simulate = parser.isSet(options.simulate);
-  windowOptions.capturePath = parser.value(options.capture);
-  windowOptions.makeBridge = [] { return std::make_unique<dogs::FtdiBridge>(); };
-
-  dogs::Form1 window(std::move(windowOptions));
-  if (!window.setupError().isEmpty()) {
-    std::fprintf(stderr, "dogs102-usb: %s\n", qPrintable(window.setupError()));
-    return 2;
+  if (!parser.positionalArguments().isEmpty()) {
+    return usageError(QStringLiteral("unknown command \"%1\"; see %2 --help")
+                          .arg(parser.positionalArguments().first(), dogs::kApplicationName));
   }
+  dogs::SessionOptions sessionOptions;
+  const dogs::ImageDirectory images = dogs::chooseImageDirectory(
+      QCoreApplication::applicationDirPath(), parser.value(options.imageDirectory));
+  sessionOptions.imageDirectory = images.path.toStdString();
+  sessionOptions.createImageDirectory = images.createOnSave;
+  sessionOptions.simulate = parser.isSet(options.simulate);
+  sessionOptions.capturePath = parser.value(options.capture).toStdString();
+  sessionOptions.device = parser.value(options.device).toStdString();
+
+  std::unique_ptr<dogs::Session> session;
+  try {
+    session = std::make_unique<dogs::Session>(sessionOptions, hardwareFactory());
+  } catch (const dogs::SetupError& error) {
+    std::fprintf(stderr, "dogs102-usb: %s\n", error.what());
+    return dogs::cli::kExitFile;
+  }
+  dogs::Form1 window(*session);
   window.show();
   if (window.virtualDisplay() != nullptr) {
     window.virtualDisplay()->move(window.frameGeometry().topRight() + QPoint(16, 0));

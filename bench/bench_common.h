@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "display/bridge.h"
-#include "services/drawing_surface.h"
-#include "services/host_services.h"
+#include "image/drawing_surface.h"
 
 namespace dogs::bench {
 
@@ -19,27 +18,17 @@ inline constexpr double kWireSamplesPerSecond = 614400.0;
 // Accepts every write and throws the bytes away.
 class DiscardingBridge : public Bridge {
  public:
-  Status open(int, DeviceHandle& handle) override { handle = 1; return status::kOk; }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return status::kOk; }
-  Status setBitMode(DeviceHandle, std::uint8_t, std::uint8_t) override { return status::kOk; }
-  Status write(DeviceHandle, const std::uint8_t* data, std::uint32_t length, std::uint32_t& written) override {
-    benchmark::DoNotOptimize(data);
-    samples += length;
-    written = length;
-    return status::kOk;
+  Status open(int, DeviceHandle& handle) override { handle = 1; return Status::ok; }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
+  Status write(DeviceHandle, Samples data, std::uint32_t& written) override {
+    benchmark::DoNotOptimize(data.data());
+    samples += data.size();
+    written = static_cast<std::uint32_t>(data.size());
+    return Status::ok;
   }
-  Status close(DeviceHandle) override { return status::kOk; }
+  Status close(DeviceHandle) override { return Status::ok; }
   std::uint64_t samples = 0;
-};
-
-class QuietHost : public HostServices {
- public:
-  void message(const std::string&) override {}
-  std::string prompt(const std::string&) override { return {}; }
-  std::u32string textFieldContents() override { return text; }
-  std::string programDirectory() override { return "."; }
-  void endProgram() override {}
-  std::u32string text;
 };
 
 class NullSurface : public DrawingSurface {

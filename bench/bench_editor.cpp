@@ -12,11 +12,12 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void EditorAllLit(benchmark::State& state) {
-  Form1 form(WindowOptions{".", false, QString(), [] { return std::make_unique<DiscardingBridge>(); }});
+  Session session(std::make_unique<DiscardingBridge>());
+  Form1 form(session);
   Bildpuffer lit;
   lit.bytes().fill(0xFF);
   for (auto _ : state) {
-    EditorEinblenden(form, form.image());
+    EditorEinblenden(form, session.image());
     PunkteZeichnen(form, lit);
   }
   setReference(state, kFrameSeconds);

@@ -4,6 +4,7 @@
 #include "display/controller.h"
 #include "display/controller_model.h"
 #include "display/transfer.h"
+#include "image/frame_buffer.h"
 #include "text/text_writer.h"
 
 namespace dogs::bench {
@@ -12,51 +13,48 @@ namespace {
 template <typename Command>
 void runCommand(benchmark::State& state, Command command) {
   DiscardingBridge bridge;
-  QuietHost host;
-  NullSurface surface;
-  DisplayLink link(bridge, host);
+  DisplayLink link(bridge);
   link.Oeffnen();
-  TextWriter writer(link, host, surface);
+  Textcursor cursor;
+  TextWriter writer(link, cursor);
   Bildpuffer image;
   for (std::size_t i = 0; i < image.bytes().size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37);
   std::uint64_t perCommand = 0;
   for (auto _ : state) {
     const std::uint64_t before = bridge.samples;
-    command(link, writer, image, host);
+    command(link, writer, cursor, image);
     perCommand = bridge.samples - before;
   }
   reportAgainstWire(state, perCommand);
 }
 
 void Bildschreiben_(benchmark::State& state) {
-  runCommand(state, [](DisplayLink& link, TextWriter&, Bildpuffer& image, QuietHost&) {
-    Bildschreiben(link, image);
+  runCommand(state, [](DisplayLink& link, TextWriter&, Textcursor&, Bildpuffer& image) {
+    Bildschreiben(link, image.bytes());
   });
 }
 void LCDloeschen_(benchmark::State& state) {
-  runCommand(state, [](DisplayLink& link, TextWriter& writer, Bildpuffer&, QuietHost&) {
-    LCDloeschen(link, writer.cursor);
+  runCommand(state, [](DisplayLink& link, TextWriter&, Textcursor& cursor, Bildpuffer&) {
+    LCDloeschen(link);
+    cursor.home();
   });
 }
 void Start_(benchmark::State& state) {
-  runCommand(state, [](DisplayLink& link, TextWriter&, Bildpuffer&, QuietHost&) { Start(link); });
+  runCommand(state, [](DisplayLink& link, TextWriter&, Textcursor&, Bildpuffer&) { Start(link); });
 }
 void TextLine(benchmark::State& state) {
   // One full line of 16 characters from the start of a line: three address
   // writes and sixteen glyph writes.
-  runCommand(state, [](DisplayLink& link, TextWriter& writer, Bildpuffer&, QuietHost& host) {
-    (void)link;
-    writer.cursor.home();
-    host.text = U"DOGS102 USB 2026";
-    writer.Textschreiben();
+  runCommand(state, [](DisplayLink&, TextWriter& writer, Textcursor& cursor, Bildpuffer&) {
+    cursor.home();
+    writer.Textschreiben(U"DOGS102 USB 2026");
   });
 }
 
 void ModelDecoding(benchmark::State& state) {
   // A whole image's samples, decoded by the display model.
   DiscardingBridge bridge;
-  QuietHost host;
-  DisplayLink link(bridge, host);
+  DisplayLink link(bridge);
   Bildpuffer image;
   for (std::size_t i = 0; i < image.bytes().size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37);
   std::vector<std::uint8_t> samples;
@@ -66,11 +64,11 @@ void ModelDecoding(benchmark::State& state) {
     link.command(0x10);
     link.command(0x00);
     for (int column = 0; column < 128; ++column) link.data(image.byteAt(page, column));
-    samples.insert(samples.end(), link.encoder.Sendepuffer.begin(), link.encoder.Sendepuffer.end());
+    samples.insert(samples.end(), link.encoder().Sendepuffer().begin(), link.encoder().Sendepuffer().end());
   }
   ControllerModel model;
   for (auto _ : state) {
-    model.feed(samples.data(), samples.size());
+    model.feed(samples);
     benchmark::DoNotOptimize(model.column());
   }
   // Decoding time against the wire time of the same samples: the inverse is

@@ -11,11 +11,11 @@ using testing::Samples;
 TEST(Binbyte, LeavesEightCharactersMostSignificantFirst) {
   Encoder encoder;
   EXPECT_EQ(encoder.Binbyte(0xAF), "10101111");
-  EXPECT_EQ(encoder.Bitfolge, "10101111");
+  EXPECT_EQ(encoder.Bitfolge(), "10101111");
   encoder.Binbyte(0);
-  EXPECT_EQ(encoder.Bitfolge, "00000000");
+  EXPECT_EQ(encoder.Bitfolge(), "00000000");
   encoder.Binbyte(0x80);
-  EXPECT_EQ(encoder.Bitfolge, "10000000");
+  EXPECT_EQ(encoder.Bitfolge(), "10000000");
 }
 
 struct EncodeCase {
@@ -34,7 +34,7 @@ TEST_P(EncodeBytes, AppendsTheTwentyFourSamples) {
   Encoder encoder;
   encoder.Binbyte(c.value);
   c.data ? encoder.Datenbyte() : encoder.Befehlsbyte();
-  EXPECT_EQ(encoder.Sendepuffer, c.expected);
+  EXPECT_EQ(encoder.Sendepuffer(), c.expected);
 }
 
 const Samples k0 = {0xF0, 0xF2, 0xF0};
@@ -58,14 +58,14 @@ TEST(Encoder, AppendsWithoutEmptyingAndRepeatsTheLastBitText) {
   Encoder encoder;
   encoder.Binbyte(0x40);
   encoder.Befehlsbyte();
-  ASSERT_EQ(encoder.Sendepuffer.size(), 24U);
+  ASSERT_EQ(encoder.Sendepuffer().size(), 24U);
   encoder.Befehlsbyte();  // no Binbyte in between: the same byte again
-  ASSERT_EQ(encoder.Sendepuffer.size(), 48U);
-  EXPECT_TRUE(std::equal(encoder.Sendepuffer.begin(), encoder.Sendepuffer.begin() + 24,
-                         encoder.Sendepuffer.begin() + 24));
+  ASSERT_EQ(encoder.Sendepuffer().size(), 48U);
+  EXPECT_TRUE(std::equal(encoder.Sendepuffer().begin(), encoder.Sendepuffer().begin() + 24,
+                         encoder.Sendepuffer().begin() + 24));
   encoder.SendepufferLeeren();
-  EXPECT_TRUE(encoder.Sendepuffer.empty());
-  EXPECT_EQ(encoder.Bitfolge, "01000000");
+  EXPECT_TRUE(encoder.Sendepuffer().empty());
+  EXPECT_EQ(encoder.Bitfolge(), "01000000");
 }
 
 TEST(Encoder, EverySampleStaysWithinTheHeldPins) {
@@ -75,8 +75,8 @@ TEST(Encoder, EverySampleStaysWithinTheHeldPins) {
     encoder.Befehlsbyte();
     encoder.Datenbyte();
   }
-  ASSERT_EQ(encoder.Sendepuffer.size(), 256U * 48U);
-  for (const auto sample : encoder.Sendepuffer) {
+  ASSERT_EQ(encoder.Sendepuffer().size(), 256U * 48U);
+  for (const auto sample : encoder.Sendepuffer()) {
     EXPECT_GE(sample, 0xF0);
     EXPECT_LE(sample, 0xF7);
   }

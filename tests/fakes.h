@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/bridge.h"
-#include "services/drawing_surface.h"
-#include "services/host_services.h"
+#include "display/link.h"
+#include "image/drawing_surface.h"
 
 namespace dogs::testing {
 
@@ -27,32 +27,33 @@ class RecordingBridge : public Bridge {
   Status open(int index, DeviceHandle& handle) override {
     calls.push_back({"open", 0, {}});
     openIndexes.push_back(index);
-    if (refused("open")) return status::kDeviceNotFound;
+    if (refused("open")) return Status::deviceNotFound;
     handle = nextHandle++;
-    return status::kOk;
+    return Status::ok;
   }
   Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
     calls.push_back({"baud", handle, {}});
     baudRates.push_back(baud);
-    return refused("baud") ? status::kIoError : status::kOk;
+    return refused("baud") ? Status::ioError : Status::ok;
   }
-  Status setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override {
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
     calls.push_back({"mode", handle, {}});
-    bitModes.push_back({mask, mode});
-    return refused("mode") ? status::kIoError : status::kOk;
+    bitModes.push_back({mask.bits, static_cast<std::uint8_t>(mode)});
+    return refused("mode") ? Status::ioError : Status::ok;
   }
-  Status write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
+  Status write(DeviceHandle handle, std::span<const std::uint8_t> samples,
                std::uint32_t& written) override {
-    calls.push_back({"write", handle, Samples(data, data + length)});
-    if (refused("write") || (refuseHandleZero && handle == 0)) return status::kIoError;
-    written = length;
-    return status::kOk;
+    calls.push_back({"write", handle, Samples(samples.begin(), samples.end())});
+    if (refused("write") || (refuseHandleZero && handle == 0)) return Status::ioError;
+    written = static_cast<std::uint32_t>(samples.size());
+    return Status::ok;
   }
   Status close(DeviceHandle handle) override {
     calls.push_back({"close", handle, {}});
-    return refused("close") || (refuseHandleZero && handle == 0) ? status::kInvalidHandle
-                                                                 : status::kOk;
+    return refused("close") || (refuseHandleZero && handle == 0) ? Status::invalidHandle
+                                                                 : Status::ok;
   }
+  std::string lastError() const override { return reason; }
 
   // Only the writes, in order.
   std::vector<Samples> writes() const {
@@ -75,6 +76,7 @@ class RecordingBridge : public Bridge {
   std::vector<std::uint32_t> baudRates;
   std::vector<std::pair<std::uint8_t, std::uint8_t>> bitModes;
   DeviceHandle nextHandle = 7;
+  std::string reason;  // what lastError() says
 
  private:
   bool refused(const std::string& name) {
@@ -84,25 +86,6 @@ class RecordingBridge : public Bridge {
       if (refusedName == name && nth == count) return true;
     return false;
   }
-};
-
-class RecordingHost : public HostServices {
- public:
-  void message(const std::string& text) override { messages.push_back(text); }
-  std::string prompt(const std::string& question) override {
-    prompts.push_back(question);
-    return answer;
-  }
-  std::u32string textFieldContents() override { return textField; }
-  std::string programDirectory() override { return directory; }
-  void endProgram() override { ++ended; }
-
-  std::vector<std::string> messages;
-  std::vector<std::string> prompts;
-  std::string answer;
-  std::u32string textField;
-  std::string directory = "/nonexistent";
-  int ended = 0;
 };
 
 class RecordingSurface : public DrawingSurface {
@@ -122,6 +105,17 @@ class RecordingSurface : public DrawingSurface {
   std::vector<Op> ops;
   Colour background = 0xF0F0F0;
 };
+
+// The fixed message of the BridgeError that the call raises; empty when it raises none.
+template <typename Call>
+std::string raisedMessage(Call&& call) {
+  try {
+    call();
+  } catch (const BridgeError& failure) {
+    return failure.message();
+  }
+  return {};
+}
 
 // The 24 samples of one byte, written out by hand: three per bit, MSB first.
 inline Samples byteSamples(std::uint8_t value, bool data) {

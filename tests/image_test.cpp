@@ -1,4 +1,4 @@
-// The pixel editor's drawing and the image files.
+// The pixel editor's drawing, and the session's image files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +9,13 @@
 
 #include "fakes.h"
 #include "image/editor.h"
-#include "image/image_file.h"
+#include "session/session.h"
 
 namespace dogs {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingHost;
+using testing::RecordingBridge;
 using testing::RecordingSurface;
 using Op = RecordingSurface::Op;
 
@@ -70,7 +70,6 @@ struct ImageFileFixture : ::testing::Test {
     dir = fs::temp_directory_path() / ("dogs102-image-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    host.directory = dir.string();
   }
   void TearDown() override {
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
@@ -84,128 +83,99 @@ struct ImageFileFixture : ::testing::Test {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  std::size_t redMarkers() const {
-    return static_cast<std::size_t>(std::count_if(surface.ops.begin(), surface.ops.end(),
-        [](const Op& op) { return op.kind == "fill" && op.colour == kRed; }));
+  void save(const std::string& name) {
+    if (const auto failure = session->saveImage(name)) messages.push_back(*failure);
+  }
+  void load(const std::string& name) {
+    if (const auto failure = session->loadImage(name)) messages.push_back(*failure);
+  }
+  void useDirectory(const std::string& directory) {
+    SessionOptions options;
+    options.imageDirectory = directory;
+    session = std::make_unique<Session>(std::make_unique<RecordingBridge>(), options);
   }
 
   fs::path dir;
-  RecordingHost host;
-  RecordingSurface surface;
-  Bildpuffer image;
+  std::unique_ptr<Session> session;
+  std::vector<std::string> messages;
 };
 
 TEST_F(ImageFileFixture, SaveWritesTheBufferRawAndLoadRestoresIt) {
-  host.answer = "bild";
-  Dateispeichern(host, image);
+  useDirectory(dir.string());
+  Bildpuffer& image = session->image();
+  save("bild");
   EXPECT_EQ(read(dir / "bild.lcd"), std::vector<std::uint8_t>(1024, 0));
 
   image.toggle(127, 63);
   image.toggle(0, 0);
   image.toggle(64, 30);
-  Dateispeichern(host, image);
+  const Bildpuffer drawn = image;
+  save("bild");
   auto bytes = read(dir / "bild.lcd");
   ASSERT_EQ(bytes.size(), 1024U);
   EXPECT_EQ(bytes[1023], 0x80);
   EXPECT_EQ(bytes[0], 0x01);
-  EXPECT_EQ(host.prompts, (std::vector<std::string>{"Dateinamen", "Dateinamen"}));
 
-  Bildpuffer loaded;
-  loaded.toggle(9, 9);
-  Dateiladen(host, surface, loaded);
-  EXPECT_EQ(loaded.bytes(), image.bytes());
-  EXPECT_EQ(redMarkers(), 3U);
-  EXPECT_EQ(surface.ops[0].kind, "fill");  // the editor was shown first
-  EXPECT_TRUE(host.messages.empty());
+  image.clear();
+  image.toggle(9, 9);
+  load("bild");
+  EXPECT_EQ(image.bytes(), drawn.bytes());
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(fs::status(dir / "bild.lcd").permissions() & fs::perms::others_write, fs::perms::none);
 }
 
 TEST_F(ImageFileFixture, SaveReplacesALongerFileAndKeepsTheTypedSuffix) {
+  useDirectory(dir.string());
   write(dir / "alt.lcd", std::vector<std::uint8_t>(3000, 0xEE));
-  host.answer = "alt";
-  Dateispeichern(host, image);
+  save("alt");
   EXPECT_EQ(read(dir / "alt.lcd"), std::vector<std::uint8_t>(1024, 0));
 
-  host.answer = "doppelt.lcd";
-  Dateispeichern(host, image);
+  save("doppelt.lcd");
   EXPECT_TRUE(fs::exists(dir / "doppelt.lcd.lcd"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 TEST_F(ImageFileFixture, ShortAndLongFilesLoadWhatFits) {
+  useDirectory(dir.string());
+  Bildpuffer& image = session->image();
   write(dir / "kurz.lcd", {0x01, 0x02, 0x03});
   std::vector<std::uint8_t> lang(1500, 0x00);
   lang[1023] = 0x80;
   lang[1024] = 0xFF;
   write(dir / "lang.lcd", lang);
 
-  host.answer = "kurz";
-  Dateiladen(host, surface, image);
+  load("kurz");
   EXPECT_EQ(image[0], 1);
   EXPECT_EQ(image[2], 3);
   EXPECT_EQ(std::count(image.bytes().begin(), image.bytes().end(), 0), 1021);
 
-  host.answer = "lang";
-  Dateiladen(host, surface, image);
+  load("lang");
   EXPECT_EQ(image[1023], 0x80);
   EXPECT_EQ(std::count(image.bytes().begin(), image.bytes().end(), 0), 1023);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ImageFileFixture, CancelTouchesNoFileButLoadStillShowsTheEmptyGrid) {
-  host.answer = "";
-  image.toggle(1, 1);
-  Dateispeichern(host, image);
+TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferAndCreatesNothing) {
+  useDirectory(dir.string());
+  load("fehlt");
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0], "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() +
+                             "\nDatei nicht vorhanden");
+  EXPECT_EQ(session->image()[0], 0);
   EXPECT_TRUE(fs::is_empty(dir));
-  Dateiladen(host, surface, image);
-  EXPECT_TRUE(fs::is_empty(dir));
-  EXPECT_FALSE(surface.ops.empty());
-  EXPECT_EQ(image[0], 0);
-  EXPECT_TRUE(host.messages.empty());
-}
-
-TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferClearedAndCreatesNothing) {
-  host.answer = "fehlt";
-  image.toggle(1, 1);
-  Dateiladen(host, surface, image);
-  ASSERT_EQ(host.messages.size(), 1U);
-  EXPECT_EQ(host.messages[0], "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() +
-                                  "\nDatei nicht vorhanden");
-  EXPECT_EQ(image[0], 0);
-  EXPECT_EQ(redMarkers(), 0U);
-  EXPECT_TRUE(fs::is_empty(dir));
-}
-
-TEST_F(ImageFileFixture, UnwritableDirectoryIsReportedAndTheOldFileStays) {
-  // Root may write anywhere that permissions guard; sysfs refuses new files even to root.
-  const bool root = ::geteuid() == 0;
-  write(dir / "alt.lcd", {0x42});
-  if (root) {
-    host.directory = "/sys";
-  } else {
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-  }
-  host.answer = "alt";
-  Dateispeichern(host, image);
-  ASSERT_EQ(host.messages.size(), 1U);
-  EXPECT_EQ(host.messages[0].rfind("Datei speichern fehlerhaft: " + host.directory + "/alt.lcd\n", 0), 0U)
-      << host.messages[0];
-  EXPECT_NE(host.messages[0].find("nicht beschreibbar"), std::string::npos);
-  EXPECT_EQ(read(dir / "alt.lcd"), std::vector<std::uint8_t>{0x42});
 }
 
 TEST_F(ImageFileFixture, SaveIntoAMissingSubdirectoryOrOverADirectoryIsReported) {
-  host.answer = "gibtsnicht/bild";
-  Dateispeichern(host, image);
+  useDirectory(dir.string());
+  save("gibtsnicht/bild");
   fs::create_directory(dir / "ordner.lcd");
-  host.answer = "ordner";
-  Dateispeichern(host, image);
-  Dateiladen(host, surface, image);
-  ASSERT_EQ(host.messages.size(), 3U);
-  EXPECT_EQ(host.messages[0].rfind("Datei speichern fehlerhaft: ", 0), 0U);
-  EXPECT_NE(host.messages[0].find("Verzeichnis nicht vorhanden"), std::string::npos);
-  EXPECT_EQ(host.messages[1].rfind("Datei speichern fehlerhaft: ", 0), 0U);
-  EXPECT_EQ(host.messages[2].rfind("Datei laden fehlerhaft: ", 0), 0U);
+  save("ordner");
+  load("ordner");
+  ASSERT_EQ(messages.size(), 3U);
+  EXPECT_EQ(messages[0].rfind("Datei speichern fehlerhaft: ", 0), 0U);
+  EXPECT_NE(messages[0].find("Verzeichnis nicht vorhanden"), std::string::npos);
+  EXPECT_EQ(messages[1].rfind("Datei speichern fehlerhaft: ", 0), 0U);
+  EXPECT_EQ(messages[2].rfind("Datei laden fehlerhaft: ", 0), 0U);
   EXPECT_TRUE(fs::is_directory(dir / "ordner.lcd"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

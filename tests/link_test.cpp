@@ -11,13 +11,11 @@ namespace {
 
 using testing::byteSamples;
 using testing::RecordingBridge;
-using testing::RecordingHost;
 using testing::Samples;
 
 struct LinkFixture : ::testing::Test {
   RecordingBridge bridge;
-  RecordingHost host;
-  DisplayLink link{bridge, host};
+  DisplayLink link{bridge};
 };
 
 TEST_F(LinkFixture, StartConfiguresThenSendsTheStartupSequenceInOneWrite) {
@@ -26,7 +24,7 @@ TEST_F(LinkFixture, StartConfiguresThenSendsTheStartupSequenceInOneWrite) {
   EXPECT_EQ(bridge.openIndexes, std::vector<int>{0});
   EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{38400});
   EXPECT_EQ(bridge.bitModes, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0xFF, 1}}));
-  EXPECT_EQ(link.Handle, 7U);
+  EXPECT_EQ(link.Handle(), 7U);
   for (const auto& call : bridge.calls) {
     if (call.name != "open") {
       EXPECT_EQ(call.handle, 7U) << call.name;
@@ -38,24 +36,23 @@ TEST_F(LinkFixture, StartConfiguresThenSendsTheStartupSequenceInOneWrite) {
   EXPECT_EQ(sent, testing::commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81,
                                            0x10, 0xFA, 0x90, 0xAF}));
   for (const auto sample : sent) EXPECT_EQ(sample & 0x04, 0) << "data select in a command";
-  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(LinkFixture, SendenWritesTheWholeBufferAndKeepsIt) {
   Start(link);
   link.Senden();
   EXPECT_EQ(bridge.writes().at(1).size(), 312U);
-  EXPECT_EQ(link.encoder.Sendepuffer.size(), 312U);
+  EXPECT_EQ(link.encoder().Sendepuffer().size(), 312U);
 }
 
 TEST_F(LinkFixture, StartAgainAfterCloseOpensAndInitialisesAgain) {
   Start(link);
-  link.Schliessen();
+  EXPECT_FALSE(link.Schliessen());
   Start(link);
   EXPECT_EQ(bridge.names(), (std::vector<std::string>{"open", "baud", "mode", "write", "close",
                                                       "open", "baud", "mode", "write"}));
   EXPECT_EQ(bridge.calls[4].handle, 7U);
-  EXPECT_EQ(link.Handle, 8U);
+  EXPECT_EQ(link.Handle(), 8U);
   EXPECT_EQ(bridge.writes()[0], bridge.writes()[1]);
 }
 
@@ -68,11 +65,17 @@ struct FatalCase {
 
 class FatalFailures : public LinkFixture, public ::testing::WithParamInterface<FatalCase> {};
 
-TEST_P(FatalFailures, ShowTheMessageEndTheProgramAndStopTheCommand) {
+TEST_P(FatalFailures, RaiseTheFixedMessageWithTheLibrarysReasonAndStopTheCommand) {
   bridge.refuse(GetParam().refused);
-  EXPECT_THROW(Start(link), ProgramEnded);
-  EXPECT_EQ(host.messages, std::vector<std::string>{GetParam().message});
-  EXPECT_EQ(host.ended, 1);
+  bridge.reason = "libftdi says no";
+  try {
+    Start(link);
+    ADD_FAILURE() << "no error raised";
+  } catch (const BridgeError& failure) {
+    EXPECT_STREQ(failure.message(), GetParam().message);
+    EXPECT_EQ(failure.reason(), "libftdi says no");
+    EXPECT_NE(failure.diagnostic().find("libftdi says no"), std::string::npos);
+  }
   EXPECT_EQ(bridge.names(), GetParam().calls);
 }
 
@@ -85,32 +88,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkFixture, RefusedOpenLeavesTheHandleAsItWas) {
   bridge.refuse("open");
-  EXPECT_THROW(link.Oeffnen(), ProgramEnded);
-  EXPECT_EQ(link.Handle, 0U);
+  EXPECT_THROW(link.Oeffnen(), BridgeError);
+  EXPECT_EQ(link.Handle(), 0U);
 }
 
 TEST_F(LinkFixture, CommandsBeforeStartWriteWithHandleZeroAndEndOnRefusal) {
-  Textcursor cursor;
-  EXPECT_THROW(LCDloeschen(link, cursor), ProgramEnded);
+  try {
+    LCDloeschen(link);
+    ADD_FAILURE() << "no error raised";
+  } catch (const BridgeError& failure) {
+    EXPECT_STREQ(failure.message(), "Schreiben fehlerhaft");
+    EXPECT_EQ(failure.operation(), BridgeOperation::write);
+  }
   ASSERT_EQ(bridge.calls.size(), 1U);
   EXPECT_EQ(bridge.calls[0].name, "write");
   EXPECT_EQ(bridge.calls[0].handle, 0U);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
-  EXPECT_EQ(host.ended, 1);
 }
 
 TEST_F(LinkFixture, RefusedCloseIsReportedAndTheProgramGoesOn) {
-  link.Schliessen();  // before any Start: handle 0
+  const auto before = link.Schliessen();  // before any Start: handle 0
   EXPECT_EQ(bridge.calls.at(0).handle, 0U);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
-  EXPECT_EQ(host.ended, 0);
+  ASSERT_TRUE(before);
+  EXPECT_STREQ(before->message(), "Schliessen FTDI Schaltkreis fehlerhaft");
 
   Start(link);
   bridge.refuse("close", 2);
-  link.Schliessen();
-  EXPECT_EQ(host.messages.size(), 2U);
-  EXPECT_EQ(host.ended, 0);
-  EXPECT_EQ(link.Handle, 7U);  // closing leaves the handle alone
+  const auto after = link.Schliessen();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->operation(), BridgeOperation::close);
+  EXPECT_EQ(link.Handle(), 7U);  // closing leaves the handle alone
 }
 
 }  // namespace

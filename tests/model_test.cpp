@@ -16,14 +16,9 @@
 namespace dogs {
 namespace {
 
-using testing::RecordingHost;
-using testing::RecordingSurface;
 
 struct SimulatedFixture : ::testing::Test {
-  void type(const std::u32string& text) {
-    host.textField = text;
-    writer.Textschreiben();
-  }
+  void type(const std::u32string& text) { writer.Textschreiben(text); }
   // Columns 0-7 of a text cell as the model holds them.
   std::array<std::uint8_t, 8> cell(int line, int index) const {
     std::array<std::uint8_t, 8> columns{};
@@ -39,11 +34,11 @@ struct SimulatedFixture : ::testing::Test {
 
   ControllerModel model;
   SimulatedBridge bridge{model};
-  RecordingHost host;
-  RecordingSurface surface;
-  DisplayLink link{bridge, host};
+  DisplayLink link{bridge};
   Bildpuffer image;
-  TextWriter writer{link, host, surface};
+  Textcursor cursor;
+  TextWriter writer{link, cursor};
+  testing::RecordingSurface surface;
 };
 
 TEST_F(SimulatedFixture, StartBringsTheDisplayUpAsConfigured) {
@@ -72,7 +67,7 @@ TEST_F(SimulatedFixture, AnImageDrawnWithTheEditorAppearsPixelForPixel) {
     Mausdruck(surface, image, std::uniform_real_distribution<double>(0, 12800)(random),
               std::uniform_real_distribution<double>(0, 6400)(random));
   }
-  Bildschreiben(link, image);
+  Bildschreiben(link, image.bytes());
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 128; ++x) {
       ASSERT_EQ((model.ram(y / 8, x) >> (y % 8) & 1) != 0, image.lit(x, y)) << x << "," << y;
@@ -112,7 +107,7 @@ TEST_F(SimulatedFixture, FullTextFillsEveryLineThenClearsAndStartsAtTheTop) {
   for (int line = 1; line < 8; ++line) EXPECT_EQ(cell(line, 0), (std::array<std::uint8_t, 8>{}));
   EXPECT_EQ(model.oddities().total(), 0U);
 
-  LCDloeschen(link, writer.cursor);
+  LCDloeschen(link);
   EXPECT_TRUE(ramBlank());
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 102; ++x) ASSERT_FALSE(model.visiblePixel(x, y));
@@ -125,16 +120,16 @@ TEST(SimulatedBridge, BehavesAsOneAttachedBridge) {
   DeviceHandle other = 0;
   std::uint32_t written = 0;
   const std::uint8_t sample = 0xF0;
-  EXPECT_NE(bridge.write(0, &sample, 1, written), status::kOk);
-  EXPECT_NE(bridge.open(1, other), status::kOk);
-  ASSERT_EQ(bridge.open(0, handle), status::kOk);
+  EXPECT_NE(bridge.write(0, {&sample, 1}, written), Status::ok);
+  EXPECT_NE(bridge.open(1, other), Status::ok);
+  ASSERT_EQ(bridge.open(0, handle), Status::ok);
   EXPECT_NE(handle, 0U);
-  EXPECT_NE(bridge.open(0, other), status::kOk);  // claimed already
-  EXPECT_NE(bridge.setBaudRate(handle + 1, 38400), status::kOk);
-  EXPECT_EQ(bridge.close(handle), status::kOk);
-  EXPECT_NE(bridge.close(handle), status::kOk);
-  EXPECT_NE(bridge.write(handle, &sample, 1, written), status::kOk);
-  ASSERT_EQ(bridge.open(0, other), status::kOk);
+  EXPECT_NE(bridge.open(0, other), Status::ok);  // claimed already
+  EXPECT_NE(bridge.setBaudRate(handle + 1, 38400), Status::ok);
+  EXPECT_EQ(bridge.close(handle), Status::ok);
+  EXPECT_NE(bridge.close(handle), Status::ok);
+  EXPECT_NE(bridge.write(handle, {&sample, 1}, written), Status::ok);
+  ASSERT_EQ(bridge.open(0, other), Status::ok);
   EXPECT_NE(other, handle);  // a stale handle never comes back to life
 }
 
@@ -143,11 +138,10 @@ TEST(SimulatedBridge, SamplesReachThePinsOnlyInBitbangModeWithAllOutputs) {
        {std::tuple{0xFF, 0x00, false}, std::tuple{0x0F, 0x01, false}, std::tuple{0xFF, 0x01, true}}) {
     ControllerModel model;
     SimulatedBridge bridge(model);
-    RecordingHost host;
-    DisplayLink link(bridge, host);
+    DisplayLink link(bridge);
     link.Oeffnen();
-    ASSERT_EQ(bridge.setBitMode(link.Handle, static_cast<std::uint8_t>(mask),
-                                static_cast<std::uint8_t>(mode)), status::kOk);
+    ASSERT_EQ(bridge.setBitMode(link.Handle(), PinMask(static_cast<std::uint8_t>(mask)),
+                                static_cast<BitMode>(mode)), Status::ok);
     LCDinit(link);
     EXPECT_EQ(model.displayOn(), reaches) << mask << " " << mode;
   }
@@ -170,7 +164,7 @@ struct ModelFixture : ::testing::Test {
     flush();
   }
   void flush() {
-    model.feed(encoder.Sendepuffer.data(), encoder.Sendepuffer.size());
+    model.feed(encoder.Sendepuffer());
     encoder.SendepufferLeeren();
   }
   ControllerModel model;
@@ -181,8 +175,8 @@ TEST_F(ModelFixture, ChipSelectDropsAPartialByte) {
   command({0xAF});
   encoder.Binbyte(0xA7);
   encoder.Befehlsbyte();
-  encoder.Sendepuffer.resize(12);  // four bits of 0xA7
-  flush();
+  model.feed(std::span(encoder.Sendepuffer()).first(12));  // four bits of 0xA7
+  encoder.SendepufferLeeren();
   model.feed(0xF8);  // chip select up
   model.feed(0xF0);
   command({0xA5});

@@ -4,6 +4,7 @@
 #include "display/controller.h"
 #include "display/transfer.h"
 #include "fakes.h"
+#include "image/frame_buffer.h"
 
 namespace dogs {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using testing::byteSamples;
 using testing::concat;
 using testing::RecordingBridge;
-using testing::RecordingHost;
 using testing::repeat;
 using testing::Samples;
 
@@ -21,9 +21,7 @@ struct TransferFixture : ::testing::Test {
     bridge.calls.clear();
   }
   RecordingBridge bridge;
-  RecordingHost host;
-  DisplayLink link{bridge, host};
-  Textcursor cursor;
+  DisplayLink link{bridge};
   Bildpuffer image;
 };
 
@@ -31,9 +29,7 @@ Samples command(std::uint8_t b) { return byteSamples(b, false); }
 const Samples kZeroData = repeat(byteSamples(0, true), 128);
 
 TEST_F(TransferFixture, ClearAccumulatesAddressWritesOnTopOfThePreviousPage) {
-  cursor.Spalte = 40;
-  cursor.Zeile = 5;
-  LCDloeschen(link, cursor);
+  LCDloeschen(link);
 
   const auto writes = bridge.writes();
   ASSERT_EQ(writes.size(), 32U);
@@ -48,8 +44,6 @@ TEST_F(TransferFixture, ClearAccumulatesAddressWritesOnTopOfThePreviousPage) {
   EXPECT_EQ(writes[1].size(), 48U);
   EXPECT_EQ(writes[4].size(), 3096U);
   EXPECT_EQ(writes[6].size(), 3144U);
-  EXPECT_EQ(cursor.Spalte, 0);
-  EXPECT_EQ(cursor.Zeile, 0);
 }
 
 TEST_F(TransferFixture, ImageGoesOutAsFourWritesPerPage) {
@@ -57,8 +51,7 @@ TEST_F(TransferFixture, ImageGoesOutAsFourWritesPerPage) {
   image.toggle(127, 63);   // bit 7 of byte 1023
   image.toggle(5, 9);      // bit 1 of byte 133
   const Bildpuffer before = image;
-  cursor.Spalte = 24;
-  Bildschreiben(link, image);
+  Bildschreiben(link, image.bytes());
 
   const auto writes = bridge.writes();
   ASSERT_EQ(writes.size(), 32U);
@@ -79,15 +72,14 @@ TEST_F(TransferFixture, ImageGoesOutAsFourWritesPerPage) {
   // Page 0 starts with data byte 0x01 followed by zero bytes.
   EXPECT_EQ(writes[3], concat({byteSamples(0x01, true), repeat(byteSamples(0, true), 127)}));
   EXPECT_EQ(image.bytes(), before.bytes());
-  EXPECT_EQ(cursor.Spalte, 24);  // the image leaves the text cursor alone
-  EXPECT_EQ(link.encoder.Sendepuffer, writes[31]);
+  EXPECT_EQ(link.encoder().Sendepuffer(), writes[31]);
 }
 
 TEST_F(TransferFixture, EmptyImageSendsTheSameDataAsClearButShortAddressWrites) {
-  Bildschreiben(link, image);
+  Bildschreiben(link, image.bytes());
   const auto imageWrites = bridge.writes();
   bridge.calls.clear();
-  LCDloeschen(link, cursor);
+  LCDloeschen(link);
   const auto clearWrites = bridge.writes();
   for (std::size_t i = 3; i < 32; i += 4) EXPECT_EQ(imageWrites[i], clearWrites[i]);
   for (std::size_t i = 4; i < 32; ++i) {
@@ -99,29 +91,8 @@ TEST_F(TransferFixture, EmptyImageSendsTheSameDataAsClearButShortAddressWrites) 
 
 TEST_F(TransferFixture, RefusedWriteInTheMiddleOfAnImageStopsTheTransfer) {
   bridge.refuse("write", 10);  // page 2's column-upper address
-  EXPECT_THROW(Bildschreiben(link, image), ProgramEnded);
+  EXPECT_THROW(Bildschreiben(link, image.bytes()), BridgeError);
   EXPECT_EQ(bridge.writes().size(), 10U);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
-  EXPECT_EQ(host.ended, 1);
-}
-
-TEST(FrameBuffer, PixelsMapToPageBytesAndBits) {
-  struct Case { int x, y; std::size_t index; std::uint8_t mask; };
-  for (const Case c : {Case{0, 0, 0, 0x01}, Case{127, 63, 1023, 0x80}, Case{5, 9, 133, 0x02},
-                       Case{2, 9, 130, 0x02}}) {
-    Bildpuffer image;
-    image.toggle(c.x, c.y);
-    EXPECT_TRUE(image.lit(c.x, c.y));
-    for (std::size_t i = 0; i < Bildpuffer::kSize; ++i)
-      EXPECT_EQ(image[i], i == c.index ? c.mask : 0) << c.x << "," << c.y << " byte " << i;
-    image.toggle(c.x, c.y);
-    EXPECT_FALSE(image.lit(c.x, c.y));
-    EXPECT_EQ(image[c.index], 0);
-  }
-  Bildpuffer image;
-  image.bytes().fill(0x5A);
-  image.clear();
-  for (const auto b : image.bytes()) EXPECT_EQ(b, 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <deque>
+#include <map>
 
 #include "fakes.h"
 #include "window/main_window.h"
@@ -20,31 +22,33 @@ namespace {
 
 using testing::RecordingBridge;
 
-// The window with its dialogs answered by the test.
-class ScriptedForm : public Form1 {
+// The dialogs, answered by the test; the end of the program is recorded
+// rather than carried out.
+class ScriptedServices : public WindowServices {
  public:
-  ScriptedForm(RecordingBridge*& bridge, const QString& directory, bool simulate = false)
-      : Form1(WindowOptions{directory, simulate, QString(), [&bridge] {
-                              auto made = std::make_unique<RecordingBridge>();
-                              bridge = made.get();
-                              return made;
-                            }}) {}
-  void message(const std::string& text) override { messages.push_back(text); }
-  std::string prompt(const std::string& question) override {
-    prompts.push_back(question);
+  void message(const QString& text) override { messages.push_back(text.toStdString()); }
+  QString prompt(const QString& question) override {
+    prompts.push_back(question.toStdString());
     if (answers.empty()) return {};
-    std::string answer = answers.front();
+    QString answer = QString::fromStdString(answers.front());
     answers.pop_front();
     return answer;
   }
-  // Recorded rather than carried out: an exit request would end the event
-  // loops of every later test.
   void endProgram() override { ++endRequests; }
   std::vector<std::string> messages;
   std::vector<std::string> prompts;
   std::deque<std::string> answers;
   int endRequests = 0;
 };
+
+// A session on a recording bridge, its image files in the given directory.
+std::unique_ptr<Session> recordingSession(RecordingBridge*& bridge, const QString& directory) {
+  auto made = std::make_unique<RecordingBridge>();
+  bridge = made.get();
+  SessionOptions options;
+  options.imageDirectory = directory.toStdString();
+  return std::make_unique<Session>(std::move(made), options);
+}
 
 struct WindowFixture : ::testing::Test {
   QPushButton* button(const char* name) {
@@ -68,7 +72,9 @@ struct WindowFixture : ::testing::Test {
 
   QTemporaryDir dir;
   RecordingBridge* bridge = nullptr;
-  ScriptedForm form{bridge, dir.path()};
+  std::unique_ptr<Session> session = recordingSession(bridge, dir.path());
+  ScriptedServices services;
+  Form1 form{*session, &services};
 };
 
 TEST_F(WindowFixture, LayoutFollowsTheTwipsTableAtFifteenTwipsPerPixel) {
@@ -120,34 +126,34 @@ TEST_F(WindowFixture, EachButtonRunsItsCommand) {
   form.findChild<QLineEdit*>("Text2")->setText("AB");
   click("Textschreiben");
   EXPECT_EQ(bridge->writes().size(), 5U);
-  EXPECT_EQ(form.textWriter().cursor.Spalte, 16);
+  EXPECT_EQ(session->cursor().Spalte(), 16);
   bridge->calls.clear();
   click("Command3");
   EXPECT_EQ(bridge->names(), std::vector<std::string>{"close"});
 
-  form.image().toggle(1, 1);
+  session->image().toggle(1, 1);
   click("Command4");
-  EXPECT_EQ(form.image()[0], 0);
+  EXPECT_EQ(session->image()[0], 0);
   EXPECT_EQ(at(0, 3050), QColor(1, 0, 0));  // the frame's near-black red
 
-  form.image().toggle(127, 63);
-  form.answers = {"bild"};
+  session->image().toggle(127, 63);
+  services.answers = {"bild"};
   click("Dateispeichern");
-  form.answers = {"bild"};
+  services.answers = {"bild"};
   click("Dateiladen");
-  EXPECT_EQ(form.image()[1023], 0x80);
-  EXPECT_EQ(form.prompts, (std::vector<std::string>{"Dateinamen", "Dateinamen"}));
-  EXPECT_TRUE(form.messages.empty());
+  EXPECT_EQ(session->image()[1023], 0x80);
+  EXPECT_EQ(services.prompts, (std::vector<std::string>{"Dateinamen", "Dateinamen"}));
+  EXPECT_TRUE(services.messages.empty());
   EXPECT_EQ(bridge->names(), std::vector<std::string>{"close"});  // files never touch the bridge
 }
 
 TEST_F(WindowFixture, PressesOnTheSurfaceReachTheEditorPressesOnControlsDoNot) {
   QTest::mousePress(&form, Qt::RightButton, Qt::ShiftModifier, QPoint(16, 62));  // 240, 930 twips
-  EXPECT_EQ(form.image()[130], 0x02);
+  EXPECT_EQ(session->image()[130], 0x02);
   QTest::mousePress(button("Command4"), Qt::LeftButton);
   QTest::mousePress(form.findChild<QLineEdit*>("Text2"), Qt::LeftButton);
-  EXPECT_EQ(form.image()[130], 0x02);
-  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1023);
+  EXPECT_EQ(session->image()[130], 0x02);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1023);
 }
 
 TEST_F(WindowFixture, MarkersArePaintedIntoTheBackingImage) {
@@ -157,28 +163,28 @@ TEST_F(WindowFixture, MarkersArePaintedIntoTheBackingImage) {
   EXPECT_EQ(at(200, 950), background);  // outside the marker
   form.pressAt(250, 930);
   EXPECT_EQ(at(250, 950), background);
-  EXPECT_EQ(form.image()[130], 0);
+  EXPECT_EQ(session->image()[130], 0);
 
   form.pressAt(12799, 6399);
-  EXPECT_EQ(form.image()[1023], 0x80);
+  EXPECT_EQ(session->image()[1023], 0x80);
   form.pressAt(12800, 0);
   form.pressAt(0, 6400);
-  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1023);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1023);
 
   // Showing the editor again leaves no stale red marker and an empty buffer.
   click("Command4");
   EXPECT_EQ(redPixels(), 0);
-  EXPECT_EQ(std::count(form.image().bytes().begin(), form.image().bytes().end(), 0), 1024);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1024);
 }
 
 TEST_F(WindowFixture, LoadShowsExactlyTheLoadedImage) {
   form.pressAt(5000, 5000);
-  form.image().clear();
-  form.image().toggle(3, 4);
-  form.answers = {"eins"};
+  session->image().clear();
+  session->image().toggle(3, 4);
+  services.answers = {"eins"};
   click("Dateispeichern");
   form.pressAt(0, 0);
-  form.answers = {"eins"};
+  services.answers = {"eins"};
   click("Dateiladen");
   EXPECT_EQ(at(350, 450), QColor(Qt::red));
   EXPECT_EQ(at(5050, 5050), form.palette().color(QPalette::Window));
@@ -191,26 +197,26 @@ TEST_F(WindowFixture, TheLineAdvanceClearsTheWholeSurface) {
   form.findChild<QLineEdit*>("Text2")->setText(QString(17, QChar('E')));
   click("Textschreiben");
   EXPECT_EQ(redPixels(), 0);
-  EXPECT_EQ(form.image()[130], 0x02);  // the buffer stays
+  EXPECT_EQ(session->image()[130], 0x02);  // the buffer stays
 }
 
 TEST_F(WindowFixture, ARefusedWriteShowsItsMessageEndsTheProgramAndNothingMoreRuns) {
   click("Command1");
   bridge->refuse("write", 4);  // Bildschreiben's third address write
   click("Bildschreiben");
-  EXPECT_EQ(form.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
+  EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
   EXPECT_TRUE(form.programEnded());
-  EXPECT_EQ(form.endRequests, 1);
+  EXPECT_EQ(services.endRequests, 1);
   EXPECT_EQ(bridge->writes().size(), 4U);
   click("LCDloeschen");
   form.pressAt(250, 930);
   EXPECT_EQ(bridge->writes().size(), 4U);
-  EXPECT_EQ(form.image()[130], 0);
+  EXPECT_EQ(session->image()[130], 0);
 }
 
 TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvived) {
   click("Command3");
-  EXPECT_EQ(form.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
+  EXPECT_EQ(services.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
   EXPECT_FALSE(form.programEnded());
   form.findChild<QLineEdit*>("Text2")->setText("A");
   click("Textschreiben");
@@ -218,10 +224,61 @@ TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvi
   EXPECT_TRUE(form.programEnded());
 }
 
+TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge* bridge = made.get();
+  SessionOptions options;
+  options.capturePath = "/dev/full";
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  const std::string notice = "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei";
+  EXPECT_EQ(services.messages, std::vector<std::string>{notice});
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  EXPECT_EQ(services.messages.size(), 1U);
+  EXPECT_FALSE(form.programEnded());
+  EXPECT_EQ(services.endRequests, 0);
+  EXPECT_EQ(bridge->writes().size(), 1U + 32U);
+}
+
+// Takes every call and counts the writes by their length: tens of thousands
+// of writes are too many for the recording bridge, which keeps every sample.
+class CountingBridge : public Bridge {
+ public:
+  Status open(int, DeviceHandle& handle) override {
+    handle = 1;
+    return Status::ok;
+  }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
+  Status write(DeviceHandle, Samples samples, std::uint32_t& written) override {
+    written = static_cast<std::uint32_t>(samples.size());
+    ++writesOfLength[samples.size()];
+    return Status::ok;
+  }
+  Status close(DeviceHandle) override { return Status::ok; }
+  std::map<std::size_t, int> writesOfLength;
+};
+
+TEST(WindowText, TheFieldTakesMoreThanQtsDefaultLimitAndAllOfItIsWritten) {
+  auto made = std::make_unique<CountingBridge>();
+  CountingBridge* bridge = made.get();
+  Session session(std::move(made));
+  ScriptedServices services;
+  Form1 form(session, &services);
+  auto* text = form.findChild<QLineEdit*>("Text2");
+  text->setText(QString(40000, QChar('E')));
+  EXPECT_EQ(text->text().size(), 40000);
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  QTest::mouseClick(form.findChild<QPushButton*>("Textschreiben"), Qt::LeftButton);
+  EXPECT_EQ(bridge->writesOfLength[192], 40000);  // one glyph, eight data bytes, per character
+  EXPECT_TRUE(services.messages.empty());
+}
+
 // The real dialogs: the message box and the prompt, answered by a timer.
 TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName) {
-  QTemporaryDir dir;
-  Form1 form(WindowOptions{dir.path(), false, QString(), [] { return std::make_unique<RecordingBridge>(); }});
+  auto services = makeDesktopServices(nullptr);
   bool inspected = false;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -234,7 +291,7 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
     inspected = true;
     box->accept();
   });
-  form.message("Open failed");
+  services->message("Open failed");
   EXPECT_TRUE(inspected);
 
   QTimer::singleShot(0, [&] {
@@ -247,20 +304,35 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
     QTest::keyClicks(entry, "mein bild");
     QTest::keyClick(entry, Qt::Key_Return);
   });
-  EXPECT_EQ(form.prompt("Dateinamen"), "mein bild");
+  EXPECT_EQ(services->prompt("Dateinamen"), "mein bild");
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-  EXPECT_EQ(form.prompt("Dateinamen"), "");
+  EXPECT_EQ(services->prompt("Dateinamen"), "");
+}
+
+TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
+  ASSERT_TRUE(installGermanTranslations());
+  auto services = makeDesktopServices(nullptr);
+  QString cancel, ok;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+    ok = buttons->button(QDialogButtonBox::Ok)->text();
+    buttons->button(QDialogButtonBox::Cancel)->click();
+  });
+  EXPECT_EQ(services->prompt("Dateinamen"), "");
+  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
+  EXPECT_EQ(ok.toStdString(), "OK");
 }
 
 TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
   QTemporaryDir dir;
   RecordingBridge* bridge = nullptr;
-  Form1 form(WindowOptions{dir.path(), false, QString(), [&bridge] {
-                             auto made = std::make_unique<RecordingBridge>();
-                             made->refuse("open");
-                             bridge = made.get();
-                             return made;
-                           }});
+  const auto session = recordingSession(bridge, dir.path());
+  bridge->refuse("open");
+  Form1 form(*session);
   form.show();
   QString shown;
   QTimer dismiss;
@@ -280,9 +352,11 @@ TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFai
 }
 
 TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
-  QTemporaryDir dir;
-  RecordingBridge* unused = nullptr;
-  ScriptedForm form(unused, dir.path(), true);
+  SessionOptions options;
+  options.simulate = true;
+  Session session(options, nullptr);
+  ScriptedServices services;
+  Form1 form(session, &services);
   ASSERT_NE(form.virtualDisplay(), nullptr);
   EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
   QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
@@ -296,8 +370,8 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   EXPECT_NE(on, off);
   EXPECT_EQ(picture.pixelColor(101, 63), on);
   EXPECT_EQ(picture.pixelColor(100, 63), off);
-  EXPECT_EQ(form.model()->oddities().total(), 0U);
-  EXPECT_TRUE(form.messages.empty());
+  EXPECT_EQ(session.model()->oddities().total(), 0U);
+  EXPECT_TRUE(services.messages.empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void press(dogs::Form1& form, int x, int y) {
   QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-void drawPicture(dogs::Form1& form) {
+void drawPicture(dogs::Form1& form, const dogs::Bildpuffer& image) {
   // A frame round the 102 x 64 visible area.
   for (int x = 0; x < 102; ++x) {
     press(form, x, 0);
@@ -37,12 +37,13 @@ void drawPicture(dogs::Form1& form) {
   }
   // A circle with a smile.
   auto plot = [&](double cx, double cy, double r, double from, double to) {
-    int lastX = -1, lastY = -1;
+    int lastX = -1;
+    int lastY = -1;
     for (double a = from; a <= to; a += 0.01) {
       const int x = static_cast<int>(std::lround(cx + r * std::cos(a)));
       const int y = static_cast<int>(std::lround(cy + r * std::sin(a)));
       if (x == lastX && y == lastY) continue;
-      if (!form.image().lit(x, y)) press(form, x, y);
+      if (!image.lit(x, y)) press(form, x, y);
       lastX = x;
       lastY = y;
     }
@@ -64,7 +65,11 @@ int main(int argc, char** argv) {
   QDir().mkpath(target);
 
   QTemporaryDir programDirectory;
-  dogs::Form1 form(dogs::WindowOptions{programDirectory.path(), true, QString(), {}});
+  dogs::SessionOptions options;
+  options.simulate = true;
+  options.imageDirectory = programDirectory.path().toStdString();
+  dogs::Session session(options, nullptr);
+  dogs::Form1 form(session);
   form.show();
   form.virtualDisplay()->move(form.geometry().topRight() + QPoint(20, 0));
   form.virtualDisplay()->show();
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
 
   click(form, "Command1");
   click(form, "Command4");
-  drawPicture(form);
+  drawPicture(form, session.image());
   click(form, "Bildschreiben");
   form.findChild<QLineEdit*>("Text2")->setText("HALLO DOGS102");
   QTest::qWait(200);

@@ -1,5 +1,6 @@
 #pragma once
-// The console on the process's own stdin, stdout and stderr.
+// The process's own standard streams behind the Console interface.
+
 #include "cli/console.h"
 
 namespace dogs::cli {
@@ -9,6 +10,9 @@ class StdConsole : public Console {
   void error(const QString& line) override;
   void print(const QString& line) override;
   bool writeOut(const QByteArray& bytes) override;
+  // Also returns early, with what it has, when SIGINT or SIGTERM asks a
+  // looping command to stop (see interrupt.h); the caller tells the two apart
+  // by asking interruptRequested().
   QByteArray readIn(qint64 count) override;
 };
 

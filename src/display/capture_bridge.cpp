@@ -1,22 +1,76 @@
 #include "display/capture_bridge.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
 namespace dogs {
+namespace {
 
-CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, const std::string& path)
-    : inner_(std::move(inner)), file_(std::fopen(path.c_str(), "wb")) {}
-
-CaptureBridge::~CaptureBridge() {
-  if (file_ != nullptr) std::fclose(file_);
+std::string reason(int error) {
+  switch (error) {
+    case ENOSPC:
+      return "Kein Speicherplatz mehr frei";
+    case EDQUOT:
+      return "Speicherkontingent erschoepft";
+    case EFBIG:
+      return "Datei zu gross";
+    case EIO:
+      return "Ein-/Ausgabefehler des Datentraegers";
+    default:
+      return "Schreibfehler (Fehlernummer " + std::to_string(error) + ")";
+  }
 }
 
-Status CaptureBridge::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-                            std::uint32_t& written) {
-  const Status result = inner_->write(handle, data, length, written);
-  if (result == status::kOk && file_ != nullptr) {
-    std::fwrite(data, 1, length, file_);
-    std::fflush(file_);  // complete even when a later failure ends the program
+}  // namespace
+
+std::string captureFailureMessage(const std::string& path, int error) {
+  return "Mitschnitt fehlerhaft: " + path + "\n" + reason(error);
+}
+
+CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, std::string path)
+    : inner_(std::move(inner)),
+      path_(std::move(path)),
+      fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
+      openError_(fd_ < 0 ? errno : 0) {}
+
+CaptureBridge::~CaptureBridge() {
+  if (fd_ < 0) return;
+  // A close can still report a write that the file system deferred.
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) fail(errno);
+}
+
+Status CaptureBridge::write(DeviceHandle handle, Samples samples, std::uint32_t& written) {
+  const Status result = inner_->write(handle, samples, written);
+  if (result != Status::ok || fd_ < 0) return result;
+  // What the bridge took, all of it: a short write goes on with the rest.
+  auto left = samples.first(std::min<std::size_t>(written, samples.size()));
+  while (!left.empty()) {
+    const ssize_t n = ::write(fd_, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fail(n < 0 ? errno : EIO);
+      break;
+    }
+    left = left.subspan(static_cast<std::size_t>(n));
   }
   return result;
+}
+
+void CaptureBridge::fail(int error) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;  // the end of the capture: this runs once
+  const std::string message = captureFailureMessage(path_, error);
+  if (onFailure_) {
+    onFailure_(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 }
 
 }  // namespace dogs

@@ -1,8 +1,13 @@
 #pragma once
-// Passes every call to another bridge and appends each accepted write's samples
+// Passes every call to another bridge and writes each accepted write's samples
 // to a file, one byte per sample: a raw 8-channel logic capture.
+//
+// The file is created, or emptied, when the bridge is made. Every write to it
+// is checked; the first one that fails is reported once through the failure
+// handler and ends the capture, while the calls to the bridge underneath go on
+// as before: a full disk costs the capture, never the display.
 
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,30 +15,49 @@
 
 namespace dogs {
 
+// The message for a capture that could not be written: "Mitschnitt
+// fehlerhaft: <path>", a line break, and the reason for the error number.
+std::string captureFailureMessage(const std::string& path, int error);
+
 class CaptureBridge : public Bridge {
  public:
-  // Starts a new capture file; check ok() before use.
-  CaptureBridge(std::unique_ptr<Bridge> inner, const std::string& path);
+  using FailureHandler = std::function<void(const std::string& message)>;
+
+  // Creates or empties the capture file; check ok() before use.
+  CaptureBridge(std::unique_ptr<Bridge> inner, std::string path);
   ~CaptureBridge() override;
   CaptureBridge(const CaptureBridge&) = delete;
   CaptureBridge& operator=(const CaptureBridge&) = delete;
 
-  bool ok() const { return file_ != nullptr; }
+  // The file could be created; if not, openError() tells why (an errno value).
+  bool ok() const { return openError_ == 0; }
+  int openError() const { return openError_; }
+  // False once a write to the file has failed: nothing more is captured.
+  bool capturing() const { return fd_ >= 0; }
+  // Gets the message when the capture fails. Without a handler the message
+  // goes to standard error.
+  void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
   Status open(int index, DeviceHandle& handle) override { return inner_->open(index, handle); }
   Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
     return inner_->setBaudRate(handle, baud);
   }
-  Status setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override {
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
     return inner_->setBitMode(handle, mask, mode);
   }
-  Status write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-               std::uint32_t& written) override;
+  Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override;
   Status close(DeviceHandle handle) override { return inner_->close(handle); }
+  std::string lastError() const override { return inner_->lastError(); }
 
  private:
+  // Ends the capture: closes the file and reports the error.
+  void fail(int error);
+
   std::unique_ptr<Bridge> inner_;
-  std::FILE* file_ = nullptr;
+  std::string path_;
+  int fd_ = -1;
+  int openError_ = 0;
+  FailureHandler onFailure_;
 };
 
 }  // namespace dogs

@@ -2,6 +2,7 @@
 // Display controller commands: the start-up sequence and page/column addressing.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "display/link.h"
@@ -25,6 +26,7 @@ inline constexpr std::array<std::uint8_t, 13> kStartupSequence = {
 
 inline constexpr int kPages = 8;
 inline constexpr int kColumns = 128;  // columns addressed per page
+inline constexpr std::size_t kPageImageBytes = 1024;  // eight pages of 128 columns
 
 // Page address command for page p (0-7).
 constexpr std::uint8_t pageAddress(int page) { return static_cast<std::uint8_t>(0xB0 + page); }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace dogs {
 
@@ -37,8 +38,8 @@ class ControllerModel {
   };
 
   void feed(std::uint8_t sample);
-  void feed(const std::uint8_t* samples, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) feed(samples[i]);
+  void feed(std::span<const std::uint8_t> samples) {
+    for (const std::uint8_t sample : samples) feed(sample);
   }
 
   // The picture on the glass: x 0-101 left to right, y 0-63 top to bottom.

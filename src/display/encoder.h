@@ -15,6 +15,8 @@ inline constexpr std::uint8_t kPinSelect = 0x04;      // D2: command (0) / displ
 inline constexpr std::uint8_t kPinChipSelect = 0x08;  // D3: chip select, active low, held low
 inline constexpr std::uint8_t kPinsHeldHigh = 0xF0;   // D4-D7: held high
 
+inline constexpr std::size_t kSamplesPerByte = 24;
+
 class Encoder {
  public:
   // Leaves the byte as eight "0"/"1" characters, MSB first, in Bitfolge and returns it.
@@ -23,13 +25,18 @@ class Encoder {
   void Befehlsbyte();
   // Appends the 24 samples of Bitfolge as a display-data byte.
   void Datenbyte();
-  void SendepufferLeeren() { Sendepuffer.clear(); }
+  void SendepufferLeeren() { Sendepuffer_.clear(); }
 
-  std::string Bitfolge;                   // last result of Binbyte
-  std::vector<std::uint8_t> Sendepuffer;  // samples waiting for the next write
+  // The last result of Binbyte.
+  const std::string& Bitfolge() const { return Bitfolge_; }
+  // The samples waiting for the next write.
+  const std::vector<std::uint8_t>& Sendepuffer() const { return Sendepuffer_; }
 
  private:
   void appendBits(bool dataByte);
+
+  std::string Bitfolge_;
+  std::vector<std::uint8_t> Sendepuffer_;
 };
 
 }  // namespace dogs

@@ -1,36 +1,75 @@
 #include "display/link.h"
 
 namespace dogs {
+namespace {
 
-void DisplayLink::check(Status result, const char* text) {
-  if (result != status::kOk) endWithMessage(host_, text);
+const char* operationName(BridgeOperation operation) {
+  switch (operation) {
+    case BridgeOperation::open: return "open";
+    case BridgeOperation::setBaudRate: return "set baud rate";
+    case BridgeOperation::setBitMode: return "set bit mode";
+    case BridgeOperation::write: return "write";
+    case BridgeOperation::close: return "close";
+  }
+  return "bridge";
+}
+
+}  // namespace
+
+const char* bridgeMessage(BridgeOperation operation) {
+  switch (operation) {
+    case BridgeOperation::open: return "Open failed";
+    case BridgeOperation::setBaudRate: return "Baudraten Einstellungsfehler";
+    case BridgeOperation::setBitMode: return "Bitmode fehlerhaft gesetzt";
+    case BridgeOperation::write: return "Schreiben fehlerhaft";
+    case BridgeOperation::close: return "Schliessen FTDI Schaltkreis fehlerhaft";
+  }
+  return "";
+}
+
+BridgeError::BridgeError(BridgeOperation operation, Status status, std::string reason)
+    : std::runtime_error(bridgeMessage(operation)),
+      operation_(operation),
+      status_(status),
+      reason_(std::move(reason)) {}
+
+std::string BridgeError::diagnostic() const {
+  std::string line = operationName(operation_);
+  line += ": ";
+  line += reason_.empty() ? "the bridge refused (status " +
+                                std::to_string(static_cast<std::uint32_t>(status_)) + ")"
+                          : reason_;
+  return line;
+}
+
+void DisplayLink::check(Status result, BridgeOperation operation) const {
+  if (result != Status::ok) throw BridgeError(operation, result, bridge_.lastError());
 }
 
 void DisplayLink::Oeffnen() {
   DeviceHandle opened = 0;
-  const Status result = bridge_.open(0, opened);
-  check(result, "Open failed");
-  Handle = opened;
+  check(bridge_.open(0, opened), BridgeOperation::open);
+  Handle_ = opened;
 }
 
 void DisplayLink::BaudrateSetzen() {
-  check(bridge_.setBaudRate(Handle, kBaudRate), "Baudraten Einstellungsfehler");
+  check(bridge_.setBaudRate(Handle_, baudRate_), BridgeOperation::setBaudRate);
 }
 
 void DisplayLink::BitmodeSetzen() {
-  check(bridge_.setBitMode(Handle, kAllPinsOutput, kBitModeAsyncBitbang),
-        "Bitmode fehlerhaft gesetzt");
+  check(bridge_.setBitMode(Handle_, kAllPinsOutput, BitMode::asyncBitbang),
+        BridgeOperation::setBitMode);
 }
 
 void DisplayLink::Senden() {
-  const auto& samples = encoder.Sendepuffer;
   std::uint32_t written = 0;
-  check(bridge_.write(Handle, samples.data(), static_cast<std::uint32_t>(samples.size()), written),
-        "Schreiben fehlerhaft");
+  check(bridge_.write(Handle_, encoder_.Sendepuffer(), written), BridgeOperation::write);
 }
 
-void DisplayLink::Schliessen() {
-  if (bridge_.close(Handle) != status::kOk) host_.message("Schliessen FTDI Schaltkreis fehlerhaft");
+std::optional<BridgeError> DisplayLink::Schliessen() {
+  const Status result = bridge_.close(Handle_);
+  if (result == Status::ok) return std::nullopt;
+  return BridgeError(BridgeOperation::close, result, bridge_.lastError());
 }
 
 }  // namespace dogs

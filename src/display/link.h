@@ -1,44 +1,78 @@
 #pragma once
 // The display link's state: the encoder with its transmit buffer, and the
-// bridge handle. Every bridge failure but closing ends the program.
+// bridge handle. A failing bridge call raises a BridgeError; what happens then
+// (a message box and the end of the program, or a line on standard error and
+// an exit status) is the front end's business. A failed close is returned
+// instead, since the program carries on after it.
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "display/bridge.h"
 #include "display/encoder.h"
-#include "services/host_services.h"
 
 namespace dogs {
 
+enum class BridgeOperation { open, setBaudRate, setBitMode, write, close };
+
+class BridgeError : public std::runtime_error {
+ public:
+  BridgeError(BridgeOperation operation, Status status, std::string reason);
+
+  BridgeOperation operation() const { return operation_; }
+  Status status() const { return status_; }
+  // The fixed text shown to the user ("Open failed", "Schreiben fehlerhaft", ...).
+  const char* message() const { return what(); }
+  // The library's own reason; may be empty.
+  const std::string& reason() const { return reason_; }
+  // One line for standard error: "<operation>: <reason>".
+  std::string diagnostic() const;
+
+ private:
+  BridgeOperation operation_;
+  Status status_;
+  std::string reason_;
+};
+
+// The fixed message for a failure of this operation.
+const char* bridgeMessage(BridgeOperation operation);
+
 class DisplayLink {
  public:
-  DisplayLink(Bridge& bridge, HostServices& host) : bridge_(bridge), host_(host) {}
+  explicit DisplayLink(Bridge& bridge, std::uint32_t baudRate = kBaudRate)
+      : bridge_(bridge), baudRate_(baudRate) {}
 
-  void Oeffnen();         // first bridge device (index 0)
-  void BaudrateSetzen();  // 38400
+  void Oeffnen();         // the bridge's device (the first one attached unless chosen)
+  void BaudrateSetzen();  // 38400 unless chosen otherwise
   void BitmodeSetzen();   // all pins outputs, asynchronous bit-bang
   void Senden();          // writes the whole of Sendepuffer; never empties it
-  void Schliessen();      // a failure is reported, the program goes on
+  // A failure is returned, not raised: the program goes on after it.
+  [[nodiscard]] std::optional<BridgeError> Schliessen();
 
   // One byte through Binbyte and the matching encoder.
   void command(std::uint8_t value) {
-    encoder.Binbyte(value);
-    encoder.Befehlsbyte();
+    encoder_.Binbyte(value);
+    encoder_.Befehlsbyte();
   }
   void data(std::uint8_t value) {
-    encoder.Binbyte(value);
-    encoder.Datenbyte();
+    encoder_.Binbyte(value);
+    encoder_.Datenbyte();
   }
-  void emptyBuffer() { encoder.SendepufferLeeren(); }
+  void emptyBuffer() { encoder_.SendepufferLeeren(); }
 
-  Encoder encoder;
-  DeviceHandle Handle = 0;
+  const Encoder& encoder() const { return encoder_; }
+  DeviceHandle Handle() const { return Handle_; }
+  std::uint32_t baudRate() const { return baudRate_; }
 
  private:
-  void check(Status result, const char* text);
+  void check(Status result, BridgeOperation operation) const;
 
   Bridge& bridge_;
-  HostServices& host_;
+  std::uint32_t baudRate_;
+  Encoder encoder_;
+  DeviceHandle Handle_ = 0;
 };
 
 }  // namespace dogs

@@ -3,48 +3,47 @@
 namespace dogs {
 
 Status SimulatedBridge::open(int index, DeviceHandle& handle) {
-  if (index != 0) return status::kDeviceNotFound;
-  if (open_) return status::kDeviceNotOpened;  // claimed by the earlier open
+  if (index != 0) return Status::deviceNotFound;
+  if (open_) return Status::deviceNotOpened;  // claimed by the earlier open
   open_ = true;
   handle_ = ++lastHandle_;
   baud_ = 9600;  // the chip's state after a reset on open
-  mask_ = 0;
-  mode_ = 0;
+  mask_ = PinMask{0};
+  mode_ = BitMode::reset;
   handle = handle_;
-  return status::kOk;
+  return Status::ok;
 }
 
 Status SimulatedBridge::setBaudRate(DeviceHandle handle, std::uint32_t baud) {
-  if (!valid(handle)) return status::kInvalidHandle;
-  if (baud == 0) return status::kInvalidArgument;
+  if (!valid(handle)) return Status::invalidHandle;
+  if (baud == 0) return Status::invalidArgument;
   baud_ = baud;
-  return status::kOk;
+  return Status::ok;
 }
 
-Status SimulatedBridge::setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) {
-  if (!valid(handle)) return status::kInvalidHandle;
+Status SimulatedBridge::setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) {
+  if (!valid(handle)) return Status::invalidHandle;
   mask_ = mask;
   mode_ = mode;
-  return status::kOk;
+  return Status::ok;
 }
 
-Status SimulatedBridge::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-                              std::uint32_t& written) {
+Status SimulatedBridge::write(DeviceHandle handle, Samples samples, std::uint32_t& written) {
   written = 0;
-  if (!valid(handle)) return status::kInvalidHandle;
-  written = length;
-  if (mode_ == kBitModeAsyncBitbang && mask_ == kAllPinsOutput) {
-    model_.feed(data, length);
+  if (!valid(handle)) return Status::invalidHandle;
+  written = static_cast<std::uint32_t>(samples.size());
+  if (mode_ == BitMode::asyncBitbang && mask_ == kAllPinsOutput) {
+    model_.feed(samples);
     if (onDisplayChanged) onDisplayChanged();
   }
-  return status::kOk;
+  return Status::ok;
 }
 
 Status SimulatedBridge::close(DeviceHandle handle) {
-  if (!valid(handle)) return status::kInvalidHandle;
+  if (!valid(handle)) return Status::invalidHandle;
   open_ = false;
   handle_ = 0;
-  return status::kOk;
+  return Status::ok;
 }
 
 }  // namespace dogs

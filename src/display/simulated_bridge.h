@@ -17,9 +17,8 @@ class SimulatedBridge : public Bridge {
 
   Status open(int index, DeviceHandle& handle) override;
   Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override;
-  Status setBitMode(DeviceHandle handle, std::uint8_t mask, std::uint8_t mode) override;
-  Status write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length,
-               std::uint32_t& written) override;
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override;
+  Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override;
   Status close(DeviceHandle handle) override;
 
   std::uint32_t baudRate() const { return baud_; }
@@ -34,8 +33,8 @@ class SimulatedBridge : public Bridge {
   DeviceHandle handle_ = 0;
   DeviceHandle lastHandle_ = 0;
   std::uint32_t baud_ = 9600;
-  std::uint8_t mask_ = 0;
-  std::uint8_t mode_ = 0;
+  PinMask mask_{0};
+  BitMode mode_ = BitMode::reset;
 };
 
 }  // namespace dogs

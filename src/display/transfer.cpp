@@ -1,10 +1,8 @@
 #include "display/transfer.h"
 
-#include "display/controller.h"
-
 namespace dogs {
 
-void LCDloeschen(DisplayLink& link, Textcursor& cursor) {
+void LCDloeschen(DisplayLink& link) {
   link.emptyBuffer();
   for (int page = 0; page < kPages; ++page) {
     link.command(pageAddress(page));
@@ -17,14 +15,15 @@ void LCDloeschen(DisplayLink& link, Textcursor& cursor) {
     for (int column = 0; column < kColumns; ++column) link.data(0);
     link.Senden();
   }
-  cursor.home();
 }
 
-void Bildschreiben(DisplayLink& link, const Bildpuffer& image) {
+void Bildschreiben(DisplayLink& link, PageImage image) {
   for (int page = 0; page < kPages; ++page) {
     sendPageStart(link, page);
     link.emptyBuffer();
-    for (int column = 0; column < kColumns; ++column) link.data(image.byteAt(page, column));
+    for (const std::uint8_t byte : image.subspan(static_cast<std::size_t>(page) * kColumns, kColumns)) {
+      link.data(byte);
+    }
     link.Senden();
   }
 }

@@ -1,19 +1,25 @@
 #pragma once
-// Whole-page writes: clearing the display and sending the frame buffer.
+// Whole-page writes: clearing the display and sending a picture.
 
+#include <cstdint>
+#include <span>
+
+#include "display/controller.h"
 #include "display/link.h"
-#include "image/frame_buffer.h"
-#include "text/cursor.h"
 
 namespace dogs {
 
-// Zeroes all eight pages and returns the text cursor home. The transmit buffer
-// is emptied only before the page loop and before each page's data, so the
-// address writes carry what accumulated since.
-void LCDloeschen(DisplayLink& link, Textcursor& cursor);
+// A picture in display-memory order: byte page * 128 + column, bit 0 the top
+// row of the page.
+using PageImage = std::span<const std::uint8_t, kPageImageBytes>;
 
-// Sends the frame buffer page by page: three 24-sample address writes and one
+// Zeroes all eight pages. The transmit buffer is emptied only before the page
+// loop and before each page's data, so the address writes carry what
+// accumulated since. Homing the text cursor is the caller's part.
+void LCDloeschen(DisplayLink& link);
+
+// Sends the picture page by page: three 24-sample address writes and one
 // 3072-sample data write per page.
-void Bildschreiben(DisplayLink& link, const Bildpuffer& image);
+void Bildschreiben(DisplayLink& link, PageImage image);
 
 }  // namespace dogs

@@ -4,7 +4,7 @@
 // editor keeps no state: Bildpuffer is the truth, the surface shows what was drawn.
 
 #include "image/frame_buffer.h"
-#include "services/drawing_surface.h"
+#include "image/drawing_surface.h"
 
 namespace dogs {
 

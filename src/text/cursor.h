@@ -3,11 +3,23 @@
 
 namespace dogs {
 
-// The text cursor: columns already written on the current line, and its page.
-struct Textcursor {
-  std::int32_t Spalte = 0;
-  std::int32_t Zeile = 0;
-  void home() { Spalte = Zeile = 0; }
+// The text cursor: columns already written on the current line (Spalte), and
+// the display page of that line (Zeile).
+class Textcursor {
+ public:
+  std::int32_t Spalte() const { return Spalte_; }
+  std::int32_t Zeile() const { return Zeile_; }
+
+  void home() { Spalte_ = Zeile_ = 0; }
+  void advanceColumn() { ++Spalte_; }
+  void nextLine() {
+    Spalte_ = 0;
+    ++Zeile_;
+  }
+
+ private:
+  std::int32_t Spalte_ = 0;
+  std::int32_t Zeile_ = 0;
 };
 
 }  // namespace dogs

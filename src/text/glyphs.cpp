@@ -68,9 +68,9 @@ std::uint8_t glyphPartValue(std::string_view part) {
 
 std::array<std::uint8_t, 8> parseGlyph(std::string_view glyphText) {
   std::array<std::uint8_t, 8> columns{};
-  for (std::size_t k = 0; k < columns.size(); ++k) {
+  for (std::uint8_t& column : columns) {
     const std::size_t end = glyphText.find(';');
-    columns[k] = glyphPartValue(glyphText.substr(0, end));
+    column = glyphPartValue(glyphText.substr(0, end));
     glyphText = end == std::string_view::npos ? std::string_view() : glyphText.substr(end + 1);
   }
   return columns;

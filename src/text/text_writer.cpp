@@ -6,36 +6,35 @@
 
 namespace dogs {
 
-void TextWriter::Textschreiben() {
-  const std::u32string text = host_.textFieldContents();
+void TextWriter::Textschreiben(std::u32string_view text) {
   for (const char32_t character : text) {
-    Zeichen.assign(1, character);
+    Zeichen_.assign(1, character);
     Zeichenschreiben();
   }
 }
 
 void TextWriter::advanceLine() {
-  cursor.Spalte = 0;
-  if (cursor.Zeile < kPages - 1) {
-    ++cursor.Zeile;
+  if (cursor_.Zeile() < kPages - 1) {
+    cursor_.nextLine();
   } else {
-    LCDloeschen(link_, cursor);
+    LCDloeschen(link_);
+    cursor_.home();
   }
-  surface_.clear();
+  if (onLineAdvance_) onLineAdvance_();
 }
 
 void TextWriter::Zeichenschreiben() {
   // The character that finds the line full moves the cursor on and is then
   // written at the start of the new line rather than lost.
-  if (cursor.Spalte >= kColumns) advanceLine();
+  if (cursor_.Spalte() >= kColumns) advanceLine();
 
-  if (cursor.Spalte == 0) sendPageStart(link_, cursor.Zeile);
+  if (cursor_.Spalte() == 0) sendPageStart(link_, cursor_.Zeile());
   link_.emptyBuffer();
 
-  Zeichendaten = std::string(Zeichensatz(Zeichen.empty() ? U'\0' : Zeichen.front()));
-  for (const std::uint8_t column : parseGlyph(Zeichendaten)) {
+  Zeichendaten_ = std::string(Zeichensatz(Zeichen_.empty() ? U'\0' : Zeichen_.front()));
+  for (const std::uint8_t column : parseGlyph(Zeichendaten_)) {
     link_.data(column);
-    ++cursor.Spalte;
+    cursor_.advanceColumn();
   }
   link_.Senden();
 }

@@ -1,38 +1,42 @@
 #pragma once
-// Writes the text field to the display in the built-in font. Sixteen 8-column
-// characters fill a page; the eight pages are the text lines; after the last
-// line the display is cleared and writing starts again at the top.
+// Writes text to the display in the built-in font. Sixteen 8-column characters
+// fill a page; the eight pages are the text lines; after the last line the
+// display is cleared and writing starts again at the top.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "display/link.h"
-#include "services/drawing_surface.h"
-#include "services/host_services.h"
 #include "text/cursor.h"
 
 namespace dogs {
 
 class TextWriter {
  public:
-  TextWriter(DisplayLink& link, HostServices& host, DrawingSurface& surface)
-      : link_(link), host_(host), surface_(surface) {}
+  // onLineAdvance runs after every line advance (the window clears its drawing).
+  TextWriter(DisplayLink& link, Textcursor& cursor, std::function<void()> onLineAdvance = {})
+      : link_(link), cursor_(cursor), onLineAdvance_(std::move(onLineAdvance)) {}
 
-  // Writes every character of the text field at the cursor.
-  void Textschreiben();
+  // Writes every character of the text at the cursor.
+  void Textschreiben(std::u32string_view text);
   // Writes Zeichen at the cursor, advancing to the next line first when the
   // current one is full.
   void Zeichenschreiben();
 
-  Textcursor cursor;         // Spalte, Zeile
-  std::u32string Zeichen;    // the character being written
-  std::string Zeichendaten;  // its glyph text
+  void setLineAdvanceHandler(std::function<void()> handler) { onLineAdvance_ = std::move(handler); }
+
+  const std::u32string& Zeichen() const { return Zeichen_; }             // the character being written
+  const std::string& Zeichendaten() const { return Zeichendaten_; }      // its glyph text
 
  private:
   void advanceLine();
 
   DisplayLink& link_;
-  HostServices& host_;
-  DrawingSurface& surface_;
+  Textcursor& cursor_;
+  std::function<void()> onLineAdvance_;
+  std::u32string Zeichen_;
+  std::string Zeichendaten_;
 };
 
 }  // namespace dogs

@@ -1,20 +1,14 @@
 #include "window/main_window.h"
 
-#include <QCoreApplication>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
-#include "display/capture_bridge.h"
-#include "display/controller.h"
-#include "display/simulated_bridge.h"
-#include "display/transfer.h"
 #include "image/editor.h"
-#include "image/image_file.h"
 #include "window/virtual_display.h"
 
 namespace dogs {
@@ -35,13 +29,11 @@ QRectF twipsRect(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-Form1::Form1(WindowOptions options, QWidget* parent)
+Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
     : QWidget(parent),
-      options_(std::move(options)),
-      model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
-      bridge_(createBridge()),
-      link_(*bridge_, *this),
-      writer_(link_, *this, *this) {
+      session_(session),
+      ownServices_(services == nullptr ? makeDesktopServices(this) : nullptr),
+      services_(services == nullptr ? *ownServices_ : *services) {
   setWindowTitle(kWindowCaption);
   setFixedSize(pixels(kClientWidthTwips), pixels(kClientHeightTwips));
 
@@ -51,53 +43,52 @@ Form1::Form1(WindowOptions options, QWidget* parent)
   surface_.fill(palette().color(QPalette::Window));
 
   // Name, caption, left, top, width, height in twips, as laid out top to bottom.
-  QPushButton* start = addButton("Command1", "Start", 14400, 120, 1815, 1095, [this] { Start(link_); });
+  QPushButton* start = addButton("Command1", "Start", 14400, 120, 1815, 1095, [this] { session_.start(); });
   QPushButton* clearDisplay = addButton("LCDloeschen", "LCD loeschen", 14400, 1440, 1815, 1215,
-                                        [this] { LCDloeschen(link_, writer_.cursor); });
+                                        [this] { session_.clearDisplay(); });
   QPushButton* sendImage = addButton("Bildschreiben", "Bildschreiben", 14400, 2880, 1815, 1095,
-                                     [this] { Bildschreiben(link_, Bildpuffer_); });
+                                     [this] { session_.sendImage(); });
   QPushButton* showEditor = addButton("Command4", "Editor einblenden", 14400, 4080, 1815, 1095,
-                                      [this] { EditorEinblenden(*this, Bildpuffer_); });
+                                      [this] { EditorEinblenden(*this, session_.image()); });
   QPushButton* load = addButton("Dateiladen", "Datei laden", 14400, 5280, 1815, 1095,
-                                [this] { Dateiladen(*this, *this, Bildpuffer_); });
+                                [this] { loadImage(); });
   QPushButton* save = addButton("Dateispeichern", "Datei speichern", 14400, 6600, 1815, 1095,
-                                [this] { Dateispeichern(*this, Bildpuffer_); });
-  QPushButton* close = addButton("Command3", "Schliessen", 14400, 7920, 1815, 1215,
-                                 [this] { link_.Schliessen(); });
+                                [this] { saveImage(); });
+  QPushButton* close = addButton("Command3", "Schliessen", 14400, 7920, 1815, 1215, [this] {
+    if (const auto failure = session_.close()) {
+      std::fprintf(stderr, "%s: %s\n", kApplicationName, failure->diagnostic().c_str());
+      services_.message(QString::fromUtf8(failure->message()));
+    }
+  });
   QPushButton* writeText = addButton("Textschreiben", "Textschreiben", 14400, 9360, 1815, 1095,
-                                     [this] { writer_.Textschreiben(); });
-  Text2 = new QLineEdit(this);
+                                     [this] { session_.writeText(Text2->text().toStdU32String()); });
+  // Made after the buttons: the focus chain starts in the order widgets are made.
+  Text2 = new QLineEdit(this);  // NOLINT(cppcoreguidelines-prefer-member-initializer)
   Text2->setObjectName("Text2");
   Text2->setGeometry(pixels(360), pixels(9960), pixels(13815), pixels(375));
+  // Qt cuts a line edit's text at 32,767 characters unless told otherwise;
+  // the text writer takes any length, so the field does too.
+  Text2->setMaxLength(std::numeric_limits<int>::max());
 
   // Tab order 0 to 8.
   QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor, save, load, writeText, Text2};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-  if (model_) {
-    virtualDisplay_ = new VirtualDisplay(*model_, this);
-    simulatedBridge_->onDisplayChanged = [this] { virtualDisplay_->update(); };
+  // The text writer's line advance clears the whole drawing, the editor included.
+  session_.setLineAdvanceHandler([this] { clear(); });
+  // Notices arrive in the middle of a command; they are shown once it is done.
+  session_.setNoticeHandler(
+      [this](const std::string& text) { notices_.push_back(QString::fromStdString(text)); });
+  if (session_.model() != nullptr) {
+    virtualDisplay_ = new VirtualDisplay(*session_.model(), this);
+    session_.setDisplayChangedHandler([this] { virtualDisplay_->update(); });
   }
 }
 
-Form1::~Form1() = default;
-
-std::unique_ptr<Bridge> Form1::createBridge() {
-  std::unique_ptr<Bridge> bridge;
-  if (model_) {
-    auto simulated = std::make_unique<SimulatedBridge>(*model_);
-    simulatedBridge_ = simulated.get();
-    bridge = std::move(simulated);
-  } else if (options_.makeBridge) {
-    bridge = options_.makeBridge();
-  }
-  if (!options_.capturePath.isEmpty()) {
-    auto capture =
-        std::make_unique<CaptureBridge>(std::move(bridge), options_.capturePath.toStdString());
-    if (!capture->ok()) setupError_ = "cannot create capture file " + options_.capturePath;
-    bridge = std::move(capture);
-  }
-  return bridge;
+Form1::~Form1() {
+  session_.setLineAdvanceHandler({});
+  session_.setDisplayChangedHandler({});
+  session_.setNoticeHandler({});
 }
 
 QPushButton* Form1::addButton(const char* name, const char* caption, int left, int top, int width,
@@ -113,15 +104,43 @@ void Form1::run(const std::function<void()>& command) {
   if (ended_) return;
   try {
     command();
-  } catch (const ProgramEnded&) {
-    // The message has been shown and the program asked to end: no further
-    // command runs, even before the event loop has returned.
+  } catch (const BridgeError& failure) {
+    // The reason goes to standard error for whoever started the program from
+    // a terminal; the user sees the fixed message, then the program ends.
+    std::fprintf(stderr, "%s: %s\n", kApplicationName, failure.diagnostic().c_str());
     ended_ = true;
+    showNotices();
+    services_.message(QString::fromUtf8(failure.message()));
+    services_.endProgram();
+    return;
   }
+  showNotices();
+}
+
+void Form1::showNotices() {
+  while (!notices_.isEmpty()) services_.message(notices_.takeFirst());
+}
+
+void Form1::saveImage() {
+  const QString name = services_.prompt(kFileNamePrompt);
+  if (name.isEmpty()) return;  // Cancel or no name: nothing is written
+  if (const auto failure = session_.saveImage(name.toStdString()))
+    services_.message(QString::fromStdString(*failure));
+}
+
+void Form1::loadImage() {
+  EditorEinblenden(*this, session_.image());
+  const QString name = services_.prompt(kFileNamePrompt);
+  if (name.isEmpty()) return;  // Cancel or no name: nothing is opened
+  if (const auto failure = session_.loadImage(name.toStdString())) {
+    services_.message(QString::fromStdString(*failure));
+    return;
+  }
+  PunkteZeichnen(*this, session_.image());
 }
 
 void Form1::pressAt(double x, double y) {
-  run([&] { Mausdruck(*this, Bildpuffer_, x, y); });
+  run([&] { Mausdruck(*this, session_.image(), x, y); });
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
@@ -146,31 +165,6 @@ void Form1::paintEvent(QPaintEvent*) {
   endPainting();
   QPainter painter(this);
   painter.drawImage(QPoint(0, 0), surface_);
-}
-
-// ---- host services
-
-void Form1::message(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, kApplicationName, QString::fromStdString(text),
-                  QMessageBox::Ok, this);
-  box.exec();
-}
-
-std::string Form1::prompt(const std::string& question) {
-  QInputDialog dialog(this);
-  dialog.setWindowTitle(kApplicationName);
-  dialog.setLabelText(QString::fromStdString(question));
-  dialog.setTextValue(QString());
-  if (dialog.exec() != QDialog::Accepted) return {};
-  return dialog.textValue().toStdString();
-}
-
-std::u32string Form1::textFieldContents() { return Text2->text().toStdU32String(); }
-
-std::string Form1::programDirectory() { return options_.programDirectory.toStdString(); }
-
-void Form1::endProgram() {
-  QCoreApplication::exit(EXIT_FAILURE);
 }
 
 // ---- drawing surface

@@ -1,0 +1,132 @@
+#include "cli/bridge_command.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+#include "cli/screenshot.h"
+#include "device/description.h"
+
+namespace dogs::cli {
+namespace {
+
+const QCommandLineOption kHelp({"h", "help"}, "Show this help.");
+const QCommandLineOption kDevice("device", "", "desc");
+const QCommandLineOption kBaud("baud", "", "n");
+const QCommandLineOption kSimulate("simulate", "");
+const QCommandLineOption kCapture("capture", "", "file");
+const QCommandLineOption kScreenshot("screenshot", "", "file");
+
+QString helpText(const QString& word, const CommandHelp& help, bool bridgeOptions) {
+  QString text = QStringLiteral("Usage: dogs102-usb %1\n\n%2\n").arg(help.synopsis, help.summary);
+  QString options = QString::fromUtf8(help.options);
+  if (bridgeOptions) options += QString::fromUtf8(kBridgeOptionsHelp);
+  options += QStringLiteral("  --help               this help\n");
+  text += QStringLiteral("\nOptions of %1:\n%2").arg(word, options);
+  return text;
+}
+
+}  // namespace
+
+const char* const kBridgeOptionsHelp =
+    "  --device DESC        the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or\n"
+    "                       s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `list`);\n"
+    "                       default: the first FTDI bridge\n"
+    "  --baud N             baud rate of the bridge (default 38400); a rate the bridge\n"
+    "                       refuses ends the command with \"Baudraten Einstellungsfehler\"\n"
+    "  --simulate           a simulated bridge and display instead of the hardware\n"
+    "  --capture FILE       also write every sample sent to FILE, one byte per sample\n"
+    "  --screenshot FILE    with --simulate: afterwards, the display's picture as a\n"
+    "                       102 x 64 PNG (lit pixels black)\n";
+
+int usageError(Console& console, const QString& word, const QString& message) {
+  console.error(QStringLiteral("%1: %2").arg(word, message));
+  console.error(QStringLiteral("see: dogs102-usb %1 --help").arg(word));
+  return kExitUsage;
+}
+
+std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
+                                Console& console, const CommandHelp& help, bool bridgeOptions) {
+  const QString word = QString::fromUtf8(help.synopsis).section(QLatin1Char(' '), 0, 0);
+  parser.addOption(kHelp);
+  if (bridgeOptions) {
+    for (const auto& option : {kDevice, kBaud, kSimulate, kCapture, kScreenshot}) parser.addOption(option);
+  }
+  if (!parser.parse(arguments)) return usageError(console, word, parser.errorText());
+  if (parser.isSet(kHelp)) {
+    for (const QString& line : helpText(word, help, bridgeOptions).split(QLatin1Char('\n')))
+      console.print(line);
+    return kExitOk;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> parseFramesPerSecond(const QString& text) {
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value <= 0 || value > 1000) return std::nullopt;
+  return value;
+}
+
+std::optional<int> parseCount(const QString& text) {
+  bool ok = false;
+  const int value = text.toInt(&ok, 10);
+  if (!ok || value < 0 || text.startsWith(QLatin1Char('+'))) return std::nullopt;
+  return value;
+}
+
+BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help)
+    : word_(QString::fromUtf8(word)), help_(help) {}
+
+std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& console) {
+  if (const auto status = parseCommand(parser_, arguments, console, help_, true)) return status;
+  options_.simulate = parser_.isSet(kSimulate);
+  options_.capturePath = parser_.value(kCapture).toStdString();
+  if (parser_.isSet(kDevice)) {
+    const QString device = parser_.value(kDevice);
+    if (!parseDeviceDescription(device.toStdString()))
+      return usageError(console, QStringLiteral("--device %1: use %2").arg(device, kDeviceDescriptionForms));
+    options_.device = device.toStdString();
+  }
+  if (parser_.isSet(kBaud)) {
+    bool ok = false;
+    const QString text = parser_.value(kBaud);
+    const uint baud = text.toUInt(&ok, 10);
+    if (!ok || text.startsWith(QLatin1Char('+')))
+      return usageError(console, QStringLiteral("--baud %1: not a whole number").arg(text));
+    options_.baud = baud;
+  }
+  screenshotPath_ = parser_.value(kScreenshot);
+  if (parser_.isSet(kScreenshot) && !options_.simulate)
+    return usageError(console, QStringLiteral("--screenshot needs --simulate"));
+  return std::nullopt;
+}
+
+std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& context, Console& console,
+                                                    int& status) {
+  try {
+    return std::make_unique<Session>(options_, context.hardware);
+  } catch (const SetupError& error) {
+    console.error(QString::fromStdString(error.what()));
+    status = kExitFile;
+    return nullptr;
+  }
+}
+
+int BridgeCommand::finish(Session& session, Console& console, int status) const {
+  if (const auto failure = session.close()) {
+    console.error(QString::fromUtf8(failure->message()));
+    console.error(QString::fromStdString(failure->diagnostic()));
+  }
+  if (!screenshotPath_.isEmpty() && session.model() != nullptr) {
+    QSaveFile file(screenshotPath_);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pictureAsPng(*session.model())) < 0 ||
+        !file.commit()) {
+      console.error(QStringLiteral("cannot write the screenshot %1: %2").arg(screenshotPath_, file.errorString()));
+      return kExitFile;
+    }
+  }
+  return status;
+}
+
+}  // namespace dogs::cli

@@ -1,0 +1,67 @@
+#pragma once
+// What the commands share: parsing with --help and usage errors, and for the
+// commands that drive the display the bridge options, the session built from
+// them, and the end (close, screenshot).
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "cli/command_line.h"
+#include "session/session.h"
+
+namespace dogs::cli {
+
+// The help of one command.
+struct CommandHelp {
+  const char* synopsis;  // after "dogs102-usb "
+  const char* summary;   // what it does, a few lines
+  const char* options;   // its own options, one per line ("" for none)
+};
+
+// The bridge options' help, shared by all commands that drive the display.
+extern const char* const kBridgeOptionsHelp;
+
+// Parses a command's arguments (arguments[0] the program name). nullopt: go
+// on; otherwise the command ends with this status: --help printed the help
+// (kExitOk), or a usage error was reported (kExitUsage).
+std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
+                                Console& console, const CommandHelp& help, bool bridgeOptions);
+
+// Reports a usage error with a pointer to the command's help; returns kExitUsage.
+int usageError(Console& console, const QString& word, const QString& message);
+
+// Values of options; nothing when malformed.
+std::optional<double> parseFramesPerSecond(const QString& text);   // more than 0, at most 1000
+std::optional<int> parseCount(const QString& text);                // 0 or more
+
+class BridgeCommand {
+ public:
+  BridgeCommand(const char* word, const CommandHelp& help);
+
+  QCommandLineParser& parser() { return parser_; }
+  // Parses, then checks and takes the bridge options.
+  std::optional<int> parse(const QStringList& arguments, Console& console);
+  int usageError(Console& console, const QString& message) const {
+    return cli::usageError(console, word_, message);
+  }
+
+  // The session for the options; null when it cannot be built (the reason is
+  // reported and `status` set).
+  std::unique_ptr<Session> openSession(const CommandContext& context, Console& console, int& status);
+  // Closes the bridge (a failed close is reported; the status stays), then
+  // writes the screenshot when asked (a failure makes kExitFile).
+  int finish(Session& session, Console& console, int status) const;
+
+ private:
+  QString word_;
+  CommandHelp help_;
+  QCommandLineParser parser_;
+  SessionOptions options_;
+  QString screenshotPath_;
+};
+
+}  // namespace dogs::cli

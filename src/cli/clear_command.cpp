@@ -1,0 +1,29 @@
+// `clear`: Start, LCD loeschen, close.
+#include "cli/bridge_command.h"
+#include "cli/commands.h"
+
+namespace dogs::cli {
+namespace {
+
+const CommandHelp kHelp{"clear [options]",
+                        "Starts the display (as the window's \"Start\"), clears it, and closes the bridge.",
+                        ""};
+
+}  // namespace
+
+int runClear(const QStringList& arguments, Console& console, const CommandContext& context) {
+  BridgeCommand command("clear", kHelp);
+  if (const auto status = command.parse(arguments, console)) return *status;
+  if (!command.parser().positionalArguments().isEmpty()) {
+    return command.usageError(
+        console, QStringLiteral("unexpected argument %1").arg(command.parser().positionalArguments().first()));
+  }
+  int status = kExitOk;
+  const auto session = command.openSession(context, console, status);
+  if (!session) return status;
+  session->start();
+  session->clearDisplay();
+  return command.finish(*session, console, status);
+}
+
+}  // namespace dogs::cli

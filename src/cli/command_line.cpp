@@ -1,0 +1,77 @@
+#include "cli/command_line.h"
+
+#include "cli/bridge_command.h"
+#include "cli/commands.h"
+#include "cli/convert_command.h"
+
+namespace dogs::cli {
+namespace {
+
+struct Command {
+  const char* word;
+  const char* synopsis;
+  const char* summary;
+  CommandFunction run;
+};
+
+// One row per command.
+constexpr Command kCommands[] = {
+    {"list", "list", "the attached FTDI bridges, with what --device needs", &runList},
+    {"clear", "clear [options]", "start the display and clear it", &runClear},
+    {"send", "send INPUT [--fps N] [--loop N] [options]", "show a picture or play an animation (.lcd)",
+     &runSend},
+    {"text", "text TEXT [--clear] [options]", "write TEXT in the built-in font", &runText},
+    {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input", &runStream},
+    {"convert",
+     "convert INPUT OUTPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--name NAME]",
+     "turn a picture into display bits: .png, .pbm, .xbm, .lcd, .h or .c; no display needed",
+     +[](const QStringList& arguments, Console& console, const CommandContext&) {
+       return runConvert(arguments, console);
+     }},
+};
+
+const Command* findCommand(const QString& word) {
+  for (const Command& command : kCommands)
+    if (word == QLatin1String(command.word)) return &command;
+  return nullptr;
+}
+
+}  // namespace
+
+bool isCommandWord(const QString& word) { return findCommand(word) != nullptr; }
+
+int runCommandLine(const QStringList& arguments, Console& console, const CommandContext& context) {
+  const QString word = arguments.value(1);
+  const Command* command = findCommand(word);
+  if (command == nullptr) {
+    QStringList words;
+    for (const Command& known : kCommands) words << QLatin1String(known.word);
+    console.error(QStringLiteral("unknown command \"%1\" (commands: %2; see dogs102-usb --help)")
+                      .arg(word, words.join(QStringLiteral(", "))));
+    return kExitUsage;
+  }
+  QStringList rest = arguments.mid(2);
+  rest.prepend(arguments.value(0));
+  // The one place where a failed bridge call ends a command.
+  try {
+    return command->run(rest, console, context);
+  } catch (const BridgeError& failure) {
+    console.error(QString::fromUtf8(failure.message()));
+    console.error(QString::fromStdString(failure.diagnostic()));
+    return kExitBridge;
+  }
+}
+
+QString commandsHelp() {
+  QString text = QStringLiteral("Commands (no window; dogs102-usb COMMAND --help for details):\n");
+  for (const Command& command : kCommands)
+    text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.synopsis), QLatin1String(command.summary));
+  text += QStringLiteral("\nOptions of the commands that drive the display:\n");
+  text += QString::fromUtf8(kBridgeOptionsHelp);
+  text += QStringLiteral(
+      "\nExit status: 0 done, 1 a bridge call failed, 2 usage error, 3 a file could not be\n"
+      "read or written.\n");
+  return text;
+}
+
+}  // namespace dogs::cli

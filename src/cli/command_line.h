@@ -1,0 +1,38 @@
+#pragma once
+// The command line: `dogs102-usb WORD [arguments]` runs one command without a
+// window. The program (app/main.cpp) builds the context with the real bridge,
+// lister and clock; tests pass recording or emulated ones.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "cli/console.h"
+#include "cli/frame_clock.h"
+#include "device/bridge_listing.h"
+#include "session/session.h"
+
+namespace dogs::cli {
+
+struct CommandContext {
+  HardwareFactory hardware;                    // the bridge for a session; null: none in this build
+  std::function<BridgeListing()> listBridges;  // null: none in this build
+  FrameClock* clock = nullptr;                 // null: the system clock
+};
+
+// A command: arguments[0] is the program's name, the rest what followed the word.
+using CommandFunction = int (*)(const QStringList& arguments, Console& console,
+                                const CommandContext& context);
+
+// Whether the word names a command (and so the command line, not the window).
+bool isCommandWord(const QString& word);
+
+// Runs `arguments[1]` with the rest; returns the exit status. A failed bridge
+// call ends any command here: its message and diagnostic go to standard error
+// and the status is kExitBridge.
+int runCommandLine(const QStringList& arguments, Console& console, const CommandContext& context);
+
+// The commands and their options, for --help.
+QString commandsHelp();
+
+}  // namespace dogs::cli

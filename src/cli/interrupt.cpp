@@ -1,0 +1,64 @@
+#include "cli/interrupt.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace dogs::cli {
+namespace {
+
+volatile std::sig_atomic_t requested = 0;
+int wakePipe[2] = {-1, -1};
+struct sigaction previousInterrupt {};
+struct sigaction previousTerminate {};
+
+void onSignal(int) {
+  const int saved = errno;
+  requested = 1;
+  if (wakePipe[1] >= 0 && ::write(wakePipe[1], "!", 1) < 0) {
+    // full: a wake-up is pending anyway
+  }
+  errno = saved;
+}
+
+void makePipe() {
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+}
+
+void drain() {
+  char sink[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], sink, sizeof(sink)) > 0) {
+  }
+}
+
+}  // namespace
+
+InterruptScope::InterruptScope() {
+  makePipe();
+  drain();
+  requested = 0;
+  struct sigaction action {};
+  action.sa_handler = &onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = static_cast<int>(SA_RESETHAND);  // a second signal ends the process
+  ::sigaction(SIGINT, &action, &previousInterrupt);
+  ::sigaction(SIGTERM, &action, &previousTerminate);
+}
+
+InterruptScope::~InterruptScope() {
+  ::sigaction(SIGINT, &previousInterrupt, nullptr);
+  ::sigaction(SIGTERM, &previousTerminate, nullptr);
+  drain();
+  requested = 0;
+}
+
+bool interruptRequested() { return requested != 0; }
+
+int interruptWakeFd() {
+  makePipe();
+  return wakePipe[0];
+}
+
+}  // namespace dogs::cli

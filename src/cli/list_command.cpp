@@ -1,0 +1,56 @@
+// `list`: the attached FTDI bridges, one line each, with what --device needs.
+#include "cli/bridge_command.h"
+#include "cli/commands.h"
+
+namespace dogs::cli {
+namespace {
+
+const CommandHelp kHelp{
+    "list",
+    "Lists the attached FTDI bridges, one line each: the index (0 is the bridge used\n"
+    "without --device), d:BUS/ADDR, VID:PID, then the manufacturer, description and\n"
+    "serial number as the bridge reports them, or why they could not be read.",
+    ""};
+
+QString quoted(const std::string& text) {
+  return QLatin1Char('"') + QString::fromStdString(text) + QLatin1Char('"');
+}
+
+}  // namespace
+
+int runList(const QStringList& arguments, Console& console, const CommandContext& context) {
+  QCommandLineParser parser;
+  if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
+  if (!parser.positionalArguments().isEmpty())
+    return usageError(console, "list", QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+
+  const BridgeListing listing = context.listBridges
+                                    ? context.listBridges()
+                                    : BridgeListing{{}, "this program was built without USB bridge support"};
+  if (!listing.error.empty()) {
+    console.error(QString::fromStdString(listing.error));
+    return kExitBridge;
+  }
+  if (listing.bridges.empty()) {
+    console.error(QStringLiteral("no FTDI bridge found"));
+    return kExitBridge;
+  }
+  for (const ListedBridge& bridge : listing.bridges) {
+    QString line = QStringLiteral("%1 d:%2/%3 0x%4:0x%5 ")
+                       .arg(bridge.index)
+                       .arg(bridge.bus, 3, 10, QLatin1Char('0'))
+                       .arg(bridge.address, 3, 10, QLatin1Char('0'))
+                       .arg(bridge.vendor, 4, 16, QLatin1Char('0'))
+                       .arg(bridge.product, 4, 16, QLatin1Char('0'));
+    if (bridge.problem.empty()) {
+      line += QStringList{quoted(bridge.manufacturer), quoted(bridge.description), quoted(bridge.serial)}.join(
+          QLatin1Char(' '));
+    } else {
+      line += QString::fromStdString(bridge.problem);
+    }
+    console.print(line);
+  }
+  return kExitOk;
+}
+
+}  // namespace dogs::cli

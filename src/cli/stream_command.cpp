@@ -1,0 +1,74 @@
+// `stream`: Start, then 1024-byte frames from standard input until it ends,
+// each in the faster wire form (one write with the pages that changed), close.
+#include <algorithm>
+
+#include "cli/bridge_command.h"
+#include "cli/commands.h"
+#include "cli/interrupt.h"
+
+namespace dogs::cli {
+namespace {
+
+const CommandHelp kHelp{
+    "stream [--fps N] [options]",
+    "Starts the display, then reads frames from standard input until it ends and shows\n"
+    "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
+    "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
+    "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
+    "SIGTERM ends the stream with the bridge closed.",
+    "  --fps N              at most N frames per second (default: each frame as soon as\n"
+    "                       the one before is out)\n"};
+
+const QCommandLineOption kFps("fps", "", "n");
+constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
+
+}  // namespace
+
+int runStream(const QStringList& arguments, Console& console, const CommandContext& context) {
+  BridgeCommand command("stream", kHelp);
+  command.parser().addOption(kFps);
+  if (const auto status = command.parse(arguments, console)) return *status;
+  if (!command.parser().positionalArguments().isEmpty()) {
+    return command.usageError(
+        console, QStringLiteral("unexpected argument %1").arg(command.parser().positionalArguments().first()));
+  }
+  std::optional<double> framesPerSecond;
+  if (command.parser().isSet(kFps)) {
+    framesPerSecond = parseFramesPerSecond(command.parser().value(kFps));
+    if (!framesPerSecond)
+      return command.usageError(console, QStringLiteral("--fps %1: give a number above 0, at most 1000")
+                                             .arg(command.parser().value(kFps)));
+  }
+
+  int status = kExitOk;
+  const auto session = command.openSession(context, console, status);
+  if (!session) return status;
+  SystemFrameClock systemClock;
+  FrameClock& clock = context.clock != nullptr ? *context.clock : systemClock;
+  using Duration = FrameClock::Clock::duration;
+  const Duration period =
+      framesPerSecond ? std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / *framesPerSecond))
+                      : Duration::zero();
+
+  session->start();
+  InterruptScope interrupts;
+  auto due = clock.now();
+  for (qint64 frames = 0;; ++frames) {
+    const QByteArray frame = console.readIn(kFrameSize);
+    if (clock.stopRequested() || frame.isEmpty()) break;  // a frame cut short by a stop is dropped
+    if (frame.size() < kFrameSize) {
+      console.error(QStringLiteral("standard input ended inside frame %1 (%2 of %3 bytes)")
+                        .arg(frames + 1)
+                        .arg(frame.size())
+                        .arg(kFrameSize));
+      status = kExitFile;
+      break;
+    }
+    if (!clock.waitUntil(due)) break;
+    session->sendFrame(PageImage(reinterpret_cast<const std::uint8_t*>(frame.constData()), PageImage::extent));
+    if (framesPerSecond) due = std::max(due + period, clock.now());
+  }
+  return command.finish(*session, console, status);
+}
+
+}  // namespace dogs::cli

@@ -1,0 +1,28 @@
+#include "display/frame_stream.h"
+
+#include <algorithm>
+
+namespace dogs {
+
+int FrameStream::send(PageImage frame) {
+  int pages = 0;
+  link_.emptyBuffer();
+  for (int page = 0; page < kPages; ++page) {
+    const auto offset = static_cast<std::size_t>(page) * kColumns;
+    const auto bytes = frame.subspan(offset, kColumns);
+    if (known_ && std::equal(bytes.begin(), bytes.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset)))
+      continue;
+    link_.command(pageAddress(page));
+    link_.command(columnAddressHigh(0));
+    link_.command(columnAddressLow(0));
+    for (const std::uint8_t byte : bytes) link_.data(byte);
+    ++pages;
+  }
+  if (pages == 0) return 0;
+  link_.Senden();
+  std::copy(frame.begin(), frame.end(), last_.begin());
+  known_ = true;
+  return pages;
+}
+
+}  // namespace dogs

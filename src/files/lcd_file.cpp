@@ -1,0 +1,266 @@
+#include "files/lcd_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace dogs {
+namespace {
+
+const char* const kMissingDirectory = "Verzeichnis nicht vorhanden";
+const char* const kNotRegularFile = "Keine gewoehnliche Datei (Pipe, Geraet oder Socket)";
+
+// The kernel gives up on a path after this many symbolic links; so do we.
+constexpr int kMaxLinks = 40;
+// QSaveFile names its temporary file "<name>.XXXXXX" beside the target (Qt 6 on
+// Linux links its unnamed temporary file there before renaming it over an
+// existing file), so names within this many bytes of the limit need another way.
+constexpr long kSaveFileSuffixLength = 7;
+constexpr qsizetype kReadChunk = qsizetype{64} * 1024;
+
+int errnoOr(int fallback) { return errno != 0 ? errno : fallback; }
+
+QByteArray directoryOf(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash < 0) return ".";
+  if (slash == 0) return "/";
+  return path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// Follows symbolic links from path to where they end; that file need not exist.
+// nullopt with errno set when the chain cannot be followed (a loop gives ELOOP).
+std::optional<QByteArray> followLinks(QByteArray path) {
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), PATH_MAX);
+    if (length < 0) return std::nullopt;
+    if (length >= PATH_MAX) {
+      errno = ENAMETOOLONG;
+      return std::nullopt;
+    }
+    target.truncate(length);
+    path = target.startsWith('/') ? target : directoryOf(path) + '/' + target;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+bool tooLongForSaveFile(const QByteArray& target, const QByteArray& directory) {
+  errno = 0;
+  long limit = ::pathconf(directory.constData(), _PC_NAME_MAX);
+  if (limit < 0) limit = NAME_MAX;
+  return nameOf(target).size() + kSaveFileSuffixLength > limit;
+}
+
+// Writes through QSaveFile: a temporary file renamed over the target, or the
+// target itself when the directory refuses new files. Returns 0 or an errno value.
+int saveThroughQSaveFile(const QByteArray& target, const QByteArray& bytes) {
+  QSaveFile file(QFile::decodeName(target));
+  file.setDirectWriteFallback(true);
+  errno = 0;
+  // Unbuffered, so that a failing write shows in write()'s count and not only
+  // when commit() flushes.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return errnoOr(EIO);
+  errno = 0;
+  // QSaveFile commits after a short write (Qt 6.4, when the file size limit
+  // cuts the write short), so check the count and abandon the save ourselves.
+  if (file.write(bytes) != bytes.size()) {
+    const int error = errnoOr(EIO);
+    file.cancelWriting();
+    return error;
+  }
+  errno = 0;
+  if (!file.commit()) return errnoOr(EIO);
+  return 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  auto left = static_cast<std::size_t>(bytes.size());
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The same replacement for names too long for QSaveFile's temporary name: a
+// temporary file with a short name in the same directory, renamed over the target.
+int saveThroughShortName(const QByteArray& target, const QByteArray& directory,
+                         const struct stat* existing, const QByteArray& bytes) {
+  QByteArray temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = directory + "/.dogs102-" +
+                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    // Like QSaveFile: private until the old file's permissions are copied.
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                existing != nullptr ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  bool ok = (existing == nullptr || ::fchmod(fd, existing->st_mode & 0777) == 0) &&
+            writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (ok) return 0;
+  ::unlink(temporary.constData());
+  return error;
+}
+
+// Loading reports a missing directory apart from a missing file.
+QString loadReason(const QByteArray& path, int error) {
+  struct stat st {};
+  if (error == ENOENT && ::stat(directoryOf(path).constData(), &st) != 0 && errno == ENOENT) {
+    return QString::fromLatin1(kMissingDirectory);
+  }
+  return germanReason(error, FileAction::Load);
+}
+
+}  // namespace
+
+QString germanReason(int error, FileAction action) {
+  const bool saving = action == FileAction::Save;
+  switch (error) {
+    case ENOENT:
+      return QString::fromLatin1(saving ? kMissingDirectory : "Datei nicht vorhanden");
+    case EACCES:
+    case EPERM:
+      return QString::fromLatin1(saving
+                                     ? "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)"
+                                     : "Datei nicht lesbar (keine Berechtigung)");
+    case EISDIR:
+      return QStringLiteral("Der Name bezeichnet ein Verzeichnis");
+    case ENOTDIR:
+      return QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis");
+    case ENAMETOOLONG:
+      return QStringLiteral("Dateiname zu lang");
+    case ELOOP:
+      return QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)");
+    case EROFS:
+      return QStringLiteral("Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)");
+    case ENOSPC:
+      return QStringLiteral("Kein Speicherplatz mehr frei");
+    case EDQUOT:
+      return QStringLiteral("Kein Speicherplatz mehr frei (Kontingent erschoepft)");
+    case EFBIG:
+      return QStringLiteral("Datei zu gross");
+    default:
+      return QStringLiteral("Unerwarteter Fehler (Fehlernummer %1)").arg(error);
+  }
+}
+
+QString fileErrorMessage(const char* what, const FileError& error) {
+  return QString::fromUtf8(what) + QStringLiteral(" fehlerhaft: ") + error.path + u'\n' +
+         error.reason;
+}
+
+std::optional<FileError> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  const auto fail = [&path](int error) {
+    return FileError{path, germanReason(error, FileAction::Save)};
+  };
+  if (path.isEmpty()) return fail(ENOENT);
+
+  // Checked here rather than left to QSaveFile, which would replace a link loop
+  // (with the link itself), a pipe or a device (as root even /dev/null) by a
+  // regular file, and whose errors do not say why.
+  const std::optional<QByteArray> target = followLinks(QFile::encodeName(path));
+  if (!target) return fail(errno);
+  if (nameOf(*target).isEmpty()) return fail(EISDIR);
+  struct stat existing {};
+  const bool exists = ::stat(target->constData(), &existing) == 0;
+  if (!exists && errno != ENOENT) return fail(errno);
+  if (exists) {
+    if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(existing.st_mode)) return FileError{path, QString::fromLatin1(kNotRegularFile)};
+    if (::access(target->constData(), W_OK) != 0) return fail(errno);
+  }
+  const QByteArray directory = directoryOf(*target);
+  struct stat directoryStat {};
+  if (::stat(directory.constData(), &directoryStat) != 0) return fail(errno);
+  if (!S_ISDIR(directoryStat.st_mode)) return fail(ENOTDIR);
+  const bool directoryWritable = ::access(directory.constData(), W_OK | X_OK) == 0;
+  if (!directoryWritable && !exists) return fail(errno);
+
+  // In a directory that refuses new files, QSaveFile writes the existing file in
+  // place, whatever the length of its name.
+  const int error = directoryWritable && tooLongForSaveFile(*target, directory)
+                        ? saveThroughShortName(*target, directory, exists ? &existing : nullptr, bytes)
+                        : saveThroughQSaveFile(*target, bytes);
+  if (error != 0) return fail(error);
+  return std::nullopt;
+}
+
+LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
+  const QByteArray native = QFile::encodeName(path);
+  const auto fail = [&path](const QString& reason) {
+    return LoadResult{{}, FileError{path, reason}};
+  };
+  if (native.isEmpty()) return fail(germanReason(ENOENT, FileAction::Load));
+
+  // Look before opening: opening a pipe without a writer blocks, and opening a
+  // device can do something (a serial line, a tape).
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0) return fail(loadReason(native, errno));
+  if (S_ISDIR(st.st_mode)) return fail(germanReason(EISDIR, FileAction::Load));
+  if (!S_ISREG(st.st_mode)) return fail(QString::fromLatin1(kNotRegularFile));
+
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(loadReason(native, errno));
+  // The name may point elsewhere by now.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
+    const bool regular = S_ISREG(st.st_mode);
+    ::close(fd);
+    return fail(regular ? germanReason(error, FileAction::Load) : QString::fromLatin1(kNotRegularFile));
+  }
+
+  QByteArray bytes;
+  while (maxBytes < 0 || bytes.size() < maxBytes) {
+    const qsizetype filled = bytes.size();
+    const qsizetype wanted =
+        maxBytes < 0 ? kReadChunk : std::min<qint64>(kReadChunk, maxBytes - filled);
+    bytes.resize(filled + wanted);
+    const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<std::size_t>(wanted));
+    if (n < 0) {
+      bytes.resize(filled);
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return fail(germanReason(error, FileAction::Load));
+    }
+    bytes.resize(filled + n);
+    if (n == 0) break;
+  }
+  ::close(fd);
+  return {bytes, std::nullopt};
+}
+
+}  // namespace dogs

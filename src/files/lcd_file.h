@@ -1,0 +1,56 @@
+#pragma once
+// Image files on disk: saving that replaces a file as a whole, loading that opens
+// regular files only, and the German texts the window shows when either fails.
+// Paths are QStrings in the file system's encoding (QFile::encodeName).
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace dogs {
+
+// What went wrong with which file. reason is one German sentence.
+struct FileError {
+  QString path;
+  QString reason;
+};
+
+// Some reasons read differently for the two directions: ENOENT on saving means
+// the directory is missing, EACCES means "cannot write" instead of "cannot read".
+enum class FileAction { Save, Load };
+
+// German text for an errno value; unknown values give a general text with the
+// number. ASCII only, umlauts spelt ae, oe, ue.
+QString germanReason(int error, FileAction action);
+
+// "<what> fehlerhaft: <path>", a line break, the reason. what is "Datei speichern"
+// or "Datei laden".
+QString fileErrorMessage(const char* what, const FileError& error);
+
+// Replaces the file at path with bytes, or creates it.
+// - Symbolic links are followed: the file a link points to is replaced and the link
+//   stays. A hard-linked file is replaced by a new file under this name; its other
+//   names keep the old content.
+// - An existing file that the user may not write, a directory, a pipe, a device or a
+//   socket is refused and left as it was.
+// - The new file gets the old one's permission bits less set-user-id, set-group-id
+//   and sticky; a new file gets 0666 less the umask.
+// - The bytes go to a temporary file that is renamed over the target, so a failed
+//   save leaves no partial file and an older file as it was. In a directory the
+//   user cannot write, an existing writable file is written in place instead;
+//   a failed save can then leave it partly written.
+// - Names up to the file system's limit work, also those too long for a temporary
+//   name with a suffix.
+std::optional<FileError> writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+struct LoadResult {
+  QByteArray bytes;
+  std::optional<FileError> error;  // bytes is empty when set
+};
+
+// Reads the first maxBytes bytes of a regular file (fewer if it is shorter), or the
+// whole file when maxBytes is negative. A pipe, a device or a socket is refused
+// without being opened, so nothing blocks and no device sees an open.
+LoadResult readRegularFile(const QString& path, qint64 maxBytes);
+
+}  // namespace dogs

@@ -1,0 +1,143 @@
+#include "session/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "display/capture_bridge.h"
+#include "display/controller.h"
+#include "display/simulated_bridge.h"
+#include "display/transfer.h"
+#include "files/image_directory.h"
+#include "files/lcd_file.h"
+
+namespace dogs {
+namespace {
+
+// Stands in for the hardware where there is none to drive.
+class NoBridge : public Bridge {
+ public:
+  Status open(int, DeviceHandle&) override { return Status::deviceNotFound; }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::invalidHandle; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::invalidHandle; }
+  Status write(DeviceHandle, Samples, std::uint32_t& written) override {
+    written = 0;
+    return Status::invalidHandle;
+  }
+  Status close(DeviceHandle) override { return Status::invalidHandle; }
+  std::string lastError() const override { return "this program was built without USB bridge support"; }
+};
+
+// Simulated with its model, or made by the hardware factory; a capture in front when asked.
+std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const HardwareFactory& hardware,
+                                       ControllerModel* model, SimulatedBridge*& simulated,
+                                       CaptureBridge::FailureHandler onCaptureFailure) {
+  std::unique_ptr<Bridge> bridge;
+  if (model != nullptr) {
+    auto made = std::make_unique<SimulatedBridge>(*model);
+    simulated = made.get();
+    bridge = std::move(made);
+  } else if (hardware) {
+    bridge = hardware(options);
+  }
+  if (!bridge) bridge = std::make_unique<NoBridge>();
+  if (!options.capturePath.empty()) {
+    auto capture = std::make_unique<CaptureBridge>(std::move(bridge), options.capturePath);
+    if (!capture->ok())
+      throw SetupError("cannot create capture file " + options.capturePath + ": " +
+                       std::strerror(capture->openError()));
+    capture->setFailureHandler(std::move(onCaptureFailure));
+    bridge = std::move(capture);
+  }
+  return bridge;
+}
+
+}  // namespace
+
+Session::Session(SessionOptions options, const HardwareFactory& hardware)
+    : options_(std::move(options)),
+      model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
+      bridge_(assembleBridge(options_, hardware, model_.get(), simulated_,
+                             [this](const std::string& message) { notice(message); })),
+      link_(*bridge_, options_.baud),
+      frames_(link_),
+      writer_(link_, cursor_) {}
+
+Session::Session(std::unique_ptr<Bridge> bridge, SessionOptions options)
+    : Session(std::move(options), [&bridge](const SessionOptions&) { return std::move(bridge); }) {}
+
+Session::~Session() = default;
+
+void Session::start() {
+  frames_.forget();  // what the display shows after a start is not known
+  Start(link_);
+}
+
+// Every other write to the display leaves the frame stream's last frame stale.
+void Session::clearDisplay() {
+  frames_.forget();
+  LCDloeschen(link_);
+  cursor_.home();
+}
+
+void Session::sendImage() {
+  frames_.forget();
+  Bildschreiben(link_, Bildpuffer_.bytes());
+}
+
+void Session::writeText(std::u32string_view text) {
+  frames_.forget();
+  writer_.Textschreiben(text);
+}
+
+int Session::sendFrame(PageImage frame) { return frames_.send(frame); }
+
+std::optional<BridgeError> Session::close() { return link_.Schliessen(); }
+
+std::string Session::imageFilePath(const std::string& name) const {
+  // The name is used as typed, and the suffix is always added.
+  return options_.imageDirectory + "/" + name + ".lcd";
+}
+
+std::optional<std::string> Session::saveImage(const std::string& name) const {
+  const ImageDirectory directory{QString::fromStdString(options_.imageDirectory),
+                                 options_.createImageDirectory};
+  std::optional<FileError> failure = ensureImageDirectory(directory);
+  if (!failure) {
+    const auto& bytes = Bildpuffer_.bytes();
+    failure = writeFileAtomically(
+        QString::fromStdString(imageFilePath(name)),
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  }
+  if (!failure) return std::nullopt;
+  return fileErrorMessage("Datei speichern", *failure).toStdString();
+}
+
+std::optional<std::string> Session::loadImage(const std::string& name) {
+  const LoadResult loaded =
+      readRegularFile(QString::fromStdString(imageFilePath(name)), static_cast<qint64>(Bildpuffer::kSize));
+  if (loaded.error) return fileErrorMessage("Datei laden", *loaded.error).toStdString();
+  Bildpuffer_.clear();
+  std::copy(loaded.bytes.begin(), loaded.bytes.end(), Bildpuffer_.bytes().begin());
+  return std::nullopt;
+}
+
+void Session::setLineAdvanceHandler(std::function<void()> handler) {
+  writer_.setLineAdvanceHandler(std::move(handler));
+}
+
+void Session::setDisplayChangedHandler(std::function<void()> handler) {
+  if (simulated_ != nullptr) simulated_->onDisplayChanged = std::move(handler);
+}
+
+void Session::setNoticeHandler(NoticeHandler handler) { notice_ = std::move(handler); }
+
+void Session::notice(const std::string& message) const {
+  if (notice_) {
+    notice_(message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+}
+
+}  // namespace dogs

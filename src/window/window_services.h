@@ -1,0 +1,35 @@
+#pragma once
+// What the window needs from the desktop beyond its own widgets: the modal
+// message box, the file-name prompt, and ending the program. The program uses
+// the real dialogs; tests answer them from a script.
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace dogs {
+
+inline constexpr const char* kApplicationName = "dogs102-usb";
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  // Modal box with the text, one OK button, no icon, the application's name as title.
+  virtual void message(const QString& text) = 0;
+  // Modal prompt with OK and Cancel; the entered text, empty on Cancel.
+  virtual QString prompt(const QString& question) = 0;
+  // Ends the program with a failure status once the current event has unwound.
+  virtual void endProgram() = 0;
+};
+
+// The real dialogs, parented to the given window.
+std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent);
+
+// Installs Qt's own German translations (qtbase_de.qm from Qt's translations
+// directory) whatever the system's locale, so that the standard buttons of
+// every dialog read "OK" and "Abbrechen". Needs an application object; false
+// when the file is missing or unreadable.
+bool installGermanTranslations();
+
+}  // namespace dogs

@@ -1,0 +1,558 @@
+// The command line from argv to exit status: each command's complete wire
+// traffic against the display code the window uses, the simulated display's
+// picture and the screenshot, the frame stream's pacing and stops, and every
+// kind of failure. The commands run in this process with a recording console.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "cli/command_line.h"
+#include "cli/screenshot.h"
+#include "display/controller.h"
+#include "display/frame_stream.h"
+#include "display/simulated_bridge.h"
+#include "display/transfer.h"
+#include "fakes.h"
+#include "image/frame_buffer.h"
+#include "recording_console.h"
+#include "text/text_writer.h"
+
+namespace dogs {
+namespace {
+
+using testing::RecordingBridge;
+using testing::RecordingConsole;
+using testing::Samples;
+using Frame = std::array<std::uint8_t, 1024>;
+
+// Hands the session a bridge that the test keeps: the session deletes what the
+// factory makes, and the test looks at the calls afterwards.
+class BorrowedBridge : public Bridge {
+ public:
+  explicit BorrowedBridge(Bridge& inner) : inner_(inner) {}
+  Status open(int index, DeviceHandle& handle) override { return inner_.open(index, handle); }
+  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override { return inner_.setBaudRate(handle, baud); }
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
+    return inner_.setBitMode(handle, mask, mode);
+  }
+  Status write(DeviceHandle handle, dogs::Samples samples, std::uint32_t& written) override {
+    return inner_.write(handle, samples, written);
+  }
+  Status close(DeviceHandle handle) override { return inner_.close(handle); }
+  std::string lastError() const override { return inner_.lastError(); }
+
+ private:
+  Bridge& inner_;
+};
+
+// A clock that never sleeps: it jumps to each due time and keeps the waits.
+class FakeClock : public cli::FrameClock {
+ public:
+  Clock::time_point now() override { return now_; }
+  bool waitUntil(Clock::time_point until) override {
+    waits.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(until - now_).count());
+    if (stopAtWait > 0 && static_cast<int>(waits.size()) >= stopAtWait) stopped = true;
+    if (until > now_) now_ = until;
+    return !stopped;
+  }
+  bool stopRequested() override { return stopped; }
+
+  std::vector<long long> waits;  // milliseconds from now to each due time
+  int stopAtWait = 0;            // a stop arrives during this wait (1-based); 0: never
+  bool stopped = false;
+
+ private:
+  Clock::time_point now_{};
+};
+
+Frame patterned(int seed) {
+  Frame frame{};
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed) * 11);
+  return frame;
+}
+
+// The last element, or an empty one: a failed expectation must not crash the test.
+template <typename T>
+T lastOf(const std::vector<T>& items) {
+  return items.empty() ? T() : items.back();
+}
+
+Samples joined(const std::vector<Samples>& writes) {
+  Samples all;
+  for (const auto& write : writes) all.insert(all.end(), write.begin(), write.end());
+  return all;
+}
+
+// The window's side: the same steps on a recording bridge.
+RecordingBridge windowDoes(const std::function<void(DisplayLink&)>& steps) {
+  RecordingBridge bridge;
+  DisplayLink link(bridge);
+  steps(link);
+  (void)link.Schliessen();
+  return bridge;
+}
+
+// The module's picture after the given samples.
+ControllerModel modelAfter(const Samples& samples) {
+  ControllerModel model;
+  model.feed(samples);
+  return model;
+}
+
+struct CommandLine : ::testing::Test {
+  // Runs `dogs102-usb ARGS` against the recording bridge.
+  int run(QStringList arguments) {
+    cli::CommandContext context;
+    context.hardware = [this](const SessionOptions& options) {
+      asked = options;
+      return std::make_unique<BorrowedBridge>(bridge);
+    };
+    context.listBridges = listing;
+    context.clock = &clock;
+    arguments.prepend("dogs102-usb");
+    return cli::runCommandLine(arguments, console, context);
+  }
+  QString write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+  QString lcd(const QString& name, std::initializer_list<Frame> frames) {
+    QByteArray bytes;
+    for (const Frame& frame : frames) bytes.append(reinterpret_cast<const char*>(frame.data()), 1024);
+    return write(name, bytes);
+  }
+  QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  QString errors() const { return console.errors.join('\n'); }
+
+  QTemporaryDir dir;
+  RecordingBridge bridge;
+  RecordingConsole console;
+  FakeClock clock;
+  SessionOptions asked;
+  std::function<BridgeListing()> listing;
+};
+
+// ---- each command's wire traffic, as the window makes it
+
+struct CommandCase {
+  const char* name;
+  QStringList arguments;  // "PICTURE" stands for a one-frame .lcd file
+  std::function<void(DisplayLink&)> window;
+};
+
+void PrintTo(const CommandCase& test, std::ostream* out) { *out << test.name; }
+
+const Frame kPicture = patterned(3);
+
+class Commands : public CommandLine, public ::testing::WithParamInterface<CommandCase> {
+ protected:
+  QStringList arguments() {
+    QStringList result = GetParam().arguments;
+    result.replaceInStrings("PICTURE", lcd("picture.lcd", {kPicture}));
+    return result;
+  }
+};
+
+TEST_P(Commands, MakeTheWindowsCallsAndWritesExactly) {
+  ASSERT_EQ(run(arguments()), cli::kExitOk) << errors().toStdString();
+  const RecordingBridge expected = windowDoes(GetParam().window);
+  EXPECT_EQ(bridge.names(), expected.names());
+  EXPECT_EQ(bridge.writes(), expected.writes());
+  EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{38400});
+  EXPECT_EQ(bridge.bitModes, expected.bitModes);
+  EXPECT_EQ(bridge.openIndexes, std::vector<int>{0});
+  EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+}
+
+TEST_P(Commands, SimulatedTheyCaptureTheSameSamplesAndTheScreenshotShowsTheModel) {
+  const QString capture = dir.filePath("wire.bin");
+  const QString screenshot = dir.filePath("shot.png");
+  ASSERT_EQ(run(arguments() << "--simulate" << "--capture" << capture << "--screenshot" << screenshot),
+            cli::kExitOk)
+      << errors().toStdString();
+  EXPECT_TRUE(bridge.calls.empty());  // the hardware was not asked
+
+  const Samples expected = joined(windowDoes(GetParam().window).writes());
+  const QByteArray captured = read(capture);
+  EXPECT_EQ(Samples(captured.begin(), captured.end()), expected);
+
+  const ControllerModel model = modelAfter(expected);
+  EXPECT_EQ(model.oddities().total(), 0U);
+  QImage picture;
+  ASSERT_TRUE(picture.loadFromData(read(screenshot), "PNG"));
+  ASSERT_EQ(picture.size(), QSize(102, 64));
+  int lit = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 102; ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      ASSERT_TRUE(pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255)) << x << "," << y;
+      EXPECT_EQ(pixel == qRgb(0, 0, 0), model.visiblePixel(x, y)) << x << "," << y;
+      lit += pixel == qRgb(0, 0, 0);
+    }
+  }
+  if (std::string(GetParam().name) != "clear") {
+    EXPECT_GT(lit, 0);
+  }
+}
+
+std::string commandName(const ::testing::TestParamInfo<CommandCase>& test) { return test.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, Commands,
+    ::testing::Values(
+        CommandCase{"clear", {"clear"}, [](DisplayLink& link) {
+                      Start(link);
+                      LCDloeschen(link);
+                    }},
+        CommandCase{"send", {"send", "PICTURE"}, [](DisplayLink& link) {
+                      Start(link);
+                      Bildschreiben(link, kPicture);
+                    }},
+        CommandCase{"text", {"text", "HALLO 2026"}, [](DisplayLink& link) {
+                      Start(link);
+                      Textcursor cursor;
+                      TextWriter(link, cursor).Textschreiben(U"HALLO 2026");
+                    }},
+        // Past the end of the first line, after a clear.
+        CommandCase{"text_clear", {"text", "--clear", "ABCDEFGHIJKLMNOPQRS"}, [](DisplayLink& link) {
+                      Start(link);
+                      LCDloeschen(link);
+                      Textcursor cursor;
+                      TextWriter(link, cursor).Textschreiben(U"ABCDEFGHIJKLMNOPQRS");
+                    }}),
+    commandName);
+
+TEST_F(CommandLine, APictureShowsItsOwnPixelsAndTheScreenshotIsTheSameEveryTime) {
+  Frame frame{};
+  frame[0] = 0x01;            // (0, 0)
+  frame[101] = 0x80;          // (101, 7): the last visible column
+  frame[102] = 0xFF;          // column 102: in memory, not on the glass
+  frame[7 * 128 + 50] = 0x80; // (50, 63)
+  const QString picture = lcd("dots.lcd", {frame});
+  const QString first = dir.filePath("first.png"), second = dir.filePath("second.png");
+  ASSERT_EQ(run({"send", picture, "--simulate", "--screenshot", first}), cli::kExitOk);
+  ASSERT_EQ(run({"send", picture, "--simulate", "--screenshot", second}), cli::kExitOk);
+  const QByteArray png = read(first);
+  EXPECT_EQ(png, read(second));
+
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(png, "PNG"));
+  std::vector<std::pair<int, int>> lit;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 102; ++x)
+      if (image.pixel(x, y) == qRgb(0, 0, 0)) lit.emplace_back(x, y);
+  EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{0, 0}, {101, 7}, {50, 63}}));
+
+  // Only the three critical chunks: no time stamp, nothing that could differ.
+  std::vector<QByteArray> chunks;
+  for (qsizetype at = 8; at + 8 <= png.size();) {
+    const auto length = qFromBigEndian<quint32>(png.constData() + at);
+    chunks.push_back(png.mid(at + 4, 4));
+    at += 12 + static_cast<qsizetype>(length);
+  }
+  EXPECT_EQ(chunks, (std::vector<QByteArray>{"IHDR", "IDAT", "IEND"}));
+}
+
+// ---- animations: the faster wire form, pacing, loops, stops
+
+// Frames whose pages differ as the tests need: B changes page 4 of A, C is B.
+const Frame kA = patterned(1);
+const Frame kB = [] {
+  Frame frame = kA;
+  frame[4 * 128 + 9] ^= 0x10;
+  return frame;
+}();
+const Frame kC = kB;
+
+// Start, then the frames through the frame stream, as the expected traffic.
+RecordingBridge streamed(std::initializer_list<Frame> frames) {
+  return windowDoes([&](DisplayLink& link) {
+    Start(link);
+    FrameStream stream(link);
+    for (const Frame& frame : frames) (void)stream.send(frame);
+  });
+}
+
+TEST_F(CommandLine, AnAnimationSendsOnlyChangedPagesOneWriteAFrameAtTheFilesPace) {
+  ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, kC})}), cli::kExitOk) << errors().toStdString();
+  const RecordingBridge expected = streamed({kA, kB, kC});
+  EXPECT_EQ(bridge.names(), expected.names());
+  EXPECT_EQ(bridge.writes(), expected.writes());
+  ASSERT_EQ(bridge.writes().size(), 3U);                   // start-up, A whole, B's one page; C none
+  EXPECT_EQ(bridge.writes()[1].size(), 8U * 131 * 24);
+  EXPECT_EQ(bridge.writes()[2].size(), 131U * 24);
+  EXPECT_EQ(clock.waits, (std::vector<long long>{0, 100, 100}));  // 100 ms a frame, none after the last
+}
+
+TEST_F(CommandLine, FpsAndLoopSetThePaceAndTheRepeats) {
+  ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, kC}), "--fps", "25", "--loop", "2"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), streamed({kA, kB, kC, kA, kB, kC}).writes());
+  EXPECT_EQ(clock.waits, (std::vector<long long>{0, 40, 40, 40, 40, 40}));
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+}
+
+TEST_F(CommandLine, AStopEndsAnEndlessLoopOnTheLastFrameWithTheBridgeClosed) {
+  const Frame d = patterned(9);
+  clock.stopAtWait = 5;  // during the wait before the second pass's second frame
+  const QString screenshot = dir.filePath("shot.png");
+  ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, d}), "--loop", "0"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), streamed({kA, kB, d, kA, d}).writes());
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+
+  // The same on the simulated display: it ends showing the last frame.
+  clock = FakeClock();
+  clock.stopAtWait = 5;
+  ASSERT_EQ(run({"send", dir.filePath("anim.lcd"), "--loop", "0", "--simulate", "--screenshot", screenshot}),
+            cli::kExitOk);
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(read(screenshot), "PNG"));
+  Bildpuffer last;
+  std::copy(d.begin(), d.end(), last.bytes().begin());
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 102; ++x) ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), last.lit(x, y)) << x << "," << y;
+}
+
+TEST_F(CommandLine, ASinglePictureIgnoresTheAnimationOptions) {
+  ASSERT_EQ(run({"send", lcd("one.lcd", {kA}), "--loop", "3", "--fps", "5"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), windowDoes([](DisplayLink& link) {
+                               Start(link);
+                               Bildschreiben(link, kA);
+                             }).writes());
+  EXPECT_TRUE(clock.waits.empty());
+}
+
+// ---- stream
+
+QByteArray framesBytes(std::initializer_list<Frame> frames) {
+  QByteArray bytes;
+  for (const Frame& frame : frames) bytes.append(reinterpret_cast<const char*>(frame.data()), 1024);
+  return bytes;
+}
+
+TEST_F(CommandLine, StreamSendsOnePageForAOnePageChangeAndNothingForARepeat) {
+  console.input = framesBytes({kA, kB, kC, kC});
+  ASSERT_EQ(run({"stream"}), cli::kExitOk) << errors().toStdString();
+  EXPECT_EQ(bridge.names(), streamed({kA, kB, kC, kC}).names());
+  EXPECT_EQ(bridge.writes(), streamed({kA, kB}).writes());
+  EXPECT_EQ(lastOf(bridge.writes()).size(), 131U * 24);
+  EXPECT_EQ(clock.waits, std::vector<long long>(4, 0));  // each frame at once
+}
+
+TEST_F(CommandLine, StreamPacesFramesWithFps) {
+  console.input = framesBytes({kA, kB, kA});
+  ASSERT_EQ(run({"stream", "--fps", "10"}), cli::kExitOk);
+  EXPECT_EQ(clock.waits, (std::vector<long long>{0, 100, 100}));
+  EXPECT_EQ(bridge.writes(), streamed({kA, kB, kA}).writes());
+}
+
+TEST_F(CommandLine, AShortLastFrameIsAnInputErrorAfterTheFramesBeforeItAreShown) {
+  console.input = framesBytes({kA, kB}) + QByteArray(500, '\x55');
+  const QString screenshot = dir.filePath("shot.png");
+  EXPECT_EQ(run({"stream", "--simulate", "--screenshot", screenshot}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{"standard input ended inside frame 3 (500 of 1024 bytes)"});
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(read(screenshot), "PNG"));
+  Bildpuffer shown;
+  std::copy(kB.begin(), kB.end(), shown.bytes().begin());
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 102; ++x) ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), shown.lit(x, y)) << x << "," << y;
+
+  console = RecordingConsole();
+  console.input = framesBytes({kA}) + QByteArray(1, '\0');
+  EXPECT_EQ(run({"stream"}), cli::kExitFile);
+  EXPECT_EQ(bridge.writes(), streamed({kA}).writes());
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+}
+
+TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {
+  console.input = framesBytes({kA, kB, kA, kB});
+  console.onRead = [this](int before) {
+    if (before == 2) clock.stopped = true;  // while the third frame is being read
+  };
+  EXPECT_EQ(run({"stream"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), streamed({kA, kB}).writes());
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+}
+
+// ---- options that reach the bridge
+
+TEST_F(CommandLine, DeviceAndBaudReachTheSessionWindowDefaultsOtherwise) {
+  ASSERT_EQ(run({"clear", "--device", "s:0x0403:0x6001:A10KZP5Q", "--baud", "115200"}), cli::kExitOk);
+  EXPECT_EQ(asked.device, "s:0x0403:0x6001:A10KZP5Q");
+  EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{115200});
+  bridge = RecordingBridge();
+  ASSERT_EQ(run({"clear"}), cli::kExitOk);
+  EXPECT_EQ(asked.device, "");
+  EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{38400});
+}
+
+// ---- failures
+
+struct UsageCase {
+  QStringList arguments;  // "PICTURE" stands for a valid .lcd file
+  const char* says;       // part of the first error line
+};
+
+void PrintTo(const UsageCase& test, std::ostream* out) { *out << test.arguments.join(' ').toStdString(); }
+
+class UsageErrors : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrors, EndWithStatusTwoBeforeTheBridgeIsTouched) {
+  QStringList arguments = GetParam().arguments;
+  arguments.replaceInStrings("PICTURE", lcd("picture.lcd", {kA}));
+  EXPECT_EQ(run(arguments), cli::kExitUsage) << arguments.join(' ').toStdString();
+  ASSERT_FALSE(console.errors.isEmpty());
+  EXPECT_TRUE(console.errors.first().contains(GetParam().says)) << console.errors.first().toStdString();
+  EXPECT_TRUE(bridge.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(
+        UsageCase{{}, "unknown command \"\""}, UsageCase{{"frobnicate"}, "unknown command \"frobnicate\""},
+        UsageCase{{"--simulate"}, "unknown command \"--simulate\""},
+        UsageCase{{"clear", "--bogus"}, "clear: Unknown option 'bogus'"},
+        UsageCase{{"clear", "now"}, "unexpected argument now"}, UsageCase{{"list", "all"}, "unexpected argument all"},
+        UsageCase{{"send"}, "no INPUT"}, UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
+        UsageCase{{"send", "picture.png"}, "unknown picture format"},
+        UsageCase{{"send", "PICTURE", "--fps", "0"}, "--fps 0"},
+        UsageCase{{"send", "PICTURE", "--fps", "fast"}, "--fps fast"},
+        UsageCase{{"send", "PICTURE", "--fps", "1001"}, "--fps 1001"},
+        UsageCase{{"send", "PICTURE", "--loop", "-1"}, "--loop -1"},
+        UsageCase{{"send", "PICTURE", "--loop", "x"}, "--loop x"},
+        UsageCase{{"text"}, "no TEXT"}, UsageCase{{"text", "A", "B"}, "one TEXT only"},
+        UsageCase{{"stream", "--fps"}, "Missing value after '--fps'"}, UsageCase{{"stream", "-"}, "unexpected argument -"},
+        UsageCase{{"clear", "--device", "0403:6001"},
+                  "--device 0403:6001: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL"},
+        UsageCase{{"clear", "--baud", "fast"}, "--baud fast"}, UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600"},
+        UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"}));
+
+struct FileCase {
+  QByteArray contents;  // of in.lcd; null: no such file
+  const char* says;
+};
+
+void PrintTo(const FileCase& test, std::ostream* out) { *out << test.says; }
+
+class InputFileErrors : public CommandLine, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(InputFileErrors, EndWithStatusThreeBeforeTheBridgeIsOpened) {
+  const QString path = dir.filePath("in.lcd");
+  if (!GetParam().contents.isNull()) write("in.lcd", GetParam().contents);
+  EXPECT_EQ(run({"send", path}), cli::kExitFile);
+  ASSERT_EQ(console.errors.size(), 1);
+  EXPECT_TRUE(console.errors[0].contains(GetParam().says)) << console.errors[0].toStdString();
+  EXPECT_TRUE(bridge.calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InputFileErrors,
+                         ::testing::Values(FileCase{QByteArray(), "cannot read"},
+                                           FileCase{QByteArray(""), "0 bytes is not a whole number"},
+                                           FileCase{QByteArray(1500, 'x'), "1500 bytes is not a whole number"},
+                                           FileCase{QByteArray(1023, 'x'), "1023 bytes"}));
+
+TEST_F(CommandLine, OutputFilesThatCannotBeWrittenGiveStatusThree) {
+  EXPECT_EQ(run({"clear", "--simulate", "--capture", dir.filePath("missing/wire.bin")}), cli::kExitFile);
+  EXPECT_TRUE(errors().contains("cannot create capture file")) << errors().toStdString();
+
+  console = RecordingConsole();
+  EXPECT_EQ(run({"clear", "--simulate", "--screenshot", dir.filePath("missing/shot.png")}), cli::kExitFile);
+  EXPECT_TRUE(errors().contains("cannot write the screenshot")) << errors().toStdString();
+}
+
+TEST_F(CommandLine, AFailedBridgeCallEndsTheCommandAtOnceWithItsMessageAndReason) {
+  bridge.reason = "usb bulk write failed (-1)";
+  bridge.refuse("write", 6);  // inside the picture: page 1's column address
+  EXPECT_EQ(run({"send", lcd("picture.lcd", {kA})}), cli::kExitBridge);
+  EXPECT_EQ(console.errors, (QStringList{"Schreiben fehlerhaft", "write: usb bulk write failed (-1)"}));
+  EXPECT_EQ(bridge.writes().size(), 6U);
+  EXPECT_EQ(lastOf(bridge.names()), "write");  // no later write, no close
+
+  bridge = RecordingBridge();
+  bridge.reason = "no FTDI bridge found (is it plugged in? see lsusb)";
+  bridge.refuse("open");
+  console = RecordingConsole();
+  console.input = framesBytes({kA});
+  EXPECT_EQ(run({"stream"}), cli::kExitBridge);
+  EXPECT_EQ(console.errors,
+            (QStringList{"Open failed", "open: no FTDI bridge found (is it plugged in? see lsusb)"}));
+  EXPECT_EQ(bridge.names(), std::vector<std::string>{"open"});
+}
+
+TEST_F(CommandLine, ARateTheBridgeRefusesIsABaudRateError) {
+  EXPECT_EQ(run({"clear", "--simulate", "--baud", "0"}), cli::kExitBridge);
+  ASSERT_FALSE(console.errors.isEmpty());
+  EXPECT_EQ(console.errors[0], "Baudraten Einstellungsfehler");
+}
+
+TEST_F(CommandLine, AFailedCloseIsReportedAndTheStatusStaysZero) {
+  bridge.reason = "the device could not be released";
+  bridge.refuse("close");
+  EXPECT_EQ(run({"text", "OK"}), cli::kExitOk);
+  EXPECT_EQ(console.errors, (QStringList{"Schliessen FTDI Schaltkreis fehlerhaft",
+                                         "close: the device could not be released"}));
+}
+
+// ---- list
+
+TEST_F(CommandLine, ListPrintsEachBridgeWithItsPlaceIdsAndStringsOrWhyNot) {
+  listing = [] {
+    BridgeListing result;
+    result.bridges.push_back({0, 1, 3, 0x0403, 0x6001, "FTDI", "FT232R USB UART", "B20QRT7X", ""});
+    result.bridges.push_back({1, 2, 17, 0x0403, 0x6015, "", "", "", "no permission to open the bridge: install the udev rule, see README"});
+    return result;
+  };
+  EXPECT_EQ(run({"list"}), cli::kExitOk);
+  EXPECT_EQ(console.lines,
+            (QStringList{R"(0 d:001/003 0x0403:0x6001 "FTDI" "FT232R USB UART" "B20QRT7X")",
+                         "1 d:002/017 0x0403:0x6015 no permission to open the bridge: install the udev rule, see README"}));
+  EXPECT_TRUE(console.errors.isEmpty());
+}
+
+TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
+  listing = [] { return BridgeListing{}; };
+  EXPECT_EQ(run({"list"}), cli::kExitBridge);
+  EXPECT_EQ(console.errors, QStringList{"no FTDI bridge found"});
+  EXPECT_TRUE(console.lines.isEmpty());
+
+  console = RecordingConsole();
+  listing = [] { return BridgeListing{{}, "cannot search the USB buses: libusb_init() failed (-3)"}; };
+  EXPECT_EQ(run({"list"}), cli::kExitBridge);
+  EXPECT_EQ(console.errors, QStringList{"cannot search the USB buses: libusb_init() failed (-3)"});
+
+  console = RecordingConsole();
+  listing = nullptr;  // a build without USB support
+  EXPECT_EQ(run({"list"}), cli::kExitBridge);
+}
+
+// ---- help
+
+TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
+  const QString overview = cli::commandsHelp();
+  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream", "--device DESC", "--baud N",
+                           "--simulate", "--capture FILE", "--screenshot FILE"})
+    EXPECT_TRUE(overview.contains(word)) << word;
+
+  for (const auto& [word, option] : std::vector<std::pair<const char*, const char*>>{
+           {"list", "--help"}, {"clear", "--device"}, {"send", "--loop"}, {"text", "--clear"}, {"stream", "--fps"}}) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({word, "--help"}), cli::kExitOk) << word;
+    const QString help = console.lines.join('\n');
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: dogs102-usb %1").arg(word))) << help.toStdString();
+    EXPECT_TRUE(help.contains(option)) << word << ": " << option;
+  }
+  EXPECT_TRUE(bridge.calls.empty());
+}
+
+}  // namespace
+}  // namespace dogs

@@ -1,0 +1,140 @@
+// The built program run as a script would run it: no display, no Qt platform,
+// standard input from a pipe, stopped by a signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <array>
+
+namespace {
+
+using Frame = std::array<char, 1024>;
+
+Frame patterned(int seed) {
+  Frame frame{};
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(i * 13 + static_cast<std::size_t>(seed) * 5);
+  return frame;
+}
+
+QByteArray bytesOf(std::initializer_list<Frame> frames) {
+  QByteArray bytes;
+  for (const Frame& frame : frames) bytes.append(frame.data(), 1024);
+  return bytes;
+}
+
+// Whether the screenshot shows exactly the frame's visible part.
+bool shows(const QString& png, const Frame& frame) {
+  QImage image;
+  if (!image.load(png, "PNG") || image.size() != QSize(102, 64)) return false;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 102; ++x) {
+      const bool lit = (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >> (y % 8) & 1) != 0;
+      if ((image.pixel(x, y) == qRgb(0, 0, 0)) != lit) return false;
+    }
+  }
+  return true;
+}
+
+struct Program : ::testing::Test {
+  // The program as cron or an SSH session starts it: no display of any kind.
+  void start(const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.start(DOGS_PROGRAM, arguments);
+    ASSERT_TRUE(process.waitForStarted());
+  }
+  int finish() {
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(20000));
+    err = process.readAllStandardError();
+    out = process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  int run(const QStringList& arguments, const QByteArray& input = {}) {
+    start(arguments);
+    process.write(input);
+    return finish();
+  }
+  QString file(const QString& name, const QByteArray& bytes = {}) {
+    const QString path = dir.filePath(name);
+    if (!bytes.isEmpty()) {
+      QFile written(path);
+      EXPECT_TRUE(written.open(QIODevice::WriteOnly));
+      written.write(bytes);
+    }
+    return path;
+  }
+
+  QTemporaryDir dir;
+  QProcess process;
+  QByteArray out, err;
+};
+
+TEST_F(Program, RunsACommandWithoutADisplay) {
+  const QString shot = file("text.png");
+  EXPECT_EQ(run({"text", "--simulate", "--clear", "HALLO", "--screenshot", shot}), 0) << err.toStdString();
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  QImage image;
+  ASSERT_TRUE(image.load(shot, "PNG"));
+  EXPECT_EQ(image.size(), QSize(102, 64));
+  EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0));  // the H's left stroke
+}
+
+TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {
+  const Frame a = patterned(1), b = patterned(2);
+  const QString shot = file("stream.png");
+  EXPECT_EQ(run({"stream", "--simulate", "--screenshot", shot}, bytesOf({a, b})), 0) << err.toStdString();
+  EXPECT_TRUE(shows(shot, b));
+
+  const QString picture = file("picture.lcd", bytesOf({a}));
+  EXPECT_EQ(run({"send", picture, "--simulate", "--screenshot", shot}), 0) << err.toStdString();
+  EXPECT_TRUE(shows(shot, a));
+}
+
+TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_TRUE(out.contains("Commands")) << out.toStdString();
+  EXPECT_TRUE(out.contains("--simulate"));
+  EXPECT_EQ(run({"clear", "--device", "0403:6001"}), 2);
+  EXPECT_TRUE(err.contains("d:BUS/ADDR")) << err.toStdString();
+  EXPECT_EQ(run({"frobnicate"}), 2);
+  EXPECT_EQ(run({"--simulate", "clear"}), 2);
+  EXPECT_TRUE(err.contains("the command comes first")) << err.toStdString();
+  EXPECT_EQ(run({"--device", "d:1"}), 2);  // the window's --device, checked before any display
+}
+
+class Signals : public Program, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Signals, EndAnEndlessAnimationOnItsLastFrameWithStatusZero) {
+  const Frame a = patterned(1), b = patterned(2), c = patterned(3);
+  const QString anim = file("anim.lcd", bytesOf({a, b, c}));
+  const QString wire = file("wire.bin"), shot = file("anim.png");
+  start({"send", anim, "--simulate", "--loop", "0", "--fps", "50", "--capture", wire, "--screenshot", shot});
+  // Waits until the second pass has begun: the handler is in place by then.
+  QElapsedTimer waited;
+  waited.start();
+  constexpr qint64 kStartAndThreeFrames = 312 + 3 * 25152;
+  while (QFileInfo(wire).size() <= kStartAndThreeFrames && waited.elapsed() < 10000) QThread::msleep(10);
+  ASSERT_GT(QFileInfo(wire).size(), kStartAndThreeFrames);
+  ::kill(static_cast<pid_t>(process.processId()), GetParam());
+  EXPECT_EQ(finish(), 0) << err.toStdString();
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_TRUE(shows(shot, c));
+}
+
+INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM));
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // for QProcess
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
