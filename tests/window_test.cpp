@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,7 +36,23 @@ class ScriptedServices : public WindowServices {
     answers.pop_front();
     return answer;
   }
+  QString openFileName(const QString&, const QStringList& filters) override {
+    offeredFilters = filters;
+    return next(files);
+  }
+  QString saveFileName(const QString&, const QStringList& filters) override {
+    offeredFilters = filters;
+    return next(files);
+  }
   void endProgram() override { ++endRequests; }
+  static QString next(std::deque<QString>& queue) {
+    if (queue.empty()) return {};
+    QString front = queue.front();
+    queue.pop_front();
+    return front;
+  }
+  std::deque<QString> files;  // answers of the file dialogs, in order; empty: Cancel
+  QStringList offeredFilters;
   std::vector<std::string> messages;
   std::vector<std::string> prompts;
   std::deque<std::string> answers;
@@ -224,6 +242,113 @@ TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvi
   EXPECT_TRUE(form.programEnded());
 }
 
+// A 128 x 64 picture file, black where `lit` says, white elsewhere.
+QString writePicture(const QString& path, const std::vector<QPoint>& lit) {
+  QImage picture(128, 64, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (const QPoint& point : lit) picture.setPixelColor(point, Qt::black);
+  EXPECT_TRUE(picture.save(path));
+  return path;
+}
+
+void drop(QWidget& target, const QString& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  ASSERT_TRUE(enter.isAccepted()) << "the window takes no file drops";
+  QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &dropped);
+}
+
+TEST_F(WindowFixture, ADroppedPictureReplacesTheEditorsImageAsALoadedFileWould) {
+  form.pressAt(5050, 5050);  // a marker of the image before: blanked by the import
+  const QString path = writePicture(dir.filePath("bild.png"), {{0, 0}, {7, 0}, {0, 7}, {127, 63}});
+  drop(form, path);
+  EXPECT_TRUE(services.messages.empty()) << services.messages.front();
+  EXPECT_EQ(session->image()[0], 0x81);
+  EXPECT_EQ(session->image()[7], 0x01);
+  EXPECT_EQ(session->image()[1023], 0x80);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1021);
+  EXPECT_EQ(at(50, 50), QColor(Qt::red));
+  EXPECT_EQ(at(12750, 6350), QColor(Qt::red));
+  EXPECT_EQ(at(5050, 5050), form.palette().color(QPalette::Window));
+  EXPECT_EQ(at(0, 3050), QColor(1, 0, 0));  // the grid's frame, drawn as by "Editor einblenden"
+  EXPECT_TRUE(bridge->calls.empty());  // importing sends nothing
+}
+
+TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas) {
+  form.pressAt(250, 930);
+  QFile text(dir.filePath("notiz.png"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("no picture here\n");
+  text.close();
+  drop(form, text.fileName());
+  ASSERT_EQ(services.messages.size(), 1U);
+  EXPECT_EQ(services.messages[0].rfind("Bild laden fehlerhaft: " + text.fileName().toStdString() + "\n", 0), 0U)
+      << services.messages[0];
+  EXPECT_EQ(session->image()[130], 0x02);
+  EXPECT_EQ(at(250, 950), QColor(Qt::red));
+}
+
+TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSame) {
+  // Shortcuts reach the active window only.
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const QString path = writePicture(dir.filePath("logo.gif.png"), {{3, 4}, {101, 63}});
+  services.files = {path};
+  QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_FALSE(services.offeredFilters.isEmpty());
+  const Bildpuffer imported = session->image();
+  ASSERT_TRUE(imported.lit(3, 4));
+  ASSERT_TRUE(imported.lit(101, 63));
+
+  // The format follows the extension typed, or the chosen filter's when none is.
+  for (const char* name : {"out.png", "out.pbm", "out.xbm", "out.lcd", "out.h", "out.c"}) {
+    services.files = {dir.filePath(name)};
+    QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(services.offeredFilters.size(), 5);  // one per output format
+    ASSERT_TRUE(QFile::exists(dir.filePath(name))) << name;
+    session->image().clear();
+    services.files = {dir.filePath(name)};
+    QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(session->image().bytes(), imported.bytes()) << name;
+  }
+  EXPECT_TRUE(services.messages.empty());
+
+  services.files = {dir.filePath("out.jpg"), dir.filePath("fehlt/out.png")};
+  QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+  ASSERT_EQ(services.messages.size(), 2U);
+  for (const auto& message : services.messages)
+    EXPECT_EQ(message.rfind("Bild exportieren fehlerhaft: ", 0), 0U) << message;
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.jpg")));
+
+  services.files = {};  // Cancel: nothing happens
+  QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
+  QTest::keyClick(&form, Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(services.messages.size(), 2U);
+}
+
+TEST(WindowFiles, ASaveNameWithoutAKnownExtensionGetsTheChosenFiltersOne) {
+  const QStringList filters = {"PNG-Bild (*.png)", "C-Quelltext (*.h *.c)"};
+  struct Case { const char* typed; const char* filter; const char* expected; };
+  for (const Case c : {Case{"/tmp/logo", "C-Quelltext (*.h *.c)", "/tmp/logo.h"},
+                       Case{"/tmp/logo.c", "PNG-Bild (*.png)", "/tmp/logo.c"},
+                       Case{"/tmp/logo.PNG", "C-Quelltext (*.h *.c)", "/tmp/logo.PNG"},
+                       Case{"/tmp/logo.v2", "PNG-Bild (*.png)", "/tmp/logo.v2.png"}}) {
+    EXPECT_EQ(withFilterSuffix(c.typed, c.filter, filters), c.expected) << c.typed;
+  }
+}
+
+TEST_F(WindowFixture, TheButtonsTooltipsNameTheShortcutsAndDragAndDrop) {
+  for (const char* name : {"Dateiladen", "Dateispeichern", "Command4"}) {
+    const QString tip = button(name)->toolTip();
+    EXPECT_TRUE(tip.contains("Strg+I") && tip.contains("Strg+E") && tip.contains("ziehen")) << name;
+  }
+}
+
 TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
   auto made = std::make_unique<RecordingBridge>();
   RecordingBridge* bridge = made.get();
@@ -371,6 +496,14 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   EXPECT_EQ(picture.pixelColor(101, 63), on);
   EXPECT_EQ(picture.pixelColor(100, 63), off);
   EXPECT_EQ(session.model()->oddities().total(), 0U);
+
+  // A picture dropped on the window reaches the display with "Bildschreiben".
+  QTemporaryDir dir;
+  drop(form, writePicture(dir.filePath("punkt.png"), {{50, 30}}));
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  const QImage after = form.virtualDisplay()->picture();
+  EXPECT_EQ(after.pixelColor(50, 30), on);
+  EXPECT_EQ(after.pixelColor(0, 0), off);
   EXPECT_TRUE(services.messages.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "display/capture_bridge.h"
 #include "display/controller.h"
 #include "display/simulated_bridge.h"
+#include "convert/picture_file.h"
 #include "display/transfer.h"
 #include "files/image_directory.h"
 #include "files/lcd_file.h"
@@ -121,6 +122,34 @@ std::optional<std::string> Session::loadImage(const std::string& name) {
   std::copy(loaded.bytes.begin(), loaded.bytes.end(), Bildpuffer_.bytes().begin());
   return std::nullopt;
 }
+
+std::optional<std::string> Session::importPicture(const std::string& path) {
+  const picture::Loaded loaded = picture::loadFrames(QString::fromStdString(path));
+  if (!loaded.ok()) {
+    return "Bild laden fehlerhaft: " + loaded.failure->path.toStdString() + "\n" +
+           loaded.failure->reason.toStdString();
+  }
+  Bildpuffer_.bytes() = loaded.frames.front().bytes;
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::exportImage(const std::string& path) const {
+  const auto failure = picture::exportFrame(QString::fromStdString(path), Bildpuffer_.bytes());
+  if (!failure) return std::nullopt;
+  return "Bild exportieren fehlerhaft: " + failure->path.toStdString() + "\n" +
+         failure->reason.toStdString();
+}
+
+namespace {
+std::vector<std::string> toStrings(const QStringList& list) {
+  std::vector<std::string> result;
+  for (const QString& entry : list) result.push_back(entry.toStdString());
+  return result;
+}
+}  // namespace
+
+std::vector<std::string> Session::importFilters() { return toStrings(picture::openFilters()); }
+std::vector<std::string> Session::exportFilters() { return toStrings(picture::saveFilters()); }
 
 void Session::setLineAdvanceHandler(std::function<void()> handler) {
   writer_.setLineAdvanceHandler(std::move(handler));

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/bridge.h"
 #include "display/controller_model.h"
@@ -71,6 +72,18 @@ class Session {
   std::string imageFilePath(const std::string& name) const;
   std::optional<std::string> saveImage(const std::string& name) const;
   std::optional<std::string> loadImage(const std::string& name);
+
+  // Any picture (every format Qt reads, .lcd, C source) into Bildpuffer: its first
+  // frame with the default conversion. A failure leaves Bildpuffer unchanged and
+  // returns the message to show.
+  std::optional<std::string> importPicture(const std::string& path);
+  // Bildpuffer to a picture or firmware file, the format from the extension
+  // (.png, .pbm, .xbm, .lcd, .h, .c). The message to show on failure.
+  std::optional<std::string> exportImage(const std::string& path) const;
+  // File dialog filters, German captions: every readable kind together, then
+  // all files; one per format for exporting.
+  static std::vector<std::string> importFilters();
+  static std::vector<std::string> exportFilters();
 
   Bildpuffer& image() { return Bildpuffer_; }
   const Bildpuffer& image() const { return Bildpuffer_; }

@@ -1,6 +1,10 @@
 #include "window/main_window.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +29,12 @@ QColor toQColor(Colour colour) {
 
 QRectF twipsRect(int x1, int y1, int x2, int y2) {
   return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
+}
+
+QStringList toQStringList(const std::vector<std::string>& entries) {
+  QStringList list;
+  for (const std::string& entry : entries) list << QString::fromStdString(entry);
+  return list;
 }
 
 }  // namespace
@@ -69,6 +79,20 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   // Qt cuts a line edit's text at 32,767 characters unless told otherwise;
   // the text writer takes any length, so the field does too.
   Text2->setMaxLength(std::numeric_limits<int>::max());
+
+  // Import and export sit on keys and drag and drop, so the nine controls stay
+  // as they are; the tooltips say where to find them.
+  const QString fileHint = QStringLiteral(
+      "\n\nBilder aller Formate (PNG, GIF, JPEG, BMP, ...): Strg+I oder Datei auf das Fenster "
+      "ziehen.\nExport als PNG, PBM, XBM oder C-Quelltext fuer Firmware: Strg+E.");
+  load->setToolTip(QStringLiteral("Bilddatei NAME.lcd in den Editor laden.") + fileHint);
+  save->setToolTip(QStringLiteral("Editorbild als NAME.lcd speichern.") + fileHint);
+  showEditor->setToolTip(QStringLiteral("Raster zeigen und Bild leeren.") + fileHint);
+  setAcceptDrops(true);
+  auto* importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
+  connect(importKey, &QShortcut::activated, this, &Form1::importWithDialog);
+  auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this);
+  connect(exportKey, &QShortcut::activated, this, &Form1::exportWithDialog);
 
   // Tab order 0 to 8.
   QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor, save, load, writeText, Text2};
@@ -126,6 +150,49 @@ void Form1::saveImage() {
   if (name.isEmpty()) return;  // Cancel or no name: nothing is written
   if (const auto failure = session_.saveImage(name.toStdString()))
     services_.message(QString::fromStdString(*failure));
+}
+
+void Form1::importPicture(const QString& path) {
+  run([&] {
+    // Decoded first: a file that is no picture leaves the editor as it was.
+    if (const auto failure = session_.importPicture(path.toStdString())) {
+      services_.message(QString::fromStdString(*failure));
+      return;
+    }
+    // Then shown as a loaded image file is: the empty grid, then the lit pixels.
+    const Bildpuffer imported = session_.image();
+    EditorEinblenden(*this, session_.image());
+    session_.image() = imported;
+    PunkteZeichnen(*this, session_.image());
+  });
+}
+
+void Form1::importWithDialog() {
+  if (ended_) return;
+  const QString path = services_.openFileName(QStringLiteral("Bild importieren"),
+                                              toQStringList(Session::importFilters()));
+  if (!path.isEmpty()) importPicture(path);
+}
+
+void Form1::exportWithDialog() {
+  if (ended_) return;
+  const QString path = services_.saveFileName(QStringLiteral("Bild exportieren"),
+                                              toQStringList(Session::exportFilters()));
+  if (path.isEmpty()) return;
+  if (const auto failure = session_.exportImage(path.toStdString()))
+    services_.message(QString::fromStdString(*failure));
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!ended_ && event->mimeData()->hasUrls() && event->mimeData()->urls().value(0).isLocalFile())
+    event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  importPicture(urls.first().toLocalFile());
 }
 
 void Form1::loadImage() {

@@ -43,6 +43,13 @@ class Form1 : public QWidget, public DrawingSurface {
 
   // A press on the surface at (x, y) twips.
   void pressAt(double x, double y);
+  // A picture file into the editor, as dropping it on the window does: the
+  // first frame with the default conversion, shown like a loaded image file.
+  void importPicture(const QString& path);
+  // Ctrl+I and Ctrl+E: a picture chosen in a file dialog into the editor; the
+  // editor's image out to a picture or firmware file.
+  void importWithDialog();
+  void exportWithDialog();
 
   const QImage& surfaceImage() {
     endPainting();
@@ -59,6 +66,8 @@ class Form1 : public QWidget, public DrawingSurface {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QPushButton* addButton(const char* name, const char* caption, int left, int top, int width,

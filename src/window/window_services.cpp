@@ -1,6 +1,7 @@
 #include "window/window_services.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -27,6 +28,17 @@ class DesktopServices : public WindowServices {
     return dialog.textValue();
   }
 
+  QString openFileName(const QString& caption, const QStringList& filters) override {
+    return QFileDialog::getOpenFileName(parent_, caption, QString(), filters.join(QStringLiteral(";;")));
+  }
+
+  QString saveFileName(const QString& caption, const QStringList& filters) override {
+    QString chosenFilter = filters.value(0);
+    const QString name = QFileDialog::getSaveFileName(
+        parent_, caption, QString(), filters.join(QStringLiteral(";;")), &chosenFilter);
+    return name.isEmpty() ? name : withFilterSuffix(name, chosenFilter, filters);
+  }
+
   void endProgram() override { QCoreApplication::exit(EXIT_FAILURE); }
 
  private:
@@ -34,6 +46,33 @@ class DesktopServices : public WindowServices {
 };
 
 }  // namespace
+
+namespace {
+
+// The extensions a filter names between its parentheses: "(*.h *.c)" gives .h and .c.
+QStringList filterSuffixes(const QString& filter) {
+  const qsizetype open = filter.indexOf(u'(');
+  const qsizetype close = filter.indexOf(u')', open);
+  QStringList suffixes;
+  if (open < 0 || close < 0) return suffixes;
+  for (const QString& pattern : filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts)) {
+    if (pattern.startsWith(QStringLiteral("*."))) suffixes << pattern.mid(1);
+  }
+  return suffixes;
+}
+
+}  // namespace
+
+QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
+                         const QStringList& filters) {
+  for (const QString& filter : filters) {
+    for (const QString& suffix : filterSuffixes(filter)) {
+      if (fileName.endsWith(suffix, Qt::CaseInsensitive)) return fileName;
+    }
+  }
+  const QStringList chosen = filterSuffixes(chosenFilter);
+  return chosen.isEmpty() ? fileName : fileName + chosen.first();
+}
 
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent) {
   return std::make_unique<DesktopServices>(parent);

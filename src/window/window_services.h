@@ -4,6 +4,7 @@
 // the real dialogs; tests answer them from a script.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QWidget;
@@ -19,9 +20,20 @@ class WindowServices {
   virtual void message(const QString& text) = 0;
   // Modal prompt with OK and Cancel; the entered text, empty on Cancel.
   virtual QString prompt(const QString& question) = 0;
+  // Modal dialog to choose a file to open; empty on Cancel.
+  virtual QString openFileName(const QString& caption, const QStringList& filters) = 0;
+  // Modal dialog to choose a file to save, one filter per format; a name typed
+  // without an extension gets the chosen filter's. Empty on Cancel.
+  virtual QString saveFileName(const QString& caption, const QStringList& filters) = 0;
   // Ends the program with a failure status once the current event has unwound.
   virtual void endProgram() = 0;
 };
+
+// The name as chosen when it ends in an extension that one of the filters
+// names (the extension decides the format); otherwise with the first extension
+// of the chosen filter, such as ".png" from "PNG-Bild (*.png)", appended.
+QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
+                         const QStringList& filters);
 
 // The real dialogs, parented to the given window.
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent);
