@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,29 @@ void drawPicture(dogs::Form1& form, const dogs::Bildpuffer& image) {
   }
 }
 
+// A picture as a user might bring one: larger than the display, shaded, with a
+// dark shape and lettering.
+QImage samplePicture() {
+  QImage picture(640, 400, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(30, 30, 30));
+  painter.drawEllipse(QPointF(170, 200), 130, 130);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(170, 200), 80, 80);
+  painter.setBrush(QColor(30, 30, 30));
+  painter.drawRect(150, 60, 40, 280);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(120);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(QColor(20, 20, 20));
+  painter.drawText(QRect(320, 60, 300, 280), Qt::AlignCenter, QStringLiteral("LCD"));
+  return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +106,18 @@ int main(int argc, char** argv) {
   form.findChild<QLineEdit*>("Text2")->setText("HALLO DOGS102");
   QTest::qWait(200);
 
-  const bool ok = form.grab().save(target + "/main-window.png") &&
-                  form.virtualDisplay()->grab().save(target + "/virtual-display.png");
-  std::printf("%s\n", ok ? "saved main-window.png and virtual-display.png" : "could not save");
+  bool ok = form.grab().save(target + "/main-window.png") &&
+            form.virtualDisplay()->grab().save(target + "/virtual-display.png");
+
+  // A picture dropped on the window, then sent: the walk-through's pictures.
+  const QString picturePath = programDirectory.filePath("bild.png");
+  ok = ok && samplePicture().save(picturePath) && samplePicture().scaledToWidth(320, Qt::SmoothTransformation).save(target + "/import-picture.png");
+  form.findChild<QLineEdit*>("Text2")->clear();
+  form.importPicture(picturePath);
+  click(form, "Bildschreiben");
+  QTest::qWait(200);
+  ok = ok && form.grab().save(target + "/import-window.png") &&
+       form.virtualDisplay()->grab().save(target + "/import-display.png");
+  std::printf("%s\n", ok ? "saved the pictures" : "could not save");
   return ok ? 0 : 1;
 }
