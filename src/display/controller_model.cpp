@@ -59,6 +59,8 @@ void ControllerModel::command(std::uint8_t value) {
   } else if (value >= 0xC0 && value <= 0xCF) {  // COM direction
     comReversed_ = (value & 0x08) != 0;
   } else {
+    // One line a command pair, as in the controller's table.
+    // clang-format off
     switch (value) {
       case 0xA0: case 0xA1: segReversed_ = value == 0xA1; break;
       case 0xA2: case 0xA3: bias17_ = value == 0xA3; break;
@@ -73,6 +75,7 @@ void ControllerModel::command(std::uint8_t value) {
         break;
       default: break;  // 0xE3 and undefined bytes: no operation
     }
+    // clang-format on
   }
 }
 

@@ -7,6 +7,8 @@ namespace dogs {
 namespace {
 
 // Lookup order: A-Z, then 0-9.
+// One glyph a line, as in the published table.
+// clang-format off
 constexpr std::pair<char32_t, std::string_view> kGlyphs[] = {
     {U'A', "&H0;&H7C;&H12;&H11;&H11;&H12;&H7C;&H0"},
     {U'B', "&H0;&H7F;&H49;&H49;&H4E;&H30;&H0;&H0"},
@@ -45,6 +47,7 @@ constexpr std::pair<char32_t, std::string_view> kGlyphs[] = {
     {U'8', "&H0;&H36;&H49;&H49;&H36;&H0;&H0;&H0"},
     {U'9', "&H0;&H6;&H49;&H49;&H3E;&H0;&H0;&H0"},
 };
+// clang-format on
 
 }  // namespace
 
