@@ -1,7 +1,7 @@
 // dogs102-usb: draw on and write to a 102 x 64 graphic LCD through an FT232R
 // USB bridge in bit-bang mode. With a command word first (list, clear, send,
-// text, stream) it runs that command on the command line, without a display;
-// otherwise it opens the window.
+// text, stream, convert) it runs that command on the command line, without a
+// display; otherwise it opens the window.
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -17,7 +18,10 @@
 #include "display/frame_stream.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
+#include "convert/frame_formats.h"
+#include "convert/messages.h"
 #include "fakes.h"
+#include "gif_builder.h"
 #include "image/frame_buffer.h"
 #include "recording_console.h"
 #include "text/text_writer.h"
@@ -104,6 +108,29 @@ ControllerModel modelAfter(const Samples& samples) {
   return model;
 }
 
+// The frame as a picture file of the given format, as a paint program would
+// save it: 128 x 64, lit pixels black, the rest white.
+QByteArray pictureFile(const Frame& frame, const char* format) {
+  QImage image(128, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      image.setPixel(x, y, (frame[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format;
+  return bytes;
+}
+
+// The frame whose pixel (x, y) is lit where `lit` says so.
+Frame frameWhere(const std::function<bool(int x, int y)>& lit) {
+  Frame frame{};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (lit(x, y)) frame[static_cast<std::size_t>((y / 8) * 128 + x)] |= static_cast<std::uint8_t>(1U << (y % 8));
+  return frame;
+}
+
 struct CommandLine : ::testing::Test {
   // Runs `dogs102-usb ARGS` against the recording bridge.
   int run(QStringList arguments) {
@@ -146,7 +173,7 @@ struct CommandLine : ::testing::Test {
 
 struct CommandCase {
   const char* name;
-  QStringList arguments;  // "PICTURE" stands for a one-frame .lcd file
+  QStringList arguments;  // "PICTURE" stands for a one-frame .lcd file, "PNG" for the same as a PNG
   std::function<void(DisplayLink&)> window;
 };
 
@@ -158,7 +185,10 @@ class Commands : public CommandLine, public ::testing::WithParamInterface<Comman
  protected:
   QStringList arguments() {
     QStringList result = GetParam().arguments;
-    result.replaceInStrings("PICTURE", lcd("picture.lcd", {kPicture}));
+    for (QString& argument : result) {
+      if (argument == "PICTURE") argument = lcd("picture.lcd", {kPicture});
+      if (argument == "PNG") argument = write("picture.png", pictureFile(kPicture, "PNG"));
+    }
     return result;
   }
 };
@@ -215,6 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LCDloeschen(link);
                     }},
         CommandCase{"send", {"send", "PICTURE"}, [](DisplayLink& link) {
+                      Start(link);
+                      Bildschreiben(link, kPicture);
+                    }},
+        // A picture, converted: black is lit, and 128 x 64 lands 1:1, hidden columns included.
+        CommandCase{"send_png", {"send", "PNG"}, [](DisplayLink& link) {
                       Start(link);
                       Bildschreiben(link, kPicture);
                     }},
@@ -331,6 +366,115 @@ TEST_F(CommandLine, ASinglePictureIgnoresTheAnimationOptions) {
   EXPECT_TRUE(clock.waits.empty());
 }
 
+// ---- send reads what convert reads
+
+// Start, then the window's Bildschreiben of the frame.
+RecordingBridge shownAlone(const Frame& frame) {
+  return windowDoes([&](DisplayLink& link) {
+    Start(link);
+    Bildschreiben(link, frame);
+  });
+}
+
+TEST_F(CommandLine, EveryInputConvertReadsShowsTheSamePicture) {
+  const std::string cSource = convert::cSourceData(std::vector{convert::Frame{kPicture}}, "picture", true);
+  std::vector<std::pair<QString, QByteArray>> inputs = {
+      {"picture.lcd", QByteArray(reinterpret_cast<const char*>(kPicture.data()), 1024)},
+      {"picture.h", QByteArray::fromStdString(cSource)},
+      {"picture.png", pictureFile(kPicture, "PNG")},
+      {"picture.bmp", pictureFile(kPicture, "BMP")},
+      {"picture.pbm", pictureFile(kPicture, "PBM")},
+      {"picture.xbm", pictureFile(kPicture, "XBM")},
+      {"picture.tif", pictureFile(kPicture, "TIFF")},  // through an image format plugin
+      {"picture.jpg", pictureFile(kPicture, "PNG")},   // the content counts, not the name
+      {"picture", pictureFile(kPicture, "BMP")},
+  };
+  std::vector<int> pixels;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) pixels.push_back((kPicture[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? 0 : 1);
+  inputs.emplace_back("picture.gif", QByteArray::fromStdString(testing::gif(128, 64, {{pixels, 10}})));
+
+  const RecordingBridge expected = shownAlone(kPicture);
+  for (const auto& [name, contents] : inputs) {
+    bridge = RecordingBridge();
+    console = RecordingConsole();
+    EXPECT_EQ(run({"send", write(name, contents)}), cli::kExitOk) << name.toStdString() << ": " << errors().toStdString();
+    EXPECT_EQ(bridge.writes(), expected.writes()) << name.toStdString();
+    EXPECT_EQ(lastOf(bridge.names()), "close") << name.toStdString();
+  }
+}
+
+TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
+  // Four greys in diagonal stripes over the whole 128 x 64.
+  constexpr int kGreys[] = {0, 100, 160, 255};
+  const auto grey = [&](int x, int y) { return kGreys[(x / 3 + y / 2) % 4]; };
+  QImage stripes(128, 64, QImage::Format_Grayscale8);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) stripes.setPixel(x, y, qRgb(grey(x, y), grey(x, y), grey(x, y)));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(stripes.save(&buffer, "PNG"));
+  const QString picture = write("stripes.png", png);
+  const QString bits = lcd("bits.lcd", {kPicture});
+
+  struct Case {
+    QString input;
+    QStringList options;
+    std::function<bool(int x, int y)> lit;  // null: only as convert gives it, which differs from plain
+  };
+  const Frame plain = frameWhere([&](int x, int y) { return grey(x, y) < 128; });
+  const Case cases[] = {
+      {picture, {}, [&](int x, int y) { return grey(x, y) < 128; }},
+      {picture, {"--threshold", "90"}, [&](int x, int y) { return grey(x, y) < 90; }},
+      {picture, {"--threshold=200"}, [&](int x, int y) { return grey(x, y) < 200; }},
+      {picture, {"--invert"}, [&](int x, int y) { return grey(x, y) >= 128; }},
+      {picture, {"--visible"}, [&](int x, int y) { return grey(x, y) < 128 && x < 102; }},
+      {picture, {"--dither", "floyd-steinberg"}, nullptr},
+      {picture, {"--dither", "bayer4", "--invert"}, nullptr},
+      // Display bits take invert and visible; threshold and dither leave them alone.
+      {bits, {"--invert", "--visible", "--threshold", "10", "--dither", "atkinson"},
+       [](int x, int y) { return x < 102 && (kPicture[(y / 8) * 128 + x] >> (y % 8) & 1) == 0; }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.options.join(' ').toStdString());
+    console = RecordingConsole();
+    ASSERT_EQ(run(QStringList{"convert", test.input, "-"} + test.options), cli::kExitOk) << errors().toStdString();
+    ASSERT_EQ(console.out.size(), 1024);
+    Frame converted{};
+    std::copy(console.out.begin(), console.out.end(), converted.begin());
+    if (test.lit) {
+      EXPECT_EQ(converted, frameWhere(test.lit));
+    } else {
+      EXPECT_NE(converted, plain);
+    }
+
+    bridge = RecordingBridge();
+    console = RecordingConsole();
+    ASSERT_EQ(run(QStringList{"send", test.input} + test.options), cli::kExitOk) << errors().toStdString();
+    EXPECT_EQ(bridge.writes(), shownAlone(converted).writes());
+  }
+}
+
+TEST_F(CommandLine, AnAnimatedGifPlaysItsFramesWithTheirOwnDelays) {
+  // 8 x 2 pixels; 0 is black, 1 white. The second frame has no delay of its own.
+  const std::vector<int> one = {0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0};
+  const std::vector<int> two(16, 0);
+  std::vector<int> three(16, 1);
+  three.back() = 0;
+  const QString anim = write("anim.gif", QByteArray::fromStdString(testing::gif(8, 2, {{one, 5}, {two, -1}, {three, 20}})));
+  const auto frameOf = [](const std::vector<int>& pixels) {
+    return frameWhere([&](int x, int y) { return x < 8 && y < 2 && pixels[static_cast<std::size_t>(y * 8 + x)] == 0; });
+  };
+  const Frame a = frameOf(one), b = frameOf(two), c = frameOf(three);
+
+  ASSERT_EQ(run({"send", anim, "--loop", "2"}), cli::kExitOk) << errors().toStdString();
+  EXPECT_EQ(bridge.writes(), streamed({a, b, c, a, b, c}).writes());
+  // 50 ms, 100 ms where none is given, then the last frame's 200 ms before the second pass.
+  EXPECT_EQ(clock.waits, (std::vector<long long>{0, 50, 100, 200, 50, 100}));
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+}
+
 // ---- stream
 
 QByteArray framesBytes(std::initializer_list<Frame> frames) {
@@ -401,6 +545,7 @@ TEST_F(CommandLine, DeviceAndBaudReachTheSessionWindowDefaultsOtherwise) {
 struct UsageCase {
   QStringList arguments;  // "PICTURE" stands for a valid .lcd file
   const char* says;       // part of the first error line
+  bool alone = false;     // and the only line
 };
 
 void PrintTo(const UsageCase& test, std::ostream* out) { *out << test.arguments.join(' ').toStdString(); }
@@ -413,6 +558,9 @@ TEST_P(UsageErrors, EndWithStatusTwoBeforeTheBridgeIsTouched) {
   EXPECT_EQ(run(arguments), cli::kExitUsage) << arguments.join(' ').toStdString();
   ASSERT_FALSE(console.errors.isEmpty());
   EXPECT_TRUE(console.errors.first().contains(GetParam().says)) << console.errors.first().toStdString();
+  if (GetParam().alone) {
+    EXPECT_EQ(console.errors.size(), 1) << errors().toStdString();
+  }
   EXPECT_TRUE(bridge.calls.empty());
 }
 
@@ -424,7 +572,14 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"clear", "--bogus"}, "clear: Unknown option 'bogus'"},
         UsageCase{{"clear", "now"}, "unexpected argument now"}, UsageCase{{"list", "all"}, "unexpected argument all"},
         UsageCase{{"send"}, "no INPUT"}, UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
-        UsageCase{{"send", "picture.png"}, "unknown picture format"},
+        // The conversion options, in convert's words and one line as convert says them.
+        UsageCase{{"send", "PICTURE", "--bogus"}, "send: unbekannte Option --bogus", true},
+        UsageCase{{"send", "PICTURE", "--name", "logo"}, "send: unbekannte Option --name", true},
+        UsageCase{{"send", "PICTURE", "--threshold", "300"},
+                  "send: --threshold 300: erwartet eine ganze Zahl von 0 bis 255", true},
+        UsageCase{{"send", "PICTURE", "--threshold"}, "send: Wert fehlt nach --threshold", true},
+        UsageCase{{"send", "PICTURE", "--dither", "floyd"}, "send: --dither floyd: unbekanntes Verfahren", true},
+        UsageCase{{"send", "PICTURE", "--invert=1"}, "send: Option --invert nimmt keinen Wert", true},
         UsageCase{{"send", "PICTURE", "--fps", "0"}, "--fps 0"},
         UsageCase{{"send", "PICTURE", "--fps", "fast"}, "--fps fast"},
         UsageCase{{"send", "PICTURE", "--fps", "1001"}, "--fps 1001"},
@@ -438,28 +593,48 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"}));
 
 struct FileCase {
-  QByteArray contents;  // of in.lcd; null: no such file
-  const char* says;
+  const char* name;     // of the input
+  QByteArray contents;  // null: no such file
+  std::string reason;   // after "PATH: ", the whole line
 };
 
-void PrintTo(const FileCase& test, std::ostream* out) { *out << test.says; }
+void PrintTo(const FileCase& test, std::ostream* out) { *out << test.name; }
 
 class InputFileErrors : public CommandLine, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(InputFileErrors, EndWithStatusThreeBeforeTheBridgeIsOpened) {
-  const QString path = dir.filePath("in.lcd");
-  if (!GetParam().contents.isNull()) write("in.lcd", GetParam().contents);
-  EXPECT_EQ(run({"send", path}), cli::kExitFile);
-  ASSERT_EQ(console.errors.size(), 1);
-  EXPECT_TRUE(console.errors[0].contains(GetParam().says)) << console.errors[0].toStdString();
+  const QString path = dir.filePath(GetParam().name);
+  if (!GetParam().contents.isNull()) write(GetParam().name, GetParam().contents);
+  EXPECT_EQ(run({"send", path, "--simulate"}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{path + ": " + QString::fromStdString(GetParam().reason)});
   EXPECT_TRUE(bridge.calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputFileErrors,
-                         ::testing::Values(FileCase{QByteArray(), "cannot read"},
-                                           FileCase{QByteArray(""), "0 bytes is not a whole number"},
-                                           FileCase{QByteArray(1500, 'x'), "1500 bytes is not a whole number"},
-                                           FileCase{QByteArray(1023, 'x'), "1023 bytes"}));
+const QByteArray kHalfAPng = [] {
+  const QByteArray whole = pictureFile(patterned(5), "PNG");
+  return whole.left(whole.size() / 2);
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputFileErrors,
+    ::testing::Values(FileCase{"in.lcd", QByteArray(), convert::text::kFileMissing},
+                      FileCase{"in.png", QByteArray(), convert::text::kFileMissing},
+                      FileCase{"in.lcd", QByteArray(""), convert::text::kEmptyFile},
+                      FileCase{"in.png", QByteArray(""), convert::text::kEmptyFile},
+                      FileCase{"in.lcd", QByteArray(1500, 'x'), convert::text::lcdSize(1500)},
+                      FileCase{"in.lcd", QByteArray(1023, 'x'), convert::text::lcdSize(1023)},
+                      FileCase{"notes.png", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
+                      FileCase{"notes.txt", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
+                      FileCase{"half.png", kHalfAPng, convert::text::kPictureDamaged},
+                      FileCase{"logo.h", "const unsigned char logo[] = {1, 2, 3};\n",
+                               convert::text::numberCount(3)}));
+
+TEST_F(CommandLine, ADirectoryAsInputIsAFileError) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+  EXPECT_EQ(run({"send", dir.filePath("folder.png")}), cli::kExitFile);
+  EXPECT_EQ(console.errors, QStringList{dir.filePath("folder.png") + ": " + convert::text::kIsDirectory});
+  EXPECT_TRUE(bridge.calls.empty());
+}
 
 TEST_F(CommandLine, OutputFilesThatCannotBeWrittenGiveStatusThree) {
   EXPECT_EQ(run({"clear", "--simulate", "--capture", dir.filePath("missing/wire.bin")}), cli::kExitFile);
@@ -539,12 +714,14 @@ TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
-  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream", "--device DESC", "--baud N",
-                           "--simulate", "--capture FILE", "--screenshot FILE"})
+  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT",
+                           "--device DESC", "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
     EXPECT_TRUE(overview.contains(word)) << word;
 
   for (const auto& [word, option] : std::vector<std::pair<const char*, const char*>>{
-           {"list", "--help"}, {"clear", "--device"}, {"send", "--loop"}, {"text", "--clear"}, {"stream", "--fps"}}) {
+           {"list", "--help"}, {"clear", "--device"}, {"send", "--loop"}, {"send", "--threshold N"},
+           {"send", "--dither MODE"}, {"send", "--invert"}, {"send", "--visible"}, {"text", "--clear"},
+           {"stream", "--fps"}}) {
     console = RecordingConsole();
     EXPECT_EQ(run({word, "--help"}), cli::kExitOk) << word;
     const QString help = console.lines.join('\n');

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +26,21 @@ Frame patterned(int seed) {
 QByteArray bytesOf(std::initializer_list<Frame> frames) {
   QByteArray bytes;
   for (const Frame& frame : frames) bytes.append(frame.data(), 1024);
+  return bytes;
+}
+
+// The frame as a PNG file: lit pixels black.
+QByteArray png(const Frame& frame) {
+  QImage image(128, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const bool lit = (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >> (y % 8) & 1) != 0;
+      image.setPixel(x, y, lit ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
   return bytes;
 }
 
@@ -85,6 +101,21 @@ TEST_F(Program, RunsACommandWithoutADisplay) {
   ASSERT_TRUE(image.load(shot, "PNG"));
   EXPECT_EQ(image.size(), QSize(102, 64));
   EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0));  // the H's left stroke
+
+  // A picture to convert: QtGui's decoders need no display either.
+  const Frame frame = patterned(4);
+  const QString picture = file("picture.png", png(frame));
+  EXPECT_EQ(run({"send", picture, "--simulate", "--screenshot", shot}), 0) << err.toStdString();
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_TRUE(shows(shot, frame));
+}
+
+TEST_F(Program, SaysWhatIsWrongWithAPictureInOneLineOfItsOwn) {
+  // libpng has its own words for a cut-off file; they stay off standard error.
+  const QByteArray whole = png(patterned(4));
+  const QString half = file("half.png", whole.left(whole.size() / 2));
+  EXPECT_EQ(run({"send", half, "--simulate"}), 3);
+  EXPECT_EQ(err.toStdString(), ("dogs102-usb: " + half + ": Bild beschaedigt oder unvollstaendig\n").toStdString());
 }
 
 TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {

@@ -46,13 +46,18 @@ int usageError(Console& console, const QString& word, const QString& message) {
 }
 
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
-                                Console& console, const CommandHelp& help, bool bridgeOptions) {
+                                Console& console, const CommandHelp& help, bool bridgeOptions,
+                                ParseErrorText parseErrorText) {
   const QString word = QString::fromUtf8(help.synopsis).section(QLatin1Char(' '), 0, 0);
   parser.addOption(kHelp);
   if (bridgeOptions) {
     for (const auto& option : {kDevice, kBaud, kSimulate, kCapture, kScreenshot}) parser.addOption(option);
   }
-  if (!parser.parse(arguments)) return usageError(console, word, parser.errorText());
+  if (!parser.parse(arguments)) {
+    if (parseErrorText == nullptr) return usageError(console, word, parser.errorText());
+    console.error(QStringLiteral("%1: %2").arg(word, parseErrorText(parser, arguments)));
+    return kExitUsage;
+  }
   if (parser.isSet(kHelp)) {
     for (const QString& line : helpText(word, help, bridgeOptions).split(QLatin1Char('\n')))
       console.print(line);
@@ -75,11 +80,13 @@ std::optional<int> parseCount(const QString& text) {
   return value;
 }
 
-BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help)
-    : word_(QString::fromUtf8(word)), help_(help) {}
+BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help,
+                             ParseErrorText parseErrorText)
+    : word_(QString::fromUtf8(word)), help_(help), parseErrorText_(parseErrorText) {}
 
 std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& console) {
-  if (const auto status = parseCommand(parser_, arguments, console, help_, true)) return status;
+  if (const auto status = parseCommand(parser_, arguments, console, help_, true, parseErrorText_))
+    return status;
   options_.simulate = parser_.isSet(kSimulate);
   options_.capturePath = parser_.value(kCapture).toStdString();
   if (parser_.isSet(kDevice)) {

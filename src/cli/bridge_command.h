@@ -25,11 +25,17 @@ struct CommandHelp {
 // The bridge options' help, shared by all commands that drive the display.
 extern const char* const kBridgeOptionsHelp;
 
+// What QCommandLineParser::parse() found wrong, in a command's own words.
+using ParseErrorText = QString (*)(const QCommandLineParser& parser, const QStringList& arguments);
+
 // Parses a command's arguments (arguments[0] the program name). nullopt: go
 // on; otherwise the command ends with this status: --help printed the help
-// (kExitOk), or a usage error was reported (kExitUsage).
+// (kExitOk), or a usage error was reported (kExitUsage). Without
+// `parseErrorText` a parse error is Qt's text and a pointer to the help; with
+// it, that text alone, in one line.
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
-                                Console& console, const CommandHelp& help, bool bridgeOptions);
+                                Console& console, const CommandHelp& help, bool bridgeOptions,
+                                ParseErrorText parseErrorText = nullptr);
 
 // Reports a usage error with a pointer to the command's help; returns kExitUsage.
 int usageError(Console& console, const QString& word, const QString& message);
@@ -40,7 +46,8 @@ std::optional<int> parseCount(const QString& text);                // 0 or more
 
 class BridgeCommand {
  public:
-  BridgeCommand(const char* word, const CommandHelp& help);
+  BridgeCommand(const char* word, const CommandHelp& help,
+                ParseErrorText parseErrorText = nullptr);
 
   QCommandLineParser& parser() { return parser_; }
   // Parses, then checks and takes the bridge options.
@@ -59,6 +66,7 @@ class BridgeCommand {
  private:
   QString word_;
   CommandHelp help_;
+  ParseErrorText parseErrorText_;
   QCommandLineParser parser_;
   SessionOptions options_;
   QString screenshotPath_;

@@ -14,17 +14,21 @@ struct Command {
   CommandFunction run;
 };
 
-// One row per command.
+// One row per command; a summary of several lines breaks where it says "\n".
 constexpr Command kCommands[] = {
     {"list", "list", "the attached FTDI bridges, with what --device needs", &runList},
     {"clear", "clear [options]", "start the display and clear it", &runClear},
-    {"send", "send INPUT [--fps N] [--loop N] [options]", "show a picture or play an animation (.lcd)",
+    {"send",
+     "send INPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--fps N] [--loop N] "
+     "[options]",
+     "show a picture or play an animation: any INPUT that convert reads, converted alike",
      &runSend},
     {"text", "text TEXT [--clear] [options]", "write TEXT in the built-in font", &runText},
     {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input", &runStream},
     {"convert",
      "convert INPUT OUTPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--name NAME]",
-     "turn a picture into display bits: .png, .pbm, .xbm, .lcd, .h or .c; no display needed",
+     "turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, .xbm, .lcd, .h, .c\n"
+     "or - (.lcd bytes on standard output); no display or bridge needed",
      +[](const QStringList& arguments, Console& console, const CommandContext&) {
        return runConvert(arguments, console);
      }},
@@ -64,8 +68,11 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
 
 QString commandsHelp() {
   QString text = QStringLiteral("Commands (no window; dogs102-usb COMMAND --help for details):\n");
-  for (const Command& command : kCommands)
-    text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.synopsis), QLatin1String(command.summary));
+  for (const Command& command : kCommands) {
+    const QString summary = QLatin1String(command.summary).toString().replace(
+        QLatin1Char('\n'), QStringLiteral("\n      "));
+    text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.synopsis), summary);
+  }
   text += QStringLiteral("\nOptions of the commands that drive the display:\n");
   text += QString::fromUtf8(kBridgeOptionsHelp);
   text += QStringLiteral(

@@ -13,7 +13,7 @@ QString dashed(const QString& name) {
 
 }  // namespace
 
-ConversionOptionSet::ConversionOptionSet()
+ConversionOptionSet::ConversionOptionSet(Output output)
     : threshold_(QStringLiteral("threshold"),
                  QStringLiteral("Luminance 0..255 below which a pixel is lit (dark); default 128."),
                  QStringLiteral("N"), QStringLiteral("128")),
@@ -29,10 +29,12 @@ ConversionOptionSet::ConversionOptionSet()
       name_(QStringLiteral("name"),
             QStringLiteral("C identifier for .h, .c and .xbm output; default: from the output "
                            "file's name."),
-            QStringLiteral("NAME")) {}
+            QStringLiteral("NAME")),
+      output_(output) {}
 
 void ConversionOptionSet::addTo(QCommandLineParser& parser) const {
-  parser.addOptions({threshold_, dither_, invert_, visible_, name_});
+  parser.addOptions({threshold_, dither_, invert_, visible_});
+  if (output_ == Output::Files) parser.addOption(name_);
 }
 
 std::optional<convert::ConversionOptions> ConversionOptionSet::read(
@@ -54,7 +56,7 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
   options.dither = *mode;
   options.invert = parser.isSet(invert_);
   options.visibleOnly = parser.isSet(visible_);
-  options.name = parser.value(name_).toStdString();
+  if (output_ == Output::Files) options.name = parser.value(name_).toStdString();
   return options;
 }
 

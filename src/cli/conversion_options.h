@@ -3,7 +3,8 @@
 // picture into display bits (convert, and send):
 //   --threshold N   0..255, default 128
 //   --dither MODE   none, floyd-steinberg, atkinson, bayer4, bayer8
-//   --invert  --visible  --name NAME
+//   --invert  --visible
+//   --name NAME     only where files are written (convert)
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,7 +18,10 @@ namespace dogs::cli {
 
 class ConversionOptionSet {
  public:
-  ConversionOptionSet();
+  // Where the frames go: into files, which also takes --name (the C identifier
+  // of .h, .c and .xbm output), or to the display, where a name means nothing.
+  enum class Output { Files, Display };
+  explicit ConversionOptionSet(Output output = Output::Files);
   void addTo(QCommandLineParser& parser) const;
   // The options as given; none, with the reason in `error`, for a bad value.
   std::optional<convert::ConversionOptions> read(const QCommandLineParser& parser,
@@ -29,6 +33,7 @@ class ConversionOptionSet {
   QCommandLineOption invert_;
   QCommandLineOption visible_;
   QCommandLineOption name_;
+  Output output_;
 };
 
 // After QCommandLineParser::parse(arguments) failed: what is wrong, in the

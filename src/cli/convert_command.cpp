@@ -1,12 +1,9 @@
 #include "cli/convert_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCommandLineParser>
-#include <cstdio>
 
 #include "cli/conversion_options.h"
+#include "cli/muted_standard_error.h"
 #include "convert/messages.h"
 #include "convert/picture_file.h"
 
@@ -15,31 +12,6 @@ namespace {
 
 const QString kCommand = QStringLiteral("convert");
 const QString kStandardOutput = QStringLiteral("-");
-
-// Decoders say what they find wrong on standard error themselves (libpng
-// writes "libpng error: ..." there directly, Qt's handlers warn); the command
-// says it in its own one line instead. So while the files are decoded,
-// encoded and written, standard error goes nowhere.
-class MutedStandardError {
- public:
-  MutedStandardError() : saved_(::dup(STDERR_FILENO)) {
-    std::fflush(stderr);
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) ::close(nowhere);
-  }
-  ~MutedStandardError() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  MutedStandardError(const MutedStandardError&) = delete;
-  MutedStandardError& operator=(const MutedStandardError&) = delete;
-
- private:
-  int saved_;
-};
 
 int usageError(Console& console, const QString& what, const QString& reason) {
   console.error(what + QStringLiteral(": ") + reason);

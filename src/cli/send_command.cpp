@@ -1,24 +1,40 @@
-// `send`: Start, the picture, close. A single picture goes out as the window's
+// `send`: Start, the picture, close. The input is whatever `convert` reads,
+// converted with the same options. A single picture goes out as the window's
 // "Bildschreiben"; an animation plays its frames in the faster wire form (one
 // write per frame with the pages that changed) and ends on its last frame.
 #include <algorithm>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
-#include "cli/frames.h"
+#include "cli/conversion_options.h"
 #include "cli/interrupt.h"
+#include "cli/muted_standard_error.h"
+#include "convert/picture_file.h"
 
 namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "send INPUT [--fps N] [--loop N] [options]",
-    "Starts the display and shows the picture in INPUT, a .lcd file: 1024 bytes in the\n"
-    "display's page layout (byte page * 128 + column, bit 0 the top row). A file of\n"
-    "several times 1024 bytes is an animation of that many frames, 100 ms each; it\n"
-    "ends on its last frame. SIGINT or SIGTERM ends a playing animation on its last\n"
-    "frame, with the bridge closed.",
-    "  --fps N              frames per second instead of the file's delays\n"
+    "send INPUT [conversion options] [--fps N] [--loop N] [options]",
+    "Starts the display and shows INPUT, read as `convert` reads it: a picture in any\n"
+    "format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,\n"
+    "XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024\n"
+    "bytes a picture in the display's page layout); or C source (.h, .c) as `convert`\n"
+    "writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones\n"
+    "scaled down to fit the visible 102 x 64 and centred. .lcd files and C source are\n"
+    "display bits already: of the conversion options they take --invert and --visible.\n"
+    "Input of several pictures (an animated GIF, a .lcd file of several times 1024\n"
+    "bytes, C source with several frames) is an animation: each frame stays for its\n"
+    "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or\n"
+    "SIGTERM ends a playing animation on its last frame, with the bridge closed.",
+    "  --threshold N        conversion: luminance 0..255 below which a pixel is lit\n"
+    "                       (default 128)\n"
+    "  --dither MODE        conversion: none, floyd-steinberg, atkinson, bayer4 or bayer8\n"
+    "                       instead of the plain threshold (default none)\n"
+    "  --invert             conversion: light the light parts instead of the dark ones\n"
+    "  --visible            conversion: columns 102..127, which the module does not\n"
+    "                       show, stay unlit\n"
+    "  --fps N              frames per second instead of the input's delays\n"
     "  --loop N             play the animation N times (default 1; 0: until interrupted)\n"};
 
 const QCommandLineOption kFps("fps", "", "n");
@@ -29,20 +45,21 @@ using Duration = FrameClock::Clock::duration;
 
 // Plays the frames `loops` times (0: until a stop), each at its time; a stop
 // ends it early on the last frame.
-void play(Session& session, const std::vector<Frame>& frames, FrameClock& clock,
+void play(Session& session, const std::vector<picture::Frame>& frames, FrameClock& clock,
           std::optional<double> framesPerSecond, int loops) {
   InterruptScope interrupts;
   auto due = clock.now();
   for (int pass = 0; loops == 0 || pass < loops; ++pass) {
-    for (const Frame& frame : frames) {
+    for (const picture::Frame& frame : frames) {
       if (!clock.waitUntil(due)) {
         session.sendFrame(frames.back().bytes);
         return;
       }
       session.sendFrame(frame.bytes);
-      const Duration delay = framesPerSecond
-                                 ? duration_cast<Duration>(std::chrono::duration<double>(1.0 / *framesPerSecond))
-                                 : duration_cast<Duration>(frame.delay);
+      const Duration delay =
+          framesPerSecond
+              ? duration_cast<Duration>(std::chrono::duration<double>(1.0 / *framesPerSecond))
+              : duration_cast<Duration>(std::chrono::milliseconds(frame.delayMs));
       // Keeps the pace; when the wire is slower than the frames, the next one
       // follows at once instead of a burst to catch up.
       due = std::max(due + delay, clock.now());
@@ -53,7 +70,10 @@ void play(Session& session, const std::vector<Frame>& frames, FrameClock& clock,
 }  // namespace
 
 int runSend(const QStringList& arguments, Console& console, const CommandContext& context) {
-  BridgeCommand command("send", kHelp);
+  // The options and their errors are convert's, so its words for what the parser finds wrong.
+  BridgeCommand command("send", kHelp, &parseErrorText);
+  const ConversionOptionSet conversion(ConversionOptionSet::Output::Display);
+  conversion.addTo(command.parser());
   command.parser().addOption(kFps);
   command.parser().addOption(kLoop);
   if (const auto status = command.parse(arguments, console)) return *status;
@@ -61,6 +81,13 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   if (inputs.size() != 1)
     return command.usageError(console, inputs.isEmpty() ? QStringLiteral("no INPUT given")
                                                         : QStringLiteral("one INPUT only"));
+  QString problem;
+  const std::optional<convert::ConversionOptions> options =
+      conversion.read(command.parser(), problem);
+  if (!options) {
+    console.error(QStringLiteral("send: ") + problem);
+    return kExitUsage;
+  }
   std::optional<double> framesPerSecond;
   if (command.parser().isSet(kFps)) {
     framesPerSecond = parseFramesPerSecond(command.parser().value(kFps));
@@ -78,10 +105,14 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   }
 
   // The input is read before the bridge is opened: a bad file leaves the display alone.
-  const LoadedFrames loaded = loadFramesForSend(inputs.first());
-  if (loaded.status != kExitOk) {
-    console.error(loaded.error);
-    return loaded.status;
+  picture::Loaded loaded;
+  {
+    const MutedStandardError muted;
+    loaded = picture::loadFrames(inputs.first(), *options);
+  }
+  if (!loaded.ok()) {
+    console.error(loaded.failure->line());
+    return kExitFile;
   }
 
   int status = kExitOk;
@@ -89,8 +120,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   if (!session) return status;
   session->start();
   if (loaded.frames.size() == 1) {
-    std::copy(loaded.frames.front().bytes.begin(), loaded.frames.front().bytes.end(),
-              session->image().bytes().begin());
+    session->image().bytes() = loaded.frames.front().bytes;
     session->sendImage();
   } else {
     SystemFrameClock systemClock;
