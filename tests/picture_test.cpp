@@ -18,6 +18,7 @@
 
 #include "cli/console.h"
 #include "cli/convert_command.h"
+#include "recording_console.h"
 #include "convert/frame_formats.h"
 #include "convert/messages.h"
 #include "convert/picture_file.h"
@@ -36,25 +37,7 @@ using convert::Frame;
 using convert::FrameBytes;
 namespace text = convert::text;
 
-class RecordingConsole : public cli::Console {
- public:
-  void error(const QString& line) override { errors << line; }
-  void print(const QString& line) override { printed << line; }
-  bool writeOut(const QByteArray& bytes) override {
-    out += bytes;
-    return outWorks;
-  }
-  QByteArray readIn(qint64 count) override {
-    const QByteArray part = in.left(count);
-    in.remove(0, part.size());
-    return part;
-  }
-  QStringList errors;
-  QStringList printed;
-  QByteArray out;
-  QByteArray in;
-  bool outWorks = true;
-};
+using testing::RecordingConsole;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -347,7 +330,7 @@ TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
   for (const Case& c : cases) {
     EXPECT_EQ(convert(c.arguments), cli::kExitUsage) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(console.errors, QStringList{c.error}) << c.arguments.join(' ').toStdString();
-    EXPECT_TRUE(console.printed.isEmpty());
+    EXPECT_TRUE(console.lines.isEmpty());
     EXPECT_EQ(files(), before);
   }
 }
@@ -420,7 +403,7 @@ TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
   EXPECT_TRUE(read(QStringLiteral("9 lives.c")).contains("static const uint8_t _9_lives[1024]"));
 
   ASSERT_EQ(convert({QStringLiteral("--help")}), cli::kExitOk);
-  const QString help = console.printed.join('\n');
+  const QString help = console.lines.join('\n');
   EXPECT_TRUE(help.contains(QStringLiteral("convert [options] INPUT OUTPUT")))
       << help.toStdString();
   for (const char* option : {"--threshold", "--dither", "--invert", "--visible", "--name"}) {

@@ -16,7 +16,7 @@ class RecordingConsole : public cli::Console {
   void print(const QString& line) override { lines << line; }
   bool writeOut(const QByteArray& bytes) override {
     out += bytes;
-    return true;
+    return outWorks;
   }
   QByteArray readIn(qint64 count) override {
     if (onRead) onRead(reads);
@@ -32,6 +32,7 @@ class RecordingConsole : public cli::Console {
   QByteArray input;                    // what standard input holds
   int reads = 0;
   std::function<void(int)> onRead;     // runs before each read, with how many came before
+  bool outWorks = true;                // false: standard output refuses every write
 };
 
 }  // namespace dogs::testing

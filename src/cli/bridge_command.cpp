@@ -73,6 +73,20 @@ std::optional<double> parseFramesPerSecond(const QString& text) {
   return value;
 }
 
+const QCommandLineOption& framesPerSecondOption() {
+  static const QCommandLineOption option(QStringLiteral("fps"), QString(), QStringLiteral("n"));
+  return option;
+}
+
+std::optional<int> BridgeCommand::readFramesPerSecond(Console& console,
+                                                      std::optional<double>& framesPerSecond) {
+  if (!parser_.isSet(framesPerSecondOption())) return std::nullopt;
+  const QString text = parser_.value(framesPerSecondOption());
+  framesPerSecond = parseFramesPerSecond(text);
+  if (framesPerSecond) return std::nullopt;
+  return usageError(console, QStringLiteral("--fps %1: give a number above 0, at most 1000").arg(text));
+}
+
 std::optional<int> parseCount(const QString& text) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);

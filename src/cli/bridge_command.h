@@ -42,6 +42,8 @@ int usageError(Console& console, const QString& word, const QString& message);
 
 // Values of options; nothing when malformed.
 std::optional<double> parseFramesPerSecond(const QString& text);   // more than 0, at most 1000
+// The --fps option of the commands that pace frames.
+const QCommandLineOption& framesPerSecondOption();
 std::optional<int> parseCount(const QString& text);                // 0 or more
 
 class BridgeCommand {
@@ -52,6 +54,8 @@ class BridgeCommand {
   QCommandLineParser& parser() { return parser_; }
   // Parses, then checks and takes the bridge options.
   std::optional<int> parse(const QStringList& arguments, Console& console);
+  // --fps, when given and valid, into framesPerSecond; a usage error's status otherwise.
+  std::optional<int> readFramesPerSecond(Console& console, std::optional<double>& framesPerSecond);
   int usageError(Console& console, const QString& message) const {
     return cli::usageError(console, word_, message);
   }

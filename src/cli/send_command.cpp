@@ -37,7 +37,6 @@ const CommandHelp kHelp{
     "  --fps N              frames per second instead of the input's delays\n"
     "  --loop N             play the animation N times (default 1; 0: until interrupted)\n"};
 
-const QCommandLineOption kFps("fps", "", "n");
 const QCommandLineOption kLoop("loop", "", "n");
 
 using std::chrono::duration_cast;
@@ -74,7 +73,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   BridgeCommand command("send", kHelp, &parseErrorText);
   const ConversionOptionSet conversion(ConversionOptionSet::Output::Display);
   conversion.addTo(command.parser());
-  command.parser().addOption(kFps);
+  command.parser().addOption(framesPerSecondOption());
   command.parser().addOption(kLoop);
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList inputs = command.parser().positionalArguments();
@@ -89,12 +88,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
     return kExitUsage;
   }
   std::optional<double> framesPerSecond;
-  if (command.parser().isSet(kFps)) {
-    framesPerSecond = parseFramesPerSecond(command.parser().value(kFps));
-    if (!framesPerSecond)
-      return command.usageError(console, QStringLiteral("--fps %1: give a number above 0, at most 1000")
-                                             .arg(command.parser().value(kFps)));
-  }
+  if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
   int loops = 1;
   if (command.parser().isSet(kLoop)) {
     const auto count = parseCount(command.parser().value(kLoop));

@@ -19,26 +19,20 @@ const CommandHelp kHelp{
     "  --fps N              at most N frames per second (default: each frame as soon as\n"
     "                       the one before is out)\n"};
 
-const QCommandLineOption kFps("fps", "", "n");
 constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
 
 }  // namespace
 
 int runStream(const QStringList& arguments, Console& console, const CommandContext& context) {
   BridgeCommand command("stream", kHelp);
-  command.parser().addOption(kFps);
+  command.parser().addOption(framesPerSecondOption());
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usageError(
         console, QStringLiteral("unexpected argument %1").arg(command.parser().positionalArguments().first()));
   }
   std::optional<double> framesPerSecond;
-  if (command.parser().isSet(kFps)) {
-    framesPerSecond = parseFramesPerSecond(command.parser().value(kFps));
-    if (!framesPerSecond)
-      return command.usageError(console, QStringLiteral("--fps %1: give a number above 0, at most 1000")
-                                             .arg(command.parser().value(kFps)));
-  }
+  if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
 
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);
