@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMessageBox>
@@ -450,6 +451,86 @@ TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
   EXPECT_EQ(services->prompt("Dateinamen"), "");
   EXPECT_EQ(cancel.toStdString(), "Abbrechen");
   EXPECT_EQ(ok.toStdString(), "OK");
+}
+
+// The real save dialog: a name typed without an extension becomes another
+// file's name once the filter's extension is added; that file is not replaced
+// without asking. Each step answers the next modal dialog.
+TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfterAsking) {
+  QTemporaryDir dir;
+  const QString existing = dir.filePath("logo.png");
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+  }
+  auto services = makeDesktopServices(nullptr);
+  const QStringList filters = {"PNG-Bild (*.png)", "C-Quelltext (*.h *.c)"};
+  std::deque<std::function<void(QWidget*)>> steps;
+  std::vector<std::string> questions;
+  // Types the name and presses "Speichern" (the dialog's own accept(), which
+  // asks about an existing file under the typed name).
+  const auto typeName = [&dir](const char* name) {
+    return [&dir, name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(dir.filePath(name));
+      static_cast<QDialog*>(dialog)->accept();
+    };
+  };
+  const auto answer = [&](QMessageBox::StandardButton button) {
+    return [&questions, button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      questions.push_back(box->text().toStdString());
+      box->button(button)->click();
+    };
+  };
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (steps.empty()) {
+      ADD_FAILURE() << "an unexpected dialog: " << modal->metaObject()->className();
+      modal->close();
+      return;
+    }
+    const auto step = steps.front();
+    steps.pop_front();
+    step(modal);
+  });
+  driver.start(5);
+
+  // "No" leads back to the dialog, on the name with the extension; cancelling
+  // it there chooses nothing.
+  std::string proposed;
+  steps = {typeName("logo"), answer(QMessageBox::No), [&proposed](QWidget* modal) {
+             auto* dialog = qobject_cast<QFileDialog*>(modal);
+             ASSERT_NE(dialog, nullptr);
+             proposed = dialog->selectedFiles().value(0).toStdString();
+             dialog->reject();
+           }};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(), "");
+  EXPECT_TRUE(steps.empty());
+  const std::string question = QDir::toNativeSeparators(existing).toStdString() +
+                               " existiert bereits.\nSoll die Datei ersetzt werden?";
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+  EXPECT_EQ(proposed, existing.toStdString());
+
+  // "Yes" gives the name with the extension.
+  questions.clear();
+  steps = {typeName("logo"), answer(QMessageBox::Yes)};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(),
+            existing.toStdString());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+
+  // A name whose extension-added file does not exist is not asked about.
+  questions.clear();
+  steps = {typeName("neu")};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(),
+            dir.filePath("neu.png").toStdString());
+  EXPECT_TRUE(questions.empty());
 }
 
 TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
