@@ -13,8 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
+#include <thread>
 
 #include "fakes.h"
 #include "window/main_window.h"
@@ -290,6 +297,37 @@ TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas)
       << services.messages[0];
   EXPECT_EQ(session->image()[130], 0x02);
   EXPECT_EQ(at(250, 950), QColor(Qt::red));
+}
+
+// A pipe would hold the window until some program writes to it, a device such
+// as /dev/zero never ends: both are refused at once, as "Datei laden" does.
+TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
+  const QString pipe = dir.filePath("bild.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // Should the import open the pipe, this writer lets it go on (to an empty
+  // file) instead of leaving the test hanging.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  form.pressAt(250, 930);
+  for (const QString& path : {pipe, QStringLiteral("/dev/null")}) {
+    services.messages.clear();
+    drop(form, path);
+    ASSERT_EQ(services.messages.size(), 1U) << path.toStdString();
+    EXPECT_EQ(services.messages[0], "Bild laden fehlerhaft: " + path.toStdString() +
+                                        "\nKeine gewoehnliche Datei (Pipe, Geraet oder Socket)");
+    EXPECT_EQ(session->image()[130], 0x02) << path.toStdString();  // the editor as it was
+  }
+  done = true;
+  writer.join();
 }
 
 TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSame) {
