@@ -3,8 +3,12 @@
 // text, stream, convert) it runs that command on the command line, without a
 // display; otherwise it opens the window.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,18 @@
 #endif
 
 namespace {
+
+// A standard stream that the caller closed is held open on /dev/null, read
+// only: otherwise the next descriptor the program opens (Qt's event notifier,
+// a capture file) would take its number and be read or written as that
+// stream. Closed input then reads as empty; writing to closed output fails.
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY);  // the lowest free number: fd
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
 
 struct Options {
   QCommandLineOption simulate{
@@ -104,6 +120,7 @@ int runCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  holdClosedStandardStreams();
   // A file-size limit then fails the capture's write with EFBIG, which is
   // reported, instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -643,6 +643,16 @@ TEST_F(CommandLine, OutputFilesThatCannotBeWrittenGiveStatusThree) {
   console = RecordingConsole();
   EXPECT_EQ(run({"clear", "--simulate", "--screenshot", dir.filePath("missing/shot.png")}), cli::kExitFile);
   EXPECT_TRUE(errors().contains("cannot write the screenshot")) << errors().toStdString();
+
+  // A capture that fails in the middle: the command goes on to its end, says so
+  // once on one line, and its status tells the script that the file is cut short.
+  console = RecordingConsole();
+  const QString shot = dir.filePath("shot.png");
+  EXPECT_EQ(run({"text", "--simulate", "--capture", "/dev/full", "--screenshot", shot, "OK"}),
+            cli::kExitFile);
+  EXPECT_EQ(errors().toStdString(),
+            "Mitschnitt fehlerhaft: /dev/full: Kein Speicherplatz mehr frei");
+  EXPECT_FALSE(read(shot).isEmpty());  // written after the text, at the end
 }
 
 TEST_F(CommandLine, AFailedBridgeCallEndsTheCommandAtOnceWithItsMessageAndReason) {

@@ -2,6 +2,7 @@
 // standard input from a pipe, stopped by a signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -127,6 +128,27 @@ TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {
   const QString picture = file("picture.lcd", bytesOf({a}));
   EXPECT_EQ(run({"send", picture, "--simulate", "--screenshot", shot}), 0) << err.toStdString();
   EXPECT_TRUE(shows(shot, a));
+}
+
+// A standard stream closed by whoever started the program is not taken over by
+// the next descriptor the program opens (Qt's event notifier): closed input
+// reads as empty instead of waiting on the program's own descriptor, closed
+// output still fails.
+TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
+  struct Case {
+    int closed;
+    QStringList arguments;
+    int status;
+  };
+  const QString picture = file("picture.lcd", bytesOf({patterned(1)}));
+  for (const Case& c : {Case{0, {"stream", "--simulate"}, 0}, Case{1, {"convert", picture, "-"}, 3}}) {
+    process.setChildProcessModifier([fd = c.closed] { ::close(fd); });
+    EXPECT_EQ(run(c.arguments), c.status) << "closed: " << c.closed << " " << err.toStdString();
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished();
+    }
+  }
 }
 
 TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMessageBox>
@@ -12,8 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
+#include <thread>
 
 #include "fakes.h"
 #include "window/main_window.h"
@@ -291,6 +299,37 @@ TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas)
   EXPECT_EQ(at(250, 950), QColor(Qt::red));
 }
 
+// A pipe would hold the window until some program writes to it, a device such
+// as /dev/zero never ends: both are refused at once, as "Datei laden" does.
+TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
+  const QString pipe = dir.filePath("bild.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  // Should the import open the pipe, this writer lets it go on (to an empty
+  // file) instead of leaving the test hanging.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  form.pressAt(250, 930);
+  for (const QString& path : {pipe, QStringLiteral("/dev/null")}) {
+    services.messages.clear();
+    drop(form, path);
+    ASSERT_EQ(services.messages.size(), 1U) << path.toStdString();
+    EXPECT_EQ(services.messages[0], "Bild laden fehlerhaft: " + path.toStdString() +
+                                        "\nKeine gewoehnliche Datei (Pipe, Geraet oder Socket)");
+    EXPECT_EQ(session->image()[130], 0x02) << path.toStdString();  // the editor as it was
+  }
+  done = true;
+  writer.join();
+}
+
 TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSame) {
   // Shortcuts reach the active window only.
   form.show();
@@ -450,6 +489,86 @@ TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
   EXPECT_EQ(services->prompt("Dateinamen"), "");
   EXPECT_EQ(cancel.toStdString(), "Abbrechen");
   EXPECT_EQ(ok.toStdString(), "OK");
+}
+
+// The real save dialog: a name typed without an extension becomes another
+// file's name once the filter's extension is added; that file is not replaced
+// without asking. Each step answers the next modal dialog.
+TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfterAsking) {
+  QTemporaryDir dir;
+  const QString existing = dir.filePath("logo.png");
+  {
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old");
+  }
+  auto services = makeDesktopServices(nullptr);
+  const QStringList filters = {"PNG-Bild (*.png)", "C-Quelltext (*.h *.c)"};
+  std::deque<std::function<void(QWidget*)>> steps;
+  std::vector<std::string> questions;
+  // Types the name and presses "Speichern" (the dialog's own accept(), which
+  // asks about an existing file under the typed name).
+  const auto typeName = [&dir](const char* name) {
+    return [&dir, name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(dir.filePath(name));
+      static_cast<QDialog*>(dialog)->accept();
+    };
+  };
+  const auto answer = [&](QMessageBox::StandardButton button) {
+    return [&questions, button](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      questions.push_back(box->text().toStdString());
+      box->button(button)->click();
+    };
+  };
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (steps.empty()) {
+      ADD_FAILURE() << "an unexpected dialog: " << modal->metaObject()->className();
+      modal->close();
+      return;
+    }
+    const auto step = steps.front();
+    steps.pop_front();
+    step(modal);
+  });
+  driver.start(5);
+
+  // "No" leads back to the dialog, on the name with the extension; cancelling
+  // it there chooses nothing.
+  std::string proposed;
+  steps = {typeName("logo"), answer(QMessageBox::No), [&proposed](QWidget* modal) {
+             auto* dialog = qobject_cast<QFileDialog*>(modal);
+             ASSERT_NE(dialog, nullptr);
+             proposed = dialog->selectedFiles().value(0).toStdString();
+             dialog->reject();
+           }};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(), "");
+  EXPECT_TRUE(steps.empty());
+  const std::string question = QDir::toNativeSeparators(existing).toStdString() +
+                               " existiert bereits.\nSoll die Datei ersetzt werden?";
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+  EXPECT_EQ(proposed, existing.toStdString());
+
+  // "Yes" gives the name with the extension.
+  questions.clear();
+  steps = {typeName("logo"), answer(QMessageBox::Yes)};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(),
+            existing.toStdString());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(questions, std::vector<std::string>{question});
+
+  // A name whose extension-added file does not exist is not asked about.
+  questions.clear();
+  steps = {typeName("neu")};
+  EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(),
+            dir.filePath("neu.png").toStdString());
+  EXPECT_TRUE(questions.empty());
 }
 
 TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {

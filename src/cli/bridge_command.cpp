@@ -125,13 +125,22 @@ std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& c
 
 std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& context, Console& console,
                                                     int& status) {
+  std::unique_ptr<Session> session;
   try {
-    return std::make_unique<Session>(options_, context.hardware);
+    session = std::make_unique<Session>(options_, context.hardware);
   } catch (const SetupError& error) {
     console.error(QString::fromStdString(error.what()));
     status = kExitFile;
     return nullptr;
   }
+  // The command goes on, as the window does; its status says that the file is
+  // incomplete. The notice's reason, on a line of its own in the window, joins
+  // its first line here.
+  session->setNoticeHandler([this, &console](const std::string& message) {
+    noticed_ = true;
+    console.error(QString::fromStdString(message).replace(QLatin1Char('\n'), QStringLiteral(": ")));
+  });
+  return session;
 }
 
 int BridgeCommand::finish(Session& session, Console& console, int status) const {
@@ -147,7 +156,7 @@ int BridgeCommand::finish(Session& session, Console& console, int status) const 
       return kExitFile;
     }
   }
-  return status;
+  return status == kExitOk && noticed_ ? kExitFile : status;
 }
 
 }  // namespace dogs::cli

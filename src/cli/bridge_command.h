@@ -61,10 +61,12 @@ class BridgeCommand {
   }
 
   // The session for the options; null when it cannot be built (the reason is
-  // reported and `status` set).
+  // reported and `status` set). Its notices (a capture that could not be
+  // written) are reported as they come, one line each.
   std::unique_ptr<Session> openSession(const CommandContext& context, Console& console, int& status);
   // Closes the bridge (a failed close is reported; the status stays), then
-  // writes the screenshot when asked (a failure makes kExitFile).
+  // writes the screenshot when asked. A notice during the command or a failed
+  // screenshot makes kExitFile where the status was kExitOk.
   int finish(Session& session, Console& console, int status) const;
 
  private:
@@ -74,6 +76,7 @@ class BridgeCommand {
   QCommandLineParser parser_;
   SessionOptions options_;
   QString screenshotPath_;
+  bool noticed_ = false;  // a file the command was asked to write fell short
 };
 
 }  // namespace dogs::cli

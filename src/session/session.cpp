@@ -124,7 +124,13 @@ std::optional<std::string> Session::loadImage(const std::string& name) {
 }
 
 std::optional<std::string> Session::importPicture(const std::string& path) {
-  const picture::Loaded loaded = picture::loadFrames(QString::fromStdString(path));
+  const QString name = QString::fromStdString(path);
+  // Regular files only, as for image files: a pipe would hold the window until
+  // something writes to it, and a device such as /dev/zero would never end.
+  const LoadResult read = readRegularFile(name, -1);
+  const picture::Loaded loaded =
+      read.error ? picture::Loaded{{}, picture::Failure{read.error->path, read.error->reason}}
+                 : picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
   if (!loaded.ok()) {
     return "Bild laden fehlerhaft: " + loaded.failure->path.toStdString() + "\n" +
            loaded.failure->reason.toStdString();

@@ -74,8 +74,9 @@ class Session {
   std::optional<std::string> loadImage(const std::string& name);
 
   // Any picture (every format Qt reads, .lcd, C source) into Bildpuffer: its first
-  // frame with the default conversion. A failure leaves Bildpuffer unchanged and
-  // returns the message to show.
+  // frame with the default conversion. Regular files only: a pipe or a device is
+  // refused at once. A failure leaves Bildpuffer unchanged and returns the
+  // message to show.
   std::optional<std::string> importPicture(const std::string& path);
   // Bildpuffer to a picture or firmware file, the format from the extension
   // (.png, .pbm, .xbm, .lcd, .h, .c). The message to show on failure.

@@ -1,7 +1,9 @@
 #include "window/window_services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -34,14 +36,31 @@ class DesktopServices : public WindowServices {
 
   QString saveFileName(const QString& caption, const QStringList& filters) override {
     QString chosenFilter = filters.value(0);
-    const QString name = QFileDialog::getSaveFileName(
-        parent_, caption, QString(), filters.join(QStringLiteral(";;")), &chosenFilter);
-    return name.isEmpty() ? name : withFilterSuffix(name, chosenFilter, filters);
+    QString proposed;
+    for (;;) {
+      QString name = QFileDialog::getSaveFileName(
+          parent_, caption, proposed, filters.join(QStringLiteral(";;")), &chosenFilter);
+      if (name.isEmpty()) return name;
+      QString chosen = withFilterSuffix(name, chosenFilter, filters);
+      // The dialog asked before replacing the name as typed; a file that only
+      // the added extension names has not been asked about yet.
+      if (chosen == name || !QFileInfo::exists(chosen) || mayReplace(chosen)) return chosen;
+      proposed = chosen;  // "No": back to the dialog, as the dialog's own question does
+    }
   }
 
   void endProgram() override { QCoreApplication::exit(EXIT_FAILURE); }
 
  private:
+  bool mayReplace(const QString& path) {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationName,
+                    QStringLiteral("%1 existiert bereits.\nSoll die Datei ersetzt werden?")
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  }
+
   QWidget* parent_;
 };
 

@@ -23,7 +23,8 @@ class WindowServices {
   // Modal dialog to choose a file to open; empty on Cancel.
   virtual QString openFileName(const QString& caption, const QStringList& filters) = 0;
   // Modal dialog to choose a file to save, one filter per format; a name typed
-  // without an extension gets the chosen filter's. Empty on Cancel.
+  // without an extension gets the chosen filter's, and when that names an
+  // existing file the user is asked before it is replaced. Empty on Cancel.
   virtual QString saveFileName(const QString& caption, const QStringList& filters) = 0;
   // Ends the program with a failure status once the current event has unwound.
   virtual void endProgram() = 0;
