@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files/image_directory.h"
 #include "cli/command_line.h"
 #include "cli/std_console.h"
 #include "device/description.h"
+#include "files/image_directory.h"
 #include "session/session.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
@@ -41,20 +41,27 @@ void holdClosedStandardStreams() {
 
 struct Options {
   QCommandLineOption simulate{
-      "simulate", "Use a simulated bridge and display instead of the hardware; the picture is "
-                  "shown in the window \"Virtuelles Display\"."};
+      "simulate",
+      "Use a simulated bridge and display instead of the hardware; the picture is "
+      "shown in the window \"Virtuelles Display\"."};
   QCommandLineOption imageDirectory{
-      "image-dir", "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
-                   "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.", "dir"};
+      "image-dir",
+      "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
+      "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.",
+      "dir"};
   QCommandLineOption capture{
-      "capture", "Write every sample handed to the bridge to <file>, one byte per sample "
-                 "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
-                 "If writing to it fails, a message says so once and capturing stops; the "
-                 "display keeps working.", "file"};
+      "capture",
+      "Write every sample handed to the bridge to <file>, one byte per sample "
+      "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
+      "If writing to it fails, a message says so once and capturing stops; the "
+      "display keeps working.",
+      "file"};
   QCommandLineOption device{
-      "device", "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
-                "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
-                "Default: the first FTDI bridge.", "desc"};
+      "device",
+      "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
+      "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
+      "Default: the first FTDI bridge.",
+      "desc"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
@@ -90,7 +97,8 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     const QString previous = QString::fromLocal8Bit(argv[i - 1]);
-    const bool isValue = previous == "--capture" || previous == "--device" || previous == "--image-dir";
+    const bool isValue =
+        previous == "--capture" || previous == "--device" || previous == "--image-dir";
     if (!isValue && dogs::cli::isCommandWord(argument)) {
       return usageError(QStringLiteral("the command comes first: %1 %2 [options]")
                             .arg(dogs::kApplicationName, argument));
@@ -100,7 +108,8 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
     if (previous == "--device") device = argument;
     if ((argument.startsWith("--device=") || previous == "--device") &&
         !dogs::parseDeviceDescription(device.toStdString())) {
-      return usageError(QStringLiteral("--device %1: use %2").arg(device, dogs::kDeviceDescriptionForms));
+      return usageError(
+          QStringLiteral("--device %1: use %2").arg(device, dogs::kDeviceDescriptionForms));
     }
   }
   return std::nullopt;
@@ -154,8 +163,9 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
   // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
   if (!dogs::installGermanTranslations())
-    std::fprintf(stderr, "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
-                         "dialog buttons stay in English\n");
+    std::fprintf(stderr,
+                 "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
+                 "dialog buttons stay in English\n");
   parser.process(app);
   if (!parser.positionalArguments().isEmpty()) {
     return usageError(QStringLiteral("unknown command \"%1\"; see %2 --help")

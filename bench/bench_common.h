@@ -18,7 +18,10 @@ inline constexpr double kWireSamplesPerSecond = 614400.0;
 // Accepts every write and throws the bytes away.
 class DiscardingBridge : public Bridge {
  public:
-  Status open(int, DeviceHandle& handle) override { handle = 1; return Status::ok; }
+  Status open(int, DeviceHandle& handle) override {
+    handle = 1;
+    return Status::ok;
+  }
   Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
   Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
   Status write(DeviceHandle, Samples data, std::uint32_t& written) override {

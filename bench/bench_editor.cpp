@@ -26,7 +26,10 @@ void EditorAllLit(benchmark::State& state) {
 }  // namespace
 }  // namespace dogs::bench
 
-BENCHMARK(dogs::bench::EditorAllLit)->Name("EditorEinblenden + 8192 markers")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(dogs::bench::EditorAllLit)
+    ->Name("EditorEinblenden + 8192 markers")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -18,7 +18,8 @@ void runCommand(benchmark::State& state, Command command) {
   Textcursor cursor;
   TextWriter writer(link, cursor);
   Bildpuffer image;
-  for (std::size_t i = 0; i < image.bytes().size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37);
+  for (std::size_t i = 0; i < image.bytes().size(); ++i)
+    image[i] = static_cast<std::uint8_t>(i * 37);
   std::uint64_t perCommand = 0;
   for (auto _ : state) {
     const std::uint64_t before = bridge.samples;
@@ -56,7 +57,8 @@ void ModelDecoding(benchmark::State& state) {
   DiscardingBridge bridge;
   DisplayLink link(bridge);
   Bildpuffer image;
-  for (std::size_t i = 0; i < image.bytes().size(); ++i) image[i] = static_cast<std::uint8_t>(i * 37);
+  for (std::size_t i = 0; i < image.bytes().size(); ++i)
+    image[i] = static_cast<std::uint8_t>(i * 37);
   std::vector<std::uint8_t> samples;
   for (int page = 0; page < 8; ++page) {
     link.emptyBuffer();
@@ -64,7 +66,8 @@ void ModelDecoding(benchmark::State& state) {
     link.command(0x10);
     link.command(0x00);
     for (int column = 0; column < 128; ++column) link.data(image.byteAt(page, column));
-    samples.insert(samples.end(), link.encoder().Sendepuffer().begin(), link.encoder().Sendepuffer().end());
+    samples.insert(samples.end(), link.encoder().Sendepuffer().begin(),
+                   link.encoder().Sendepuffer().end());
   }
   ControllerModel model;
   for (auto _ : state) {
@@ -81,9 +84,21 @@ void ModelDecoding(benchmark::State& state) {
 }  // namespace
 }  // namespace dogs::bench
 
-BENCHMARK(dogs::bench::Bildschreiben_)->Name("Bildschreiben")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(dogs::bench::LCDloeschen_)->Name("LCDloeschen")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::Bildschreiben_)
+    ->Name("Bildschreiben")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::LCDloeschen_)
+    ->Name("LCDloeschen")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(dogs::bench::Start_)->Name("Start")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(dogs::bench::TextLine)->Name("Textzeile (16 Zeichen)")->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(dogs::bench::ModelDecoding)->Name("Display model decoding")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::TextLine)
+    ->Name("Textzeile (16 Zeichen)")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::ModelDecoding)
+    ->Name("Display model decoding")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) { return dogs::bench::runWithRatios(argc, argv, "wire"); }

@@ -36,7 +36,8 @@ void StreamFrames(benchmark::State& state) {
   Frame first{};
   for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i * 37);
   Frame second = first;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(changedPages * kColumns); ++i) second[i] ^= 0x5A;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(changedPages * kColumns); ++i)
+    second[i] ^= 0x5A;
 
   CountingBridge bridge;
   DisplayLink link(bridge);
@@ -62,7 +63,8 @@ class StreamReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.iterations == 0 || run.counters.count("samples") == 0) continue;
-      const double hostSeconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double hostSeconds =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       rows_.push_back({run.benchmark_name(), hostSeconds, run.counters.at("samples").value,
                        run.counters.at("writes").value});
     }
@@ -70,19 +72,22 @@ class StreamReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-36s %8s %6s %9s |%10s %8s %7s %7s |%10s %8s %7s %7s\n", "frame", "samples", "writes",
-                "host us", "wire ms", "host/", "fps", "of", "wire ms", "host/", "fps", "of");
-    std::printf("%-36s %8s %6s %9s |%10s %8s %7s %7s |%10s %8s %7s %7s\n", "", "", "", "", "@614400/s",
-                "wire", "", "limit", "@1000000/s", "wire", "", "limit");
+    std::printf("\n%-36s %8s %6s %9s |%10s %8s %7s %7s |%10s %8s %7s %7s\n", "frame", "samples",
+                "writes", "host us", "wire ms", "host/", "fps", "of", "wire ms", "host/", "fps",
+                "of");
+    std::printf("%-36s %8s %6s %9s |%10s %8s %7s %7s |%10s %8s %7s %7s\n", "", "", "", "",
+                "@614400/s", "wire", "", "limit", "@1000000/s", "wire", "", "limit");
     bool oneWrite = true;
     double worstRatio = 0;
     for (const Row& row : rows_) {
-      std::printf("%-36s %8.0f %6.2f %9.2f", row.name.c_str(), row.samples, row.writes, row.hostSeconds * 1e6);
+      std::printf("%-36s %8.0f %6.2f %9.2f", row.name.c_str(), row.samples, row.writes,
+                  row.hostSeconds * 1e6);
       for (const double rate : {kWireSamplesPerSecond, kUsbSamplesPerSecond}) {
         const double wire = row.samples / rate;
         const double ratio = row.hostSeconds / wire;
         const double fps = 1.0 / (row.hostSeconds + wire);
-        std::printf(" |%10.3f %7.3f%% %7.1f %6.2f%%", wire * 1e3, 100.0 * ratio, fps, 100.0 * fps * wire);
+        std::printf(" |%10.3f %7.3f%% %7.1f %6.2f%%", wire * 1e3, 100.0 * ratio, fps,
+                    100.0 * fps * wire);
         worstRatio = std::max(worstRatio, ratio);
       }
       std::printf("\n");
@@ -106,8 +111,16 @@ class StreamReporter : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace dogs::bench
 
-BENCHMARK(dogs::bench::StreamFrames)->Name("stream frame/all pages")->Arg(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(dogs::bench::StreamFrames)->Name("stream frame/one page")->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::StreamFrames)
+    ->Name("stream frame/all pages")
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(dogs::bench::StreamFrames)
+    ->Name("stream frame/one page")
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

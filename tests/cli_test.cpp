@@ -14,12 +14,12 @@
 
 #include "cli/command_line.h"
 #include "cli/screenshot.h"
+#include "convert/frame_formats.h"
+#include "convert/messages.h"
 #include "display/controller.h"
 #include "display/frame_stream.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
-#include "convert/frame_formats.h"
-#include "convert/messages.h"
 #include "fakes.h"
 #include "gif_builder.h"
 #include "image/frame_buffer.h"
@@ -40,7 +40,9 @@ class BorrowedBridge : public Bridge {
  public:
   explicit BorrowedBridge(Bridge& inner) : inner_(inner) {}
   Status open(int index, DeviceHandle& handle) override { return inner_.open(index, handle); }
-  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override { return inner_.setBaudRate(handle, baud); }
+  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
+    return inner_.setBaudRate(handle, baud);
+  }
   Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
     return inner_.setBitMode(handle, mask, mode);
   }
@@ -76,7 +78,8 @@ class FakeClock : public cli::FrameClock {
 
 Frame patterned(int seed) {
   Frame frame{};
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed) * 11);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed) * 11);
   return frame;
 }
 
@@ -114,7 +117,9 @@ QByteArray pictureFile(const Frame& frame, const char* format) {
   QImage image(128, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 128; ++x)
-      image.setPixel(x, y, (frame[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+      image.setPixel(
+          x, y,
+          (frame[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -127,7 +132,9 @@ Frame frameWhere(const std::function<bool(int x, int y)>& lit) {
   Frame frame{};
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 128; ++x)
-      if (lit(x, y)) frame[static_cast<std::size_t>((y / 8) * 128 + x)] |= static_cast<std::uint8_t>(1U << (y % 8));
+      if (lit(x, y))
+        frame[static_cast<std::size_t>((y / 8) * 128 + x)] |=
+            static_cast<std::uint8_t>(1U << (y % 8));
   return frame;
 }
 
@@ -152,7 +159,8 @@ struct CommandLine : ::testing::Test {
   }
   QString lcd(const QString& name, std::initializer_list<Frame> frames) {
     QByteArray bytes;
-    for (const Frame& frame : frames) bytes.append(reinterpret_cast<const char*>(frame.data()), 1024);
+    for (const Frame& frame : frames)
+      bytes.append(reinterpret_cast<const char*>(frame.data()), 1024);
     return write(name, bytes);
   }
   QByteArray read(const QString& path) {
@@ -207,7 +215,8 @@ TEST_P(Commands, MakeTheWindowsCallsAndWritesExactly) {
 TEST_P(Commands, SimulatedTheyCaptureTheSameSamplesAndTheScreenshotShowsTheModel) {
   const QString capture = dir.filePath("wire.bin");
   const QString screenshot = dir.filePath("shot.png");
-  ASSERT_EQ(run(arguments() << "--simulate" << "--capture" << capture << "--screenshot" << screenshot),
+  ASSERT_EQ(run(arguments() << "--simulate"
+                            << "--capture" << capture << "--screenshot" << screenshot),
             cli::kExitOk)
       << errors().toStdString();
   EXPECT_TRUE(bridge.calls.empty());  // the hardware was not asked
@@ -235,31 +244,43 @@ TEST_P(Commands, SimulatedTheyCaptureTheSameSamplesAndTheScreenshotShowsTheModel
   }
 }
 
-std::string commandName(const ::testing::TestParamInfo<CommandCase>& test) { return test.param.name; }
+std::string commandName(const ::testing::TestParamInfo<CommandCase>& test) {
+  return test.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Window, Commands,
     ::testing::Values(
-        CommandCase{"clear", {"clear"}, [](DisplayLink& link) {
+        CommandCase{"clear",
+                    {"clear"},
+                    [](DisplayLink& link) {
                       Start(link);
                       LCDloeschen(link);
                     }},
-        CommandCase{"send", {"send", "PICTURE"}, [](DisplayLink& link) {
+        CommandCase{"send",
+                    {"send", "PICTURE"},
+                    [](DisplayLink& link) {
                       Start(link);
                       Bildschreiben(link, kPicture);
                     }},
         // A picture, converted: black is lit, and 128 x 64 lands 1:1, hidden columns included.
-        CommandCase{"send_png", {"send", "PNG"}, [](DisplayLink& link) {
+        CommandCase{"send_png",
+                    {"send", "PNG"},
+                    [](DisplayLink& link) {
                       Start(link);
                       Bildschreiben(link, kPicture);
                     }},
-        CommandCase{"text", {"text", "HALLO 2026"}, [](DisplayLink& link) {
+        CommandCase{"text",
+                    {"text", "HALLO 2026"},
+                    [](DisplayLink& link) {
                       Start(link);
                       Textcursor cursor;
                       TextWriter(link, cursor).Textschreiben(U"HALLO 2026");
                     }},
         // Past the end of the first line, after a clear.
-        CommandCase{"text_clear", {"text", "--clear", "ABCDEFGHIJKLMNOPQRS"}, [](DisplayLink& link) {
+        CommandCase{"text_clear",
+                    {"text", "--clear", "ABCDEFGHIJKLMNOPQRS"},
+                    [](DisplayLink& link) {
                       Start(link);
                       LCDloeschen(link);
                       Textcursor cursor;
@@ -269,10 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CommandLine, APictureShowsItsOwnPixelsAndTheScreenshotIsTheSameEveryTime) {
   Frame frame{};
-  frame[0] = 0x01;            // (0, 0)
-  frame[101] = 0x80;          // (101, 7): the last visible column
-  frame[102] = 0xFF;          // column 102: in memory, not on the glass
-  frame[7 * 128 + 50] = 0x80; // (50, 63)
+  frame[0] = 0x01;             // (0, 0)
+  frame[101] = 0x80;           // (101, 7): the last visible column
+  frame[102] = 0xFF;           // column 102: in memory, not on the glass
+  frame[7 * 128 + 50] = 0x80;  // (50, 63)
   const QString picture = lcd("dots.lcd", {frame});
   const QString first = dir.filePath("first.png"), second = dir.filePath("second.png");
   ASSERT_EQ(run({"send", picture, "--simulate", "--screenshot", first}), cli::kExitOk);
@@ -323,14 +344,16 @@ TEST_F(CommandLine, AnAnimationSendsOnlyChangedPagesOneWriteAFrameAtTheFilesPace
   const RecordingBridge expected = streamed({kA, kB, kC});
   EXPECT_EQ(bridge.names(), expected.names());
   EXPECT_EQ(bridge.writes(), expected.writes());
-  ASSERT_EQ(bridge.writes().size(), 3U);                   // start-up, A whole, B's one page; C none
+  ASSERT_EQ(bridge.writes().size(), 3U);  // start-up, A whole, B's one page; C none
   EXPECT_EQ(bridge.writes()[1].size(), 8U * 131 * 24);
   EXPECT_EQ(bridge.writes()[2].size(), 131U * 24);
-  EXPECT_EQ(clock.waits, (std::vector<long long>{0, 100, 100}));  // 100 ms a frame, none after the last
+  EXPECT_EQ(clock.waits,
+            (std::vector<long long>{0, 100, 100}));  // 100 ms a frame, none after the last
 }
 
 TEST_F(CommandLine, FpsAndLoopSetThePaceAndTheRepeats) {
-  ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, kC}), "--fps", "25", "--loop", "2"}), cli::kExitOk);
+  ASSERT_EQ(run({"send", lcd("anim.lcd", {kA, kB, kC}), "--fps", "25", "--loop", "2"}),
+            cli::kExitOk);
   EXPECT_EQ(bridge.writes(), streamed({kA, kB, kC, kA, kB, kC}).writes());
   EXPECT_EQ(clock.waits, (std::vector<long long>{0, 40, 40, 40, 40, 40}));
   EXPECT_EQ(lastOf(bridge.names()), "close");
@@ -347,14 +370,16 @@ TEST_F(CommandLine, AStopEndsAnEndlessLoopOnTheLastFrameWithTheBridgeClosed) {
   // The same on the simulated display: it ends showing the last frame.
   clock = FakeClock();
   clock.stopAtWait = 5;
-  ASSERT_EQ(run({"send", dir.filePath("anim.lcd"), "--loop", "0", "--simulate", "--screenshot", screenshot}),
+  ASSERT_EQ(run({"send", dir.filePath("anim.lcd"), "--loop", "0", "--simulate", "--screenshot",
+                 screenshot}),
             cli::kExitOk);
   QImage image;
   ASSERT_TRUE(image.loadFromData(read(screenshot), "PNG"));
   Bildpuffer last;
   std::copy(d.begin(), d.end(), last.bytes().begin());
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 102; ++x) ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), last.lit(x, y)) << x << "," << y;
+    for (int x = 0; x < 102; ++x)
+      ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), last.lit(x, y)) << x << "," << y;
 }
 
 TEST_F(CommandLine, ASinglePictureIgnoresTheAnimationOptions) {
@@ -377,7 +402,8 @@ RecordingBridge shownAlone(const Frame& frame) {
 }
 
 TEST_F(CommandLine, EveryInputConvertReadsShowsTheSamePicture) {
-  const std::string cSource = convert::cSourceData(std::vector{convert::Frame{kPicture}}, "picture", true);
+  const std::string cSource =
+      convert::cSourceData(std::vector{convert::Frame{kPicture}}, "picture", true);
   std::vector<std::pair<QString, QByteArray>> inputs = {
       {"picture.lcd", QByteArray(reinterpret_cast<const char*>(kPicture.data()), 1024)},
       {"picture.h", QByteArray::fromStdString(cSource)},
@@ -391,14 +417,17 @@ TEST_F(CommandLine, EveryInputConvertReadsShowsTheSamePicture) {
   };
   std::vector<int> pixels;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x) pixels.push_back((kPicture[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? 0 : 1);
-  inputs.emplace_back("picture.gif", QByteArray::fromStdString(testing::gif(128, 64, {{pixels, 10}})));
+    for (int x = 0; x < 128; ++x)
+      pixels.push_back((kPicture[(y / 8) * 128 + x] >> (y % 8) & 1) != 0 ? 0 : 1);
+  inputs.emplace_back("picture.gif",
+                      QByteArray::fromStdString(testing::gif(128, 64, {{pixels, 10}})));
 
   const RecordingBridge expected = shownAlone(kPicture);
   for (const auto& [name, contents] : inputs) {
     bridge = RecordingBridge();
     console = RecordingConsole();
-    EXPECT_EQ(run({"send", write(name, contents)}), cli::kExitOk) << name.toStdString() << ": " << errors().toStdString();
+    EXPECT_EQ(run({"send", write(name, contents)}), cli::kExitOk)
+        << name.toStdString() << ": " << errors().toStdString();
     EXPECT_EQ(bridge.writes(), expected.writes()) << name.toStdString();
     EXPECT_EQ(lastOf(bridge.names()), "close") << name.toStdString();
   }
@@ -421,7 +450,8 @@ TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
   struct Case {
     QString input;
     QStringList options;
-    std::function<bool(int x, int y)> lit;  // null: only as convert gives it, which differs from plain
+    std::function<bool(int x, int y)>
+        lit;  // null: only as convert gives it, which differs from plain
   };
   const Frame plain = frameWhere([&](int x, int y) { return grey(x, y) < 128; });
   const Case cases[] = {
@@ -433,13 +463,15 @@ TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
       {picture, {"--dither", "floyd-steinberg"}, nullptr},
       {picture, {"--dither", "bayer4", "--invert"}, nullptr},
       // Display bits take invert and visible; threshold and dither leave them alone.
-      {bits, {"--invert", "--visible", "--threshold", "10", "--dither", "atkinson"},
+      {bits,
+       {"--invert", "--visible", "--threshold", "10", "--dither", "atkinson"},
        [](int x, int y) { return x < 102 && (kPicture[(y / 8) * 128 + x] >> (y % 8) & 1) == 0; }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.options.join(' ').toStdString());
     console = RecordingConsole();
-    ASSERT_EQ(run(QStringList{"convert", test.input, "-"} + test.options), cli::kExitOk) << errors().toStdString();
+    ASSERT_EQ(run(QStringList{"convert", test.input, "-"} + test.options), cli::kExitOk)
+        << errors().toStdString();
     ASSERT_EQ(console.out.size(), 1024);
     Frame converted{};
     std::copy(console.out.begin(), console.out.end(), converted.begin());
@@ -451,7 +483,8 @@ TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
 
     bridge = RecordingBridge();
     console = RecordingConsole();
-    ASSERT_EQ(run(QStringList{"send", test.input} + test.options), cli::kExitOk) << errors().toStdString();
+    ASSERT_EQ(run(QStringList{"send", test.input} + test.options), cli::kExitOk)
+        << errors().toStdString();
     EXPECT_EQ(bridge.writes(), shownAlone(converted).writes());
   }
 }
@@ -462,9 +495,13 @@ TEST_F(CommandLine, AnAnimatedGifPlaysItsFramesWithTheirOwnDelays) {
   const std::vector<int> two(16, 0);
   std::vector<int> three(16, 1);
   three.back() = 0;
-  const QString anim = write("anim.gif", QByteArray::fromStdString(testing::gif(8, 2, {{one, 5}, {two, -1}, {three, 20}})));
+  const QString anim =
+      write("anim.gif",
+            QByteArray::fromStdString(testing::gif(8, 2, {{one, 5}, {two, -1}, {three, 20}})));
   const auto frameOf = [](const std::vector<int>& pixels) {
-    return frameWhere([&](int x, int y) { return x < 8 && y < 2 && pixels[static_cast<std::size_t>(y * 8 + x)] == 0; });
+    return frameWhere([&](int x, int y) {
+      return x < 8 && y < 2 && pixels[static_cast<std::size_t>(y * 8 + x)] == 0;
+    });
   };
   const Frame a = frameOf(one), b = frameOf(two), c = frameOf(three);
 
@@ -509,7 +546,8 @@ TEST_F(CommandLine, AShortLastFrameIsAnInputErrorAfterTheFramesBeforeItAreShown)
   Bildpuffer shown;
   std::copy(kB.begin(), kB.end(), shown.bytes().begin());
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 102; ++x) ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), shown.lit(x, y)) << x << "," << y;
+    for (int x = 0; x < 102; ++x)
+      ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), shown.lit(x, y)) << x << "," << y;
 
   console = RecordingConsole();
   console.input = framesBytes({kA}) + QByteArray(1, '\0');
@@ -531,7 +569,8 @@ TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {
 // ---- options that reach the bridge
 
 TEST_F(CommandLine, DeviceAndBaudReachTheSessionWindowDefaultsOtherwise) {
-  ASSERT_EQ(run({"clear", "--device", "s:0x0403:0x6001:A10KZP5Q", "--baud", "115200"}), cli::kExitOk);
+  ASSERT_EQ(run({"clear", "--device", "s:0x0403:0x6001:A10KZP5Q", "--baud", "115200"}),
+            cli::kExitOk);
   EXPECT_EQ(asked.device, "s:0x0403:0x6001:A10KZP5Q");
   EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{115200});
   bridge = RecordingBridge();
@@ -548,7 +587,9 @@ struct UsageCase {
   bool alone = false;     // and the only line
 };
 
-void PrintTo(const UsageCase& test, std::ostream* out) { *out << test.arguments.join(' ').toStdString(); }
+void PrintTo(const UsageCase& test, std::ostream* out) {
+  *out << test.arguments.join(' ').toStdString();
+}
 
 class UsageErrors : public CommandLine, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -557,7 +598,8 @@ TEST_P(UsageErrors, EndWithStatusTwoBeforeTheBridgeIsTouched) {
   arguments.replaceInStrings("PICTURE", lcd("picture.lcd", {kA}));
   EXPECT_EQ(run(arguments), cli::kExitUsage) << arguments.join(' ').toStdString();
   ASSERT_FALSE(console.errors.isEmpty());
-  EXPECT_TRUE(console.errors.first().contains(GetParam().says)) << console.errors.first().toStdString();
+  EXPECT_TRUE(console.errors.first().contains(GetParam().says))
+      << console.errors.first().toStdString();
   if (GetParam().alone) {
     EXPECT_EQ(console.errors.size(), 1) << errors().toStdString();
   }
@@ -567,29 +609,38 @@ TEST_P(UsageErrors, EndWithStatusTwoBeforeTheBridgeIsTouched) {
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
     ::testing::Values(
-        UsageCase{{}, "unknown command \"\""}, UsageCase{{"frobnicate"}, "unknown command \"frobnicate\""},
+        UsageCase{{}, "unknown command \"\""},
+        UsageCase{{"frobnicate"}, "unknown command \"frobnicate\""},
         UsageCase{{"--simulate"}, "unknown command \"--simulate\""},
         UsageCase{{"clear", "--bogus"}, "clear: Unknown option 'bogus'"},
-        UsageCase{{"clear", "now"}, "unexpected argument now"}, UsageCase{{"list", "all"}, "unexpected argument all"},
-        UsageCase{{"send"}, "no INPUT"}, UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
+        UsageCase{{"clear", "now"}, "unexpected argument now"},
+        UsageCase{{"list", "all"}, "unexpected argument all"}, UsageCase{{"send"}, "no INPUT"},
+        UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
         // The conversion options, in convert's words and one line as convert says them.
         UsageCase{{"send", "PICTURE", "--bogus"}, "send: unbekannte Option --bogus", true},
         UsageCase{{"send", "PICTURE", "--name", "logo"}, "send: unbekannte Option --name", true},
         UsageCase{{"send", "PICTURE", "--threshold", "300"},
-                  "send: --threshold 300: erwartet eine ganze Zahl von 0 bis 255", true},
+                  "send: --threshold 300: erwartet eine ganze Zahl von 0 bis 255",
+                  true},
         UsageCase{{"send", "PICTURE", "--threshold"}, "send: Wert fehlt nach --threshold", true},
-        UsageCase{{"send", "PICTURE", "--dither", "floyd"}, "send: --dither floyd: unbekanntes Verfahren", true},
-        UsageCase{{"send", "PICTURE", "--invert=1"}, "send: Option --invert nimmt keinen Wert", true},
+        UsageCase{{"send", "PICTURE", "--dither", "floyd"},
+                  "send: --dither floyd: unbekanntes Verfahren",
+                  true},
+        UsageCase{
+            {"send", "PICTURE", "--invert=1"}, "send: Option --invert nimmt keinen Wert", true},
         UsageCase{{"send", "PICTURE", "--fps", "0"}, "--fps 0"},
         UsageCase{{"send", "PICTURE", "--fps", "fast"}, "--fps fast"},
         UsageCase{{"send", "PICTURE", "--fps", "1001"}, "--fps 1001"},
         UsageCase{{"send", "PICTURE", "--loop", "-1"}, "--loop -1"},
-        UsageCase{{"send", "PICTURE", "--loop", "x"}, "--loop x"},
-        UsageCase{{"text"}, "no TEXT"}, UsageCase{{"text", "A", "B"}, "one TEXT only"},
-        UsageCase{{"stream", "--fps"}, "Missing value after '--fps'"}, UsageCase{{"stream", "-"}, "unexpected argument -"},
-        UsageCase{{"clear", "--device", "0403:6001"},
-                  "--device 0403:6001: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL"},
-        UsageCase{{"clear", "--baud", "fast"}, "--baud fast"}, UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600"},
+        UsageCase{{"send", "PICTURE", "--loop", "x"}, "--loop x"}, UsageCase{{"text"}, "no TEXT"},
+        UsageCase{{"text", "A", "B"}, "one TEXT only"},
+        UsageCase{{"stream", "--fps"}, "Missing value after '--fps'"},
+        UsageCase{{"stream", "-"}, "unexpected argument -"},
+        UsageCase{
+            {"clear", "--device", "0403:6001"},
+            "--device 0403:6001: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL"},
+        UsageCase{{"clear", "--baud", "fast"}, "--baud fast"},
+        UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600"},
         UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"}));
 
 struct FileCase {
@@ -617,31 +668,35 @@ const QByteArray kHalfAPng = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputFileErrors,
-    ::testing::Values(FileCase{"in.lcd", QByteArray(), convert::text::kFileMissing},
-                      FileCase{"in.png", QByteArray(), convert::text::kFileMissing},
-                      FileCase{"in.lcd", QByteArray(""), convert::text::kEmptyFile},
-                      FileCase{"in.png", QByteArray(""), convert::text::kEmptyFile},
-                      FileCase{"in.lcd", QByteArray(1500, 'x'), convert::text::lcdSize(1500)},
-                      FileCase{"in.lcd", QByteArray(1023, 'x'), convert::text::lcdSize(1023)},
-                      FileCase{"notes.png", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
-                      FileCase{"notes.txt", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
-                      FileCase{"half.png", kHalfAPng, convert::text::kPictureDamaged},
-                      FileCase{"logo.h", "const unsigned char logo[] = {1, 2, 3};\n",
-                               convert::text::numberCount(3)}));
+    ::testing::Values(
+        FileCase{"in.lcd", QByteArray(), convert::text::kFileMissing},
+        FileCase{"in.png", QByteArray(), convert::text::kFileMissing},
+        FileCase{"in.lcd", QByteArray(""), convert::text::kEmptyFile},
+        FileCase{"in.png", QByteArray(""), convert::text::kEmptyFile},
+        FileCase{"in.lcd", QByteArray(1500, 'x'), convert::text::lcdSize(1500)},
+        FileCase{"in.lcd", QByteArray(1023, 'x'), convert::text::lcdSize(1023)},
+        FileCase{"notes.png", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
+        FileCase{"notes.txt", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
+        FileCase{"half.png", kHalfAPng, convert::text::kPictureDamaged},
+        FileCase{"logo.h", "const unsigned char logo[] = {1, 2, 3};\n",
+                 convert::text::numberCount(3)}));
 
 TEST_F(CommandLine, ADirectoryAsInputIsAFileError) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
   EXPECT_EQ(run({"send", dir.filePath("folder.png")}), cli::kExitFile);
-  EXPECT_EQ(console.errors, QStringList{dir.filePath("folder.png") + ": " + convert::text::kIsDirectory});
+  EXPECT_EQ(console.errors,
+            QStringList{dir.filePath("folder.png") + ": " + convert::text::kIsDirectory});
   EXPECT_TRUE(bridge.calls.empty());
 }
 
 TEST_F(CommandLine, OutputFilesThatCannotBeWrittenGiveStatusThree) {
-  EXPECT_EQ(run({"clear", "--simulate", "--capture", dir.filePath("missing/wire.bin")}), cli::kExitFile);
+  EXPECT_EQ(run({"clear", "--simulate", "--capture", dir.filePath("missing/wire.bin")}),
+            cli::kExitFile);
   EXPECT_TRUE(errors().contains("cannot create capture file")) << errors().toStdString();
 
   console = RecordingConsole();
-  EXPECT_EQ(run({"clear", "--simulate", "--screenshot", dir.filePath("missing/shot.png")}), cli::kExitFile);
+  EXPECT_EQ(run({"clear", "--simulate", "--screenshot", dir.filePath("missing/shot.png")}),
+            cli::kExitFile);
   EXPECT_TRUE(errors().contains("cannot write the screenshot")) << errors().toStdString();
 
   // A capture that fails in the middle: the command goes on to its end, says so
@@ -659,7 +714,8 @@ TEST_F(CommandLine, AFailedBridgeCallEndsTheCommandAtOnceWithItsMessageAndReason
   bridge.reason = "usb bulk write failed (-1)";
   bridge.refuse("write", 6);  // inside the picture: page 1's column address
   EXPECT_EQ(run({"send", lcd("picture.lcd", {kA})}), cli::kExitBridge);
-  EXPECT_EQ(console.errors, (QStringList{"Schreiben fehlerhaft", "write: usb bulk write failed (-1)"}));
+  EXPECT_EQ(console.errors,
+            (QStringList{"Schreiben fehlerhaft", "write: usb bulk write failed (-1)"}));
   EXPECT_EQ(bridge.writes().size(), 6U);
   EXPECT_EQ(lastOf(bridge.names()), "write");  // no later write, no close
 
@@ -669,8 +725,9 @@ TEST_F(CommandLine, AFailedBridgeCallEndsTheCommandAtOnceWithItsMessageAndReason
   console = RecordingConsole();
   console.input = framesBytes({kA});
   EXPECT_EQ(run({"stream"}), cli::kExitBridge);
-  EXPECT_EQ(console.errors,
-            (QStringList{"Open failed", "open: no FTDI bridge found (is it plugged in? see lsusb)"}));
+  EXPECT_EQ(
+      console.errors,
+      (QStringList{"Open failed", "open: no FTDI bridge found (is it plugged in? see lsusb)"}));
   EXPECT_EQ(bridge.names(), std::vector<std::string>{"open"});
 }
 
@@ -694,13 +751,16 @@ TEST_F(CommandLine, ListPrintsEachBridgeWithItsPlaceIdsAndStringsOrWhyNot) {
   listing = [] {
     BridgeListing result;
     result.bridges.push_back({0, 1, 3, 0x0403, 0x6001, "FTDI", "FT232R USB UART", "B20QRT7X", ""});
-    result.bridges.push_back({1, 2, 17, 0x0403, 0x6015, "", "", "", "no permission to open the bridge: install the udev rule, see README"});
+    result.bridges.push_back(
+        {1, 2, 17, 0x0403, 0x6015, "", "", "",
+         "no permission to open the bridge: install the udev rule, see README"});
     return result;
   };
   EXPECT_EQ(run({"list"}), cli::kExitOk);
   EXPECT_EQ(console.lines,
             (QStringList{R"(0 d:001/003 0x0403:0x6001 "FTDI" "FT232R USB UART" "B20QRT7X")",
-                         "1 d:002/017 0x0403:0x6015 no permission to open the bridge: install the udev rule, see README"}));
+                         "1 d:002/017 0x0403:0x6015 no permission to open the bridge: install the "
+                         "udev rule, see README"}));
   EXPECT_TRUE(console.errors.isEmpty());
 }
 
@@ -711,7 +771,9 @@ TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
   EXPECT_TRUE(console.lines.isEmpty());
 
   console = RecordingConsole();
-  listing = [] { return BridgeListing{{}, "cannot search the USB buses: libusb_init() failed (-3)"}; };
+  listing = [] {
+    return BridgeListing{{}, "cannot search the USB buses: libusb_init() failed (-3)"};
+  };
   EXPECT_EQ(run({"list"}), cli::kExitBridge);
   EXPECT_EQ(console.errors, QStringList{"cannot search the USB buses: libusb_init() failed (-3)"});
 
@@ -724,18 +786,26 @@ TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
-  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT",
-                           "--device DESC", "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
+  for (const char* word :
+       {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT",
+        "--device DESC", "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
     EXPECT_TRUE(overview.contains(word)) << word;
 
-  for (const auto& [word, option] : std::vector<std::pair<const char*, const char*>>{
-           {"list", "--help"}, {"clear", "--device"}, {"send", "--loop"}, {"send", "--threshold N"},
-           {"send", "--dither MODE"}, {"send", "--invert"}, {"send", "--visible"}, {"text", "--clear"},
-           {"stream", "--fps"}}) {
+  for (const auto& [word, option] :
+       std::vector<std::pair<const char*, const char*>>{{"list", "--help"},
+                                                        {"clear", "--device"},
+                                                        {"send", "--loop"},
+                                                        {"send", "--threshold N"},
+                                                        {"send", "--dither MODE"},
+                                                        {"send", "--invert"},
+                                                        {"send", "--visible"},
+                                                        {"text", "--clear"},
+                                                        {"stream", "--fps"}}) {
     console = RecordingConsole();
     EXPECT_EQ(run({word, "--help"}), cli::kExitOk) << word;
     const QString help = console.lines.join('\n');
-    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: dogs102-usb %1").arg(word))) << help.toStdString();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: dogs102-usb %1").arg(word)))
+        << help.toStdString();
     EXPECT_TRUE(help.contains(option)) << word << ": " << option;
   }
   EXPECT_TRUE(bridge.calls.empty());

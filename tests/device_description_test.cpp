@@ -13,7 +13,8 @@ struct DescriptionCase {
 };
 
 void PrintTo(const DescriptionCase& test, std::ostream* out) {
-  *out << '"' << test.text << "\" -> " << (test.forLibftdi != nullptr ? test.forLibftdi : "refused");
+  *out << '"' << test.text << "\" -> "
+       << (test.forLibftdi != nullptr ? test.forLibftdi : "refused");
 }
 
 class DeviceDescriptions : public ::testing::TestWithParam<DescriptionCase> {};
@@ -37,22 +38,24 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"d:0x3/0x7f", "d:3/127"}, DescriptionCase{"d:255/127", "d:255/127"},
         DescriptionCase{"d:0/2", nullptr}, DescriptionCase{"d:1/0", nullptr},
         DescriptionCase{"d:256/2", nullptr}, DescriptionCase{"d:1/128", nullptr},
-        DescriptionCase{"d:1", nullptr}, DescriptionCase{"d:1/", nullptr}, DescriptionCase{"d:/2", nullptr},
-        DescriptionCase{"d:1/2/3", nullptr}, DescriptionCase{"d:1/2 ", nullptr},
-        DescriptionCase{"d:-1/2", nullptr}, DescriptionCase{"d:+1/2", nullptr},
+        DescriptionCase{"d:1", nullptr}, DescriptionCase{"d:1/", nullptr},
+        DescriptionCase{"d:/2", nullptr}, DescriptionCase{"d:1/2/3", nullptr},
+        DescriptionCase{"d:1/2 ", nullptr}, DescriptionCase{"d:-1/2", nullptr},
+        DescriptionCase{"d:+1/2", nullptr},
         // Vendor and product, optionally which of several.
         DescriptionCase{"i:0x0403:0x6001", "i:0x0403:0x6001:0"},
         DescriptionCase{"i:1027:24577", "i:0x0403:0x6001:0"},
         DescriptionCase{"i:0X0403:0XABcd:2", "i:0x0403:0xabcd:2"},
-        DescriptionCase{"i:0403:6001", "i:0x0193:0x1771:0"},  // no 0x: decimal, not octal as in libftdi
+        DescriptionCase{"i:0403:6001",
+                        "i:0x0193:0x1771:0"},  // no 0x: decimal, not octal as in libftdi
         DescriptionCase{"i:0x0403:0x6001:0x10", "i:0x0403:0x6001:16"},
-        DescriptionCase{"i:0xFFFF:0", "i:0xffff:0x0000:0"},
-        DescriptionCase{"i:0x10000:1", nullptr}, DescriptionCase{"i:65536:1", nullptr},
-        DescriptionCase{"i:0x0403", nullptr}, DescriptionCase{"i:0x0403:", nullptr},
-        DescriptionCase{"i::0x6001", nullptr}, DescriptionCase{"i:0x:0x6001", nullptr},
-        DescriptionCase{"i:0xg1:1", nullptr}, DescriptionCase{"i:1:2:", nullptr},
-        DescriptionCase{"i:1:2:x", nullptr}, DescriptionCase{"i:1:2:3:4", nullptr},
-        DescriptionCase{"i:1:2:-1", nullptr}, DescriptionCase{"i:1:2:99999999999", nullptr},
+        DescriptionCase{"i:0xFFFF:0", "i:0xffff:0x0000:0"}, DescriptionCase{"i:0x10000:1", nullptr},
+        DescriptionCase{"i:65536:1", nullptr}, DescriptionCase{"i:0x0403", nullptr},
+        DescriptionCase{"i:0x0403:", nullptr}, DescriptionCase{"i::0x6001", nullptr},
+        DescriptionCase{"i:0x:0x6001", nullptr}, DescriptionCase{"i:0xg1:1", nullptr},
+        DescriptionCase{"i:1:2:", nullptr}, DescriptionCase{"i:1:2:x", nullptr},
+        DescriptionCase{"i:1:2:3:4", nullptr}, DescriptionCase{"i:1:2:-1", nullptr},
+        DescriptionCase{"i:1:2:99999999999", nullptr},
         // Vendor, product and serial number: the rest of the string, colons and all.
         DescriptionCase{"s:0x0403:0x6001:A10KZP5Q", "s:0x0403:0x6001:A10KZP5Q"},
         DescriptionCase{"s:1027:24577:AB:CD", "s:0x0403:0x6001:AB:CD"},

@@ -30,8 +30,9 @@ struct Control {
 };
 
 inline const Control kReset{0x40, 0x00, 0x0000, 0x0001};
-inline const Control kBaud9600{0x40, 0x03, 0x4138, 0x0000};   // set by libftdi inside open
-inline const Control kBaud38400{0x40, 0x03, 0xC04E, 0x0000};  // before bit-bang: the chip runs at 38,400
+inline const Control kBaud9600{0x40, 0x03, 0x4138, 0x0000};  // set by libftdi inside open
+inline const Control kBaud38400{0x40, 0x03, 0xC04E,
+                                0x0000};  // before bit-bang: the chip runs at 38,400
 inline const Control kBitbangAllOutputs{0x40, 0x0B, 0x01FF, 0x0001};
 
 // Where a bridge sits on bus 1 and what its string descriptors say.
@@ -143,33 +144,34 @@ class EmulatedFt232r {
  private:
   std::string record() const {
     char text[1024];
-    std::snprintf(text, sizeof(text),
-                  "P: /devices/pci0000:00/0000:00:14.0/usb1/%s\n"
-                  "N: bus/usb/001/%03d\n"
-                  "E: SUBSYSTEM=usb\n"
-                  "E: DEVTYPE=usb_device\n"
-                  "E: DEVNAME=/dev/bus/usb/001/%03d\n"
-                  "E: BUSNUM=001\n"
-                  "E: DEVNUM=%03d\n"
-                  "E: MAJOR=189\n"
-                  "E: MINOR=%d\n"
-                  "A: busnum=1\\n\n"
-                  "A: devnum=%d\\n\n"
-                  "A: speed=12\\n\n"
-                  "A: dev=189:%d\n"
-                  "A: idVendor=0403\n"
-                  "A: idProduct=6001\n"
-                  "A: bcdDevice=0600\n"
-                  "A: bConfigurationValue=1\\n\n"
-                  "A: bNumConfigurations=1\n"
-                  // Device descriptor (strings 1, 2, 3: manufacturer, product,
-                  // serial, or 0: no serial), one configuration, interface 0
-                  // with bulk IN 0x81 and bulk OUT 0x02 of 64 bytes.
-                  "H: descriptors=12010002000000080304016000060102%s0109022000010100802D0904000002FFFFFF02"
-                  "0705810240000007050202400000\n",
-                  identity_.port, identity_.address, identity_.address, identity_.address,
-                  identity_.address - 1, identity_.address, identity_.address - 1,
-                  identity_.serial != nullptr ? "03" : "00");
+    std::snprintf(
+        text, sizeof(text),
+        "P: /devices/pci0000:00/0000:00:14.0/usb1/%s\n"
+        "N: bus/usb/001/%03d\n"
+        "E: SUBSYSTEM=usb\n"
+        "E: DEVTYPE=usb_device\n"
+        "E: DEVNAME=/dev/bus/usb/001/%03d\n"
+        "E: BUSNUM=001\n"
+        "E: DEVNUM=%03d\n"
+        "E: MAJOR=189\n"
+        "E: MINOR=%d\n"
+        "A: busnum=1\\n\n"
+        "A: devnum=%d\\n\n"
+        "A: speed=12\\n\n"
+        "A: dev=189:%d\n"
+        "A: idVendor=0403\n"
+        "A: idProduct=6001\n"
+        "A: bcdDevice=0600\n"
+        "A: bConfigurationValue=1\\n\n"
+        "A: bNumConfigurations=1\n"
+        // Device descriptor (strings 1, 2, 3: manufacturer, product,
+        // serial, or 0: no serial), one configuration, interface 0
+        // with bulk IN 0x81 and bulk OUT 0x02 of 64 bytes.
+        "H: descriptors=12010002000000080304016000060102%s0109022000010100802D0904000002FFFFFF02"
+        "0705810240000007050202400000\n",
+        identity_.port, identity_.address, identity_.address, identity_.address,
+        identity_.address - 1, identity_.address, identity_.address - 1,
+        identity_.serial != nullptr ? "03" : "00");
     return text;
   }
 
@@ -210,7 +212,8 @@ class EmulatedFt232r {
         return TRUE;
       }
       case USBDEVFS_IOCTL: {
-        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_ioctl), nullptr);
+        UMockdevIoctlData* data =
+            umockdev_ioctl_data_resolve(arg, 0, sizeof(usbdevfs_ioctl), nullptr);
         const int code = reinterpret_cast<usbdevfs_ioctl*>(data->data)->ioctl_code;
         umockdev_ioctl_data_unref(data);
         if (code == static_cast<int>(USBDEVFS_DISCONNECT) && driver_.empty()) {
@@ -268,7 +271,8 @@ class EmulatedFt232r {
   // A string descriptor: length, type 3, the text in UTF-16LE (ASCII here).
   static std::vector<std::uint8_t> stringDescriptor(const char* text) {
     std::vector<std::uint8_t> out{0, 0x03};
-    for (const char* c = text; *c != '\0'; ++c) out.insert(out.end(), {static_cast<std::uint8_t>(*c), 0});
+    for (const char* c = text; *c != '\0'; ++c)
+      out.insert(out.end(), {static_cast<std::uint8_t>(*c), 0});
     out[0] = static_cast<std::uint8_t>(out.size());
     return out;
   }
@@ -278,14 +282,21 @@ class EmulatedFt232r {
   int answerStringRequest(std::uint16_t value, std::uint16_t length, std::uint8_t* data) {
     std::vector<std::uint8_t> descriptor;
     switch (value & 0xFF) {
-      case 0: descriptor = {4, 0x03, 0x09, 0x04}; break;
-      case 1: descriptor = stringDescriptor(identity_.manufacturer); break;
-      case 2: descriptor = stringDescriptor(identity_.product); break;
+      case 0:
+        descriptor = {4, 0x03, 0x09, 0x04};
+        break;
+      case 1:
+        descriptor = stringDescriptor(identity_.manufacturer);
+        break;
+      case 2:
+        descriptor = stringDescriptor(identity_.product);
+        break;
       case 3:
         if (identity_.serial == nullptr) return -1;
         descriptor = stringDescriptor(identity_.serial);
         break;
-      default: return -1;
+      default:
+        return -1;
     }
     const std::size_t n = std::min<std::size_t>(descriptor.size(), length);
     std::memcpy(data, descriptor.data(), n);
@@ -303,13 +314,15 @@ class EmulatedFt232r {
       umockdev_ioctl_client_complete(client, -1, ENODEV);
       return;
     }
-    UMockdevIoctlData* buffer = umockdev_ioctl_data_resolve(
-        urbData, G_STRUCT_OFFSET(usbdevfs_urb, buffer), static_cast<gsize>(urb->buffer_length), nullptr);
+    UMockdevIoctlData* buffer =
+        umockdev_ioctl_data_resolve(urbData, G_STRUCT_OFFSET(usbdevfs_urb, buffer),
+                                    static_cast<gsize>(urb->buffer_length), nullptr);
     auto* bytes = buffer->data;
     urb->status = 0;
     urb->actual_length = 0;
     if (urb->type == USBDEVFS_URB_TYPE_CONTROL) {
-      const Control control{bytes[0], bytes[1], static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8),
+      const Control control{bytes[0], bytes[1],
+                            static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8),
                             static_cast<std::uint16_t>(bytes[4] | bytes[5] << 8)};
       const auto length = static_cast<std::uint16_t>(bytes[6] | bytes[7] << 8);
       char text[64];

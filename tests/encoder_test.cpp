@@ -46,13 +46,12 @@ using testing::repeat;
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, EncodeBytes,
-    ::testing::Values(
-        EncodeCase{0xAF, false, concat({k1, k0, k1, k0, repeat(k1, 4)})},
-        EncodeCase{0x40, false, concat({k0, k1, repeat(k0, 6)})},
-        EncodeCase{0x7C, true, concat({k0, repeat(k1, 5), k0, kLast0})},
-        EncodeCase{0x01, true, concat({repeat(k0, 7), kLast1})},
-        EncodeCase{0xFF, true, concat({repeat(k1, 7), kLast1})},
-        EncodeCase{0x00, false, repeat(k0, 8)}));
+    ::testing::Values(EncodeCase{0xAF, false, concat({k1, k0, k1, k0, repeat(k1, 4)})},
+                      EncodeCase{0x40, false, concat({k0, k1, repeat(k0, 6)})},
+                      EncodeCase{0x7C, true, concat({k0, repeat(k1, 5), k0, kLast0})},
+                      EncodeCase{0x01, true, concat({repeat(k0, 7), kLast1})},
+                      EncodeCase{0xFF, true, concat({repeat(k1, 7), kLast1})},
+                      EncodeCase{0x00, false, repeat(k0, 8)}));
 
 TEST(Encoder, AppendsWithoutEmptyingAndRepeatsTheLastBitText) {
   Encoder encoder;

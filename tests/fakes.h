@@ -96,9 +96,15 @@ class RecordingSurface : public DrawingSurface {
     Colour colour = 0;
     bool operator==(const Op&) const = default;
   };
-  void line(int x1, int y1, int x2, int y2, Colour c) override { ops.push_back({"line", x1, y1, x2, y2, c}); }
-  void rectangle(int x1, int y1, int x2, int y2, Colour c) override { ops.push_back({"rect", x1, y1, x2, y2, c}); }
-  void fillRectangle(int x1, int y1, int x2, int y2, Colour c) override { ops.push_back({"fill", x1, y1, x2, y2, c}); }
+  void line(int x1, int y1, int x2, int y2, Colour c) override {
+    ops.push_back({"line", x1, y1, x2, y2, c});
+  }
+  void rectangle(int x1, int y1, int x2, int y2, Colour c) override {
+    ops.push_back({"rect", x1, y1, x2, y2, c});
+  }
+  void fillRectangle(int x1, int y1, int x2, int y2, Colour c) override {
+    ops.push_back({"fill", x1, y1, x2, y2, c});
+  }
   void clear() override { ops.push_back({"clear", 0, 0, 0, 0, 0}); }
   Colour backgroundColour() const override { return background; }
 
@@ -123,8 +129,9 @@ inline Samples byteSamples(std::uint8_t value, bool data) {
   for (int bit = 7; bit >= 0; --bit) {
     const auto d = static_cast<std::uint8_t>((value >> bit) & 1);
     const std::uint8_t base = (data && bit == 0) ? 0xF4 : 0xF0;
-    out.insert(out.end(), {static_cast<std::uint8_t>(base + d), static_cast<std::uint8_t>(base + 2 + d),
-                           static_cast<std::uint8_t>(base + d)});
+    out.insert(out.end(),
+               {static_cast<std::uint8_t>(base + d), static_cast<std::uint8_t>(base + 2 + d),
+                static_cast<std::uint8_t>(base + d)});
   }
   return out;
 }

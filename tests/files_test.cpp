@@ -25,7 +25,9 @@
 #include "files/lcd_file.h"
 
 // Readable failure output for Qt's strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* out) {
   *out << list.join(QStringLiteral(", ")).toStdString();
 }
@@ -36,7 +38,8 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-const QString kNoPermission = QStringLiteral("Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)");
+const QString kNoPermission =
+    QStringLiteral("Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)");
 const QString kNotRegular = QStringLiteral("Keine gewoehnliche Datei (Pipe, Geraet oder Socket)");
 
 bool root() { return ::geteuid() == 0; }
@@ -115,11 +118,13 @@ std::string inChild(As who, const std::function<std::string()>& body) {
   std::string result;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    result.append(buffer, static_cast<std::size_t>(n));
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " [child ended with status " + std::to_string(status) + "]";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    result += " [child ended with status " + std::to_string(status) + "]";
   return result;
 }
 
@@ -157,11 +162,14 @@ const QByteArray kNew = [] {
 // --- Saving -------------------------------------------------------------------
 
 TEST_F(Files, SaveKeepsThePermissionBitsWithoutSetIdOrStickyAndLeavesNothingElse) {
-  struct Case { mode_t before, after; };
+  struct Case {
+    mode_t before, after;
+  };
   for (const QString& name : {QStringLiteral("bild.lcd"), longName(255)}) {
     for (const Case c : {Case{0644, 0644}, Case{0600, 0600}, Case{0751, 0751}, Case{04755, 0755},
                          Case{02750, 0750}, Case{01666, 0666}, Case{07777, 0777}}) {
-      SCOPED_TRACE(testing::Message() << name.size() << "-byte name, mode 0" << std::oct << c.before);
+      SCOPED_TRACE(testing::Message()
+                   << name.size() << "-byte name, mode 0" << std::oct << c.before);
       put(at(name), kOld, c.before);
       ASSERT_EQ(modeOf(at(name)), c.before);
       EXPECT_EQ(describe(writeFileAtomically(at(name), kNew)), "ok");
@@ -174,10 +182,13 @@ TEST_F(Files, SaveKeepsThePermissionBitsWithoutSetIdOrStickyAndLeavesNothingElse
 }
 
 TEST_F(Files, SaveGivesANewFile0666LessTheUmask) {
-  struct Case { mode_t umask, mode; };
+  struct Case {
+    mode_t umask, mode;
+  };
   for (const QString& name : {QStringLiteral("bild.lcd"), longName(255)}) {
     for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{002, 0664}, Case{0, 0666}}) {
-      SCOPED_TRACE(testing::Message() << name.size() << "-byte name, umask 0" << std::oct << c.umask);
+      SCOPED_TRACE(testing::Message()
+                   << name.size() << "-byte name, umask 0" << std::oct << c.umask);
       ::umask(c.umask);
       EXPECT_EQ(describe(writeFileAtomically(at(name), kNew)), "ok");
       EXPECT_EQ(modeOf(at(name)), c.mode);
@@ -210,14 +221,16 @@ TEST_F(Files, SaveReplacesTheFileAtTheEndOfSymbolicLinksAndKeepsTheLinks) {
   put(at(QStringLiteral("sub/real.lcd")), kOld, 0640);
   ASSERT_EQ(::symlink("sub/real.lcd", native(at(QStringLiteral("link"))).constData()), 0);
   ASSERT_EQ(::symlink(native(at(QStringLiteral("link"))).constData(),
-                      native(at(QStringLiteral("chain"))).constData()), 0);
+                      native(at(QStringLiteral("chain"))).constData()),
+            0);
   ASSERT_EQ(::symlink("sub/created.lcd", native(at(QStringLiteral("dangling"))).constData()), 0);
 
   EXPECT_EQ(describe(writeFileAtomically(at(QStringLiteral("chain")), kNew)), "ok");
   EXPECT_EQ(contents(at(QStringLiteral("sub/real.lcd"))), kNew);
   EXPECT_EQ(modeOf(at(QStringLiteral("sub/real.lcd"))), 0640U);
   EXPECT_EQ(linkText(at(QStringLiteral("link"))), "sub/real.lcd");
-  EXPECT_EQ(linkText(at(QStringLiteral("chain"))), native(at(QStringLiteral("link"))).toStdString());
+  EXPECT_EQ(linkText(at(QStringLiteral("chain"))),
+            native(at(QStringLiteral("link"))).toStdString());
 
   EXPECT_EQ(describe(writeFileAtomically(at(QStringLiteral("dangling")), kNew)), "ok");
   EXPECT_EQ(linkText(at(QStringLiteral("dangling"))), "sub/created.lcd");
@@ -232,7 +245,8 @@ TEST_F(Files, SaveReplacesTheFileAtTheEndOfSymbolicLinksAndKeepsTheLinks) {
 TEST_F(Files, SaveOverAHardLinkedFileLeavesTheOtherNameWithTheOldContent) {
   put(at(QStringLiteral("a.lcd")), kOld);
   ASSERT_EQ(::link(native(at(QStringLiteral("a.lcd"))).constData(),
-                   native(at(QStringLiteral("b.lcd"))).constData()), 0);
+                   native(at(QStringLiteral("b.lcd"))).constData()),
+            0);
   EXPECT_EQ(describe(writeFileAtomically(at(QStringLiteral("a.lcd")), kNew)), "ok");
   EXPECT_EQ(contents(at(QStringLiteral("a.lcd"))), kNew);
   EXPECT_EQ(contents(at(QStringLiteral("b.lcd"))), kOld);
@@ -251,10 +265,15 @@ TEST_F(Files, SaveRefusesWhatItMustNotReplaceAndLeavesItAsItWas) {
   address.sun_family = AF_UNIX;
   const QByteArray socketPath = native(at(QStringLiteral("socket")));
   ASSERT_LT(static_cast<std::size_t>(socketPath.size()), sizeof address.sun_path);
-  std::memcpy(address.sun_path, socketPath.constData(), static_cast<std::size_t>(socketPath.size()));
+  std::memcpy(address.sun_path, socketPath.constData(),
+              static_cast<std::size_t>(socketPath.size()));
   ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-  struct Case { const char* name; QString reason; mode_t type; };
+  struct Case {
+    const char* name;
+    QString reason;
+    mode_t type;
+  };
   const Case cases[] = {
       {"ordner", QStringLiteral("Der Name bezeichnet ein Verzeichnis"), S_IFDIR},
       {"fifo", kNotRegular, S_IFIFO},
@@ -293,7 +312,8 @@ TEST_F(Files, SaveRefusesWhatItMustNotReplaceAndLeavesItAsItWas) {
 TEST_F(Files, SaveCutShortLeavesTheOldFileOrNoneAndNoTemporary) {
   for (const QString& name : {QStringLiteral("bild.lcd"), longName(255)}) {
     for (const bool existing : {true, false}) {
-      SCOPED_TRACE(testing::Message() << name.size() << "-byte name, " << (existing ? "existing" : "new"));
+      SCOPED_TRACE(testing::Message()
+                   << name.size() << "-byte name, " << (existing ? "existing" : "new"));
       if (existing) put(at(name), kOld, 0640);
       const std::string result = inChild(As::Self, [&] {
         std::signal(SIGXFSZ, SIG_IGN);
@@ -307,7 +327,8 @@ TEST_F(Files, SaveCutShortLeavesTheOldFileOrNoneAndNoTemporary) {
         EXPECT_EQ(modeOf(at(name)), 0640U);
         EXPECT_EQ(entries(scratch.path()), QStringList{name});
       } else {
-        EXPECT_TRUE(entries(scratch.path()).isEmpty()) << entries(scratch.path()).join(u' ').toStdString();
+        EXPECT_TRUE(entries(scratch.path()).isEmpty())
+            << entries(scratch.path()).join(u' ').toStdString();
       }
       QFile::remove(at(name));
     }
@@ -356,7 +377,8 @@ TEST_F(Files, SaveInAnUnwritableDirectoryWritesExistingFilesInPlace) {
 
   const std::string result = inChild(As::Nobody, [&] {
     std::string seen;
-    for (const QString& name : names) seen += describe(writeFileAtomically(dir + u'/' + name, kNew)) + " | ";
+    for (const QString& name : names)
+      seen += describe(writeFileAtomically(dir + u'/' + name, kNew)) + " | ";
     return seen + describe(writeFileAtomically(dir + QStringLiteral("/neu.lcd"), kNew));
   });
   ::chmod(native(dir).constData(), 0755);
@@ -376,12 +398,20 @@ TEST_F(Files, LoadReadsAtMostMaxBytesOrTheWholeFile) {
   put(at(QStringLiteral("leer.lcd")), QByteArray());
   ASSERT_EQ(::symlink("gross.lcd", native(at(QStringLiteral("link.lcd"))).constData()), 0);
 
-  struct Case { const char* name; qint64 maxBytes; QByteArray expected; };
+  struct Case {
+    const char* name;
+    qint64 maxBytes;
+    QByteArray expected;
+  };
   const Case cases[] = {
-      {"gross.lcd", 1024, large.left(1024)},   {"gross.lcd", 100000, large.left(100000)},
-      {"gross.lcd", -1, large},                {"gross.lcd", 0, QByteArray()},
-      {"kurz.lcd", 1024, QByteArray("\x01\x02\x03")}, {"leer.lcd", 1024, QByteArray()},
-      {"leer.lcd", -1, QByteArray()},          {"link.lcd", 1024, large.left(1024)},
+      {"gross.lcd", 1024, large.left(1024)},
+      {"gross.lcd", 100000, large.left(100000)},
+      {"gross.lcd", -1, large},
+      {"gross.lcd", 0, QByteArray()},
+      {"kurz.lcd", 1024, QByteArray("\x01\x02\x03")},
+      {"leer.lcd", 1024, QByteArray()},
+      {"leer.lcd", -1, QByteArray()},
+      {"link.lcd", 1024, large.left(1024)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.maxBytes);
@@ -398,7 +428,10 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
   ASSERT_EQ(::symlink("fifo", native(at(QStringLiteral("link-fifo"))).constData()), 0);
   ASSERT_EQ(::symlink("schleife", native(at(QStringLiteral("schleife"))).constData()), 0);
 
-  struct Case { QString path; QString reason; };
+  struct Case {
+    QString path;
+    QString reason;
+  };
   const Case cases[] = {
       // A pipe without a writer would block an ordinary open; the alarm ends a hang.
       {at(QStringLiteral("fifo")), kNotRegular},
@@ -407,8 +440,10 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
       {at(QStringLiteral("ordner")), QStringLiteral("Der Name bezeichnet ein Verzeichnis")},
       {at(QStringLiteral("fehlt.lcd")), QStringLiteral("Datei nicht vorhanden")},
       {at(QStringLiteral("fehlt/bild.lcd")), QStringLiteral("Verzeichnis nicht vorhanden")},
-      {at(QStringLiteral("datei/bild.lcd")), QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis")},
-      {at(QStringLiteral("schleife")), QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)")},
+      {at(QStringLiteral("datei/bild.lcd")),
+       QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis")},
+      {at(QStringLiteral("schleife")),
+       QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)")},
       {at(longName(256)), QStringLiteral("Dateiname zu lang")},
   };
   // Not even opened: opening a device can act on it (a serial line, a tape).
@@ -428,7 +463,8 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
   char event[sizeof(inotify_event) + NAME_MAX + 1];
   EXPECT_LT(::read(watch, event, sizeof event), 0) << "the pipe was opened";
   ::close(watch);
-  EXPECT_EQ(fileErrorMessage("Datei laden", *readRegularFile(at(QStringLiteral("fehlt.lcd")), 1024).error),
+  EXPECT_EQ(fileErrorMessage("Datei laden",
+                             *readRegularFile(at(QStringLiteral("fehlt.lcd")), 1024).error),
             QStringLiteral("Datei laden fehlerhaft: ") + at(QStringLiteral("fehlt.lcd")) +
                 QStringLiteral("\nDatei nicht vorhanden"));
 }
@@ -453,7 +489,8 @@ TEST(GermanReason, EveryErrorGetsAGermanTextInAsciiSpelling) {
       for (const QChar c : reason) EXPECT_LT(c.unicode(), 0x80);
     }
   }
-  EXPECT_EQ(germanReason(123, FileAction::Save), QStringLiteral("Unerwarteter Fehler (Fehlernummer 123)"));
+  EXPECT_EQ(germanReason(123, FileAction::Save),
+            QStringLiteral("Unerwarteter Fehler (Fehlernummer 123)"));
 }
 
 // Errors the tests above cannot provoke with real files.
@@ -521,7 +558,8 @@ TEST_F(Files, OtherwiseTheImagesGoToTheDataDirectory) {
   ::chmod(native(program).constData(), 0755);
   const std::string images = (home + QStringLiteral("/daten/dogs102-usb/images")).toStdString();
   EXPECT_EQ(result, (home + QStringLiteral("/.local/share/dogs102-usb/images")).toStdString() +
-                        " create | " + images + " create | " + images + " create | not yet | ok | ok | ok");
+                        " create | " + images + " create | " + images +
+                        " create | not yet | ok | ok | ok");
   EXPECT_EQ(contents(QString::fromStdString(images) + QStringLiteral("/bild.lcd")), kNew);
   EXPECT_EQ(modeOf(home + QStringLiteral("/daten")), 0700U);
 }

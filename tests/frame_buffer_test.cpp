@@ -7,7 +7,11 @@ namespace dogs {
 namespace {
 
 TEST(FrameBuffer, PixelsMapToPageBytesAndBits) {
-  struct Case { int x, y; std::size_t index; std::uint8_t mask; };
+  struct Case {
+    int x, y;
+    std::size_t index;
+    std::uint8_t mask;
+  };
   for (const Case c : {Case{0, 0, 0, 0x01}, Case{127, 63, 1023, 0x80}, Case{5, 9, 133, 0x02},
                        Case{2, 9, 130, 0x02}}) {
     Bildpuffer image;

@@ -40,7 +40,8 @@ Samples pagesSamples(const Bildpuffer& frame, std::initializer_list<int> pages) 
 
 Bildpuffer patterned(int seed) {
   Bildpuffer frame;
-  for (std::size_t i = 0; i < Bildpuffer::kSize; ++i) frame[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed));
+  for (std::size_t i = 0; i < Bildpuffer::kSize; ++i)
+    frame[i] = static_cast<std::uint8_t>(i * 37 + static_cast<std::size_t>(seed));
   return frame;
 }
 

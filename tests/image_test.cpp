@@ -20,7 +20,11 @@ using testing::RecordingSurface;
 using Op = RecordingSurface::Op;
 
 TEST(Editor, PressesToggleTheCellUnderThePointer) {
-  struct Case { double x, y; std::size_t index; std::uint8_t mask; };
+  struct Case {
+    double x, y;
+    std::size_t index;
+    std::uint8_t mask;
+  };
   for (const Case c : {Case{12799, 6399, 1023, 0x80}, Case{250, 930, 130, 0x02},
                        Case{0, 0, 0, 0x01}, Case{99.9, 0, 0, 0x01}}) {
     RecordingSurface surface;
@@ -28,7 +32,8 @@ TEST(Editor, PressesToggleTheCellUnderThePointer) {
     Mausdruck(surface, image, c.x, c.y);
     EXPECT_EQ(image[c.index], c.mask) << c.x << "," << c.y;
   }
-  for (const auto& [x, y] : {std::pair{12800.0, 0.0}, {0.0, 6400.0}, {-1.0, 5.0}, {20000.0, 9000.0}}) {
+  for (const auto& [x, y] :
+       {std::pair{12800.0, 0.0}, {0.0, 6400.0}, {-1.0, 5.0}, {20000.0, 9000.0}}) {
     RecordingSurface surface;
     Bildpuffer image;
     Mausdruck(surface, image, x, y);
@@ -81,7 +86,8 @@ struct ImageFileFixture : ::testing::Test {
   }
   static void write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   void save(const std::string& name) {
     if (const auto failure = session->saveImage(name)) messages.push_back(*failure);
@@ -159,8 +165,8 @@ TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferAndCreatesNothing) 
   useDirectory(dir.string());
   load("fehlt");
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0], "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() +
-                             "\nDatei nicht vorhanden");
+  EXPECT_EQ(messages[0],
+            "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() + "\nDatei nicht vorhanden");
   EXPECT_EQ(session->image()[0], 0);
   EXPECT_TRUE(fs::is_empty(dir));
 }

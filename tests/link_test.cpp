@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FatalCase{"open", "Open failed", {"open"}},
                       FatalCase{"baud", "Baudraten Einstellungsfehler", {"open", "baud"}},
                       FatalCase{"mode", "Bitmode fehlerhaft gesetzt", {"open", "baud", "mode"}},
-                      FatalCase{"write", "Schreiben fehlerhaft", {"open", "baud", "mode", "write"}}));
+                      FatalCase{
+                          "write", "Schreiben fehlerhaft", {"open", "baud", "mode", "write"}}));
 
 TEST_F(LinkFixture, RefusedOpenLeavesTheHandleAsItWas) {
   bridge.refuse("open");

@@ -16,13 +16,13 @@
 namespace dogs {
 namespace {
 
-
 struct SimulatedFixture : ::testing::Test {
   void type(const std::u32string& text) { writer.Textschreiben(text); }
   // Columns 0-7 of a text cell as the model holds them.
   std::array<std::uint8_t, 8> cell(int line, int index) const {
     std::array<std::uint8_t, 8> columns{};
-    for (int k = 0; k < 8; ++k) columns[static_cast<std::size_t>(k)] = model.ram(line, index * 8 + k);
+    for (int k = 0; k < 8; ++k)
+      columns[static_cast<std::size_t>(k)] = model.ram(line, index * 8 + k);
     return columns;
   }
   bool ramBlank() const {
@@ -96,7 +96,8 @@ TEST_F(SimulatedFixture, TextShowsItsGlyphsAtTheTopLeft) {
 TEST_F(SimulatedFixture, FullTextFillsEveryLineThenClearsAndStartsAtTheTop) {
   Start(link);
   std::u32string page;
-  for (int line = 0; line < 8; ++line) page += std::u32string(16, static_cast<char32_t>(U'A' + line));
+  for (int line = 0; line < 8; ++line)
+    page += std::u32string(16, static_cast<char32_t>(U'A' + line));
   type(page);
   for (int line = 0; line < 8; ++line) {
     for (int index = 0; index < 16; ++index)
@@ -135,13 +136,15 @@ TEST(SimulatedBridge, BehavesAsOneAttachedBridge) {
 
 TEST(SimulatedBridge, SamplesReachThePinsOnlyInBitbangModeWithAllOutputs) {
   for (const auto& [mask, mode, reaches] :
-       {std::tuple{0xFF, 0x00, false}, std::tuple{0x0F, 0x01, false}, std::tuple{0xFF, 0x01, true}}) {
+       {std::tuple{0xFF, 0x00, false}, std::tuple{0x0F, 0x01, false},
+        std::tuple{0xFF, 0x01, true}}) {
     ControllerModel model;
     SimulatedBridge bridge(model);
     DisplayLink link(bridge);
     link.Oeffnen();
     ASSERT_EQ(bridge.setBitMode(link.Handle(), PinMask(static_cast<std::uint8_t>(mask)),
-                                static_cast<BitMode>(mode)), Status::ok);
+                                static_cast<BitMode>(mode)),
+              Status::ok);
     LCDinit(link);
     EXPECT_EQ(model.displayOn(), reaches) << mask << " " << mode;
   }
@@ -200,7 +203,7 @@ TEST_F(ModelFixture, ColumnAddressStopsAtTheLastColumnUnlessWrapIsOn) {
   command({0xB2, 0x18, 0x02});  // page 2, column 130
   data({1, 2, 3});
   EXPECT_EQ(model.ram(2, 130), 1);
-  EXPECT_EQ(model.ram(2, 131), 3);  // overwritten: the address stays at 131
+  EXPECT_EQ(model.ram(2, 131), 3);          // overwritten: the address stays at 131
   command({0xFA, 0x92, 0xB3, 0x18, 0x03});  // column wrap on, page 3, column 131
   data({4, 5});
   EXPECT_EQ(model.ram(3, 131), 4);

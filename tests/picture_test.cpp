@@ -18,11 +18,11 @@
 
 #include "cli/console.h"
 #include "cli/convert_command.h"
-#include "recording_console.h"
 #include "convert/frame_formats.h"
 #include "convert/messages.h"
 #include "convert/picture_file.h"
 #include "gif_builder.h"
+#include "recording_console.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -20,7 +20,8 @@ using Frame = std::array<char, 1024>;
 
 Frame patterned(int seed) {
   Frame frame{};
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<char>(i * 13 + static_cast<std::size_t>(seed) * 5);
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    frame[i] = static_cast<char>(i * 13 + static_cast<std::size_t>(seed) * 5);
   return frame;
 }
 
@@ -35,7 +36,10 @@ QByteArray png(const Frame& frame) {
   QImage image(128, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 128; ++x) {
-      const bool lit = (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >> (y % 8) & 1) != 0;
+      const bool lit =
+          (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >>
+               (y % 8) &
+           1) != 0;
       image.setPixel(x, y, lit ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     }
   QByteArray bytes;
@@ -51,7 +55,10 @@ bool shows(const QString& png, const Frame& frame) {
   if (!image.load(png, "PNG") || image.size() != QSize(102, 64)) return false;
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 102; ++x) {
-      const bool lit = (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >> (y % 8) & 1) != 0;
+      const bool lit =
+          (static_cast<unsigned char>(frame[static_cast<std::size_t>((y / 8) * 128 + x)]) >>
+               (y % 8) &
+           1) != 0;
       if ((image.pixel(x, y) == qRgb(0, 0, 0)) != lit) return false;
     }
   }
@@ -62,7 +69,8 @@ struct Program : ::testing::Test {
   // The program as cron or an SSH session starts it: no display of any kind.
   void start(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
     process.setProcessEnvironment(environment);
     process.start(DOGS_PROGRAM, arguments);
     ASSERT_TRUE(process.waitForStarted());
@@ -96,7 +104,8 @@ struct Program : ::testing::Test {
 
 TEST_F(Program, RunsACommandWithoutADisplay) {
   const QString shot = file("text.png");
-  EXPECT_EQ(run({"text", "--simulate", "--clear", "HALLO", "--screenshot", shot}), 0) << err.toStdString();
+  EXPECT_EQ(run({"text", "--simulate", "--clear", "HALLO", "--screenshot", shot}), 0)
+      << err.toStdString();
   EXPECT_TRUE(err.isEmpty()) << err.toStdString();
   QImage image;
   ASSERT_TRUE(image.load(shot, "PNG"));
@@ -116,13 +125,15 @@ TEST_F(Program, SaysWhatIsWrongWithAPictureInOneLineOfItsOwn) {
   const QByteArray whole = png(patterned(4));
   const QString half = file("half.png", whole.left(whole.size() / 2));
   EXPECT_EQ(run({"send", half, "--simulate"}), 3);
-  EXPECT_EQ(err.toStdString(), ("dogs102-usb: " + half + ": Bild beschaedigt oder unvollstaendig\n").toStdString());
+  EXPECT_EQ(err.toStdString(),
+            ("dogs102-usb: " + half + ": Bild beschaedigt oder unvollstaendig\n").toStdString());
 }
 
 TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {
   const Frame a = patterned(1), b = patterned(2);
   const QString shot = file("stream.png");
-  EXPECT_EQ(run({"stream", "--simulate", "--screenshot", shot}, bytesOf({a, b})), 0) << err.toStdString();
+  EXPECT_EQ(run({"stream", "--simulate", "--screenshot", shot}, bytesOf({a, b})), 0)
+      << err.toStdString();
   EXPECT_TRUE(shows(shot, b));
 
   const QString picture = file("picture.lcd", bytesOf({a}));
@@ -141,7 +152,8 @@ TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
     int status;
   };
   const QString picture = file("picture.lcd", bytesOf({patterned(1)}));
-  for (const Case& c : {Case{0, {"stream", "--simulate"}, 0}, Case{1, {"convert", picture, "-"}, 3}}) {
+  for (const Case& c :
+       {Case{0, {"stream", "--simulate"}, 0}, Case{1, {"convert", picture, "-"}, 3}}) {
     process.setChildProcessModifier([fd = c.closed] { ::close(fd); });
     EXPECT_EQ(run(c.arguments), c.status) << "closed: " << c.closed << " " << err.toStdString();
     if (process.state() != QProcess::NotRunning) {
@@ -169,12 +181,14 @@ TEST_P(Signals, EndAnEndlessAnimationOnItsLastFrameWithStatusZero) {
   const Frame a = patterned(1), b = patterned(2), c = patterned(3);
   const QString anim = file("anim.lcd", bytesOf({a, b, c}));
   const QString wire = file("wire.bin"), shot = file("anim.png");
-  start({"send", anim, "--simulate", "--loop", "0", "--fps", "50", "--capture", wire, "--screenshot", shot});
+  start({"send", anim, "--simulate", "--loop", "0", "--fps", "50", "--capture", wire,
+         "--screenshot", shot});
   // Waits until the second pass has begun: the handler is in place by then.
   QElapsedTimer waited;
   waited.start();
   constexpr qint64 kStartAndThreeFrames = 312 + 3 * 25152;
-  while (QFileInfo(wire).size() <= kStartAndThreeFrames && waited.elapsed() < 10000) QThread::msleep(10);
+  while (QFileInfo(wire).size() <= kStartAndThreeFrames && waited.elapsed() < 10000)
+    QThread::msleep(10);
   ASSERT_GT(QFileInfo(wire).size(), kStartAndThreeFrames);
   ::kill(static_cast<pid_t>(process.processId()), GetParam());
   EXPECT_EQ(finish(), 0) << err.toStdString();

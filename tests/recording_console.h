@@ -29,10 +29,10 @@ class RecordingConsole : public cli::Console {
   QStringList errors;
   QStringList lines;
   QByteArray out;
-  QByteArray input;                    // what standard input holds
+  QByteArray input;  // what standard input holds
   int reads = 0;
-  std::function<void(int)> onRead;     // runs before each read, with how many came before
-  bool outWorks = true;                // false: standard output refuses every write
+  std::function<void(int)> onRead;  // runs before each read, with how many came before
+  bool outWorks = true;             // false: standard output refuses every write
 };
 
 }  // namespace dogs::testing

@@ -131,7 +131,8 @@ TEST(SessionAssembly, WithoutHardwareStartFailsWithAReason) {
 }
 
 TEST(SessionAssembly, ACaptureRecordsEverySampleSentAndAnUncreatableOneIsRefused) {
-  const fs::path path = fs::temp_directory_path() / ("dogs102-capture-" + std::to_string(::getpid()));
+  const fs::path path =
+      fs::temp_directory_path() / ("dogs102-capture-" + std::to_string(::getpid()));
   {
     SessionOptions options;
     options.simulate = true;

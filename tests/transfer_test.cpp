@@ -47,9 +47,9 @@ TEST_F(TransferFixture, ClearAccumulatesAddressWritesOnTopOfThePreviousPage) {
 }
 
 TEST_F(TransferFixture, ImageGoesOutAsFourWritesPerPage) {
-  image.toggle(0, 0);      // bit 0 of byte 0
-  image.toggle(127, 63);   // bit 7 of byte 1023
-  image.toggle(5, 9);      // bit 1 of byte 133
+  image.toggle(0, 0);     // bit 0 of byte 0
+  image.toggle(127, 63);  // bit 7 of byte 1023
+  image.toggle(5, 9);     // bit 1 of byte 133
   const Bildpuffer before = image;
   Bildschreiben(link, image.bytes());
 

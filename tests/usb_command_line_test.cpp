@@ -34,7 +34,9 @@ using testing::Testbed;
 // `dogs102-usb ARGS` in this process, with the bridge and lister the program uses.
 int runProgram(QStringList arguments, RecordingConsole& console) {
   cli::CommandContext context;
-  context.hardware = [](const SessionOptions& options) { return std::make_unique<FtdiBridge>(options.device); };
+  context.hardware = [](const SessionOptions& options) {
+    return std::make_unique<FtdiBridge>(options.device);
+  };
   context.listBridges = &listFtdiBridges;
   arguments.prepend("dogs102-usb");
   return cli::runCommandLine(arguments, console, context);
@@ -101,7 +103,8 @@ struct DeviceCase {
 };
 
 void PrintTo(const DeviceCase& test, std::ostream* out) {
-  *out << (test.device != nullptr ? test.device : "(none)") << " opens " << (test.opens != nullptr ? test.opens : "none");
+  *out << (test.device != nullptr ? test.device : "(none)") << " opens "
+       << (test.opens != nullptr ? test.opens : "none");
 }
 
 class DeviceChoice : public TwoBridges, public ::testing::WithParamInterface<DeviceCase> {};
@@ -117,7 +120,8 @@ TEST_P(DeviceChoice, OpensTheNamedBridgeAndNoOther) {
     EXPECT_EQ(status, cli::kExitBridge);
     ASSERT_EQ(console.errors.size(), 2) << console.errors.join('\n').toStdString();
     EXPECT_EQ(console.errors[0], "Open failed");
-    EXPECT_TRUE(console.errors[1].startsWith("open: no FTDI bridge matches")) << console.errors[1].toStdString();
+    EXPECT_TRUE(console.errors[1].startsWith("open: no FTDI bridge matches"))
+        << console.errors[1].toStdString();
     for (EmulatedFt232r* bridge : {&first, &second}) EXPECT_TRUE(bridge->bulk().empty());
     return;
   }
@@ -136,16 +140,16 @@ TEST_P(DeviceChoice, OpensTheNamedBridgeAndNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceChoice,
-    ::testing::Values(DeviceCase{nullptr, "second"},  // index 0
-                      DeviceCase{"d:001/002", "first"}, DeviceCase{"d:1/3", "second"},
-                      DeviceCase{"d:0x1/0x2", "first"},
-                      DeviceCase{"s:0x0403:0x6001:A10KZP5Q", "first"},
-                      DeviceCase{"s:1027:24577:B20QRT7X", "second"},
-                      DeviceCase{"i:0x0403:0x6001", "second"}, DeviceCase{"i:0x0403:0x6001:1", "first"},
-                      DeviceCase{"i:01027:024577:1", "first"},  // decimal, though libftdi would read octal
-                      DeviceCase{"s:0x0403:0x6001:A10KZP5", nullptr},  // a prefix of a serial is not it
-                      DeviceCase{"d:001/004", nullptr}, DeviceCase{"i:0x0403:0x6001:2", nullptr},
-                      DeviceCase{"i:0403:6001", nullptr}));  // decimal 403:6001
+    ::testing::Values(
+        DeviceCase{nullptr, "second"},  // index 0
+        DeviceCase{"d:001/002", "first"}, DeviceCase{"d:1/3", "second"},
+        DeviceCase{"d:0x1/0x2", "first"}, DeviceCase{"s:0x0403:0x6001:A10KZP5Q", "first"},
+        DeviceCase{"s:1027:24577:B20QRT7X", "second"}, DeviceCase{"i:0x0403:0x6001", "second"},
+        DeviceCase{"i:0x0403:0x6001:1", "first"},
+        DeviceCase{"i:01027:024577:1", "first"},         // decimal, though libftdi would read octal
+        DeviceCase{"s:0x0403:0x6001:A10KZP5", nullptr},  // a prefix of a serial is not it
+        DeviceCase{"d:001/004", nullptr}, DeviceCase{"i:0x0403:0x6001:2", nullptr},
+        DeviceCase{"i:0403:6001", nullptr}));  // decimal 403:6001
 
 // ---- refusals on one bridge
 
@@ -157,9 +161,12 @@ struct OneBridge : ::testing::Test {
 TEST_F(OneBridge, ACommandConfiguresWritesAndClosesWithNothingBeyondRelease) {
   RecordingConsole console;
   ASSERT_EQ(runProgram({"clear"}, console), cli::kExitOk);
-  std::vector<std::string> expected = {"detach ftdi_sio",         "claim",
-                                       "control 40 00 0000 0001", "control 40 03 4138 0000",
-                                       "control 40 03 C04E 0000", "control 40 0B 01FF 0001",
+  std::vector<std::string> expected = {"detach ftdi_sio",
+                                       "claim",
+                                       "control 40 00 0000 0001",
+                                       "control 40 03 4138 0000",
+                                       "control 40 03 C04E 0000",
+                                       "control 40 0B 01FF 0001",
                                        "bulk 312"};
   // LCD loeschen: each page's address writes carry the previous page's data.
   expected.insert(expected.end(), {"bulk 24", "bulk 48", "bulk 72", "bulk 3072"});
@@ -213,7 +220,8 @@ TEST_F(OneBridge, UnpluggedInTheMiddleOfAPictureEndsTheCommandAndSendsNoLaterPag
   EXPECT_TRUE(console.errors[1].startsWith("write: ")) << console.errors[1].toStdString();
   const auto bulk = bridge.bulk();
   ASSERT_EQ(bulk.size(), 10U);
-  EXPECT_EQ(bulk[9], testing::commandSamples({0xB2}));  // page 2's address went out, nothing after it
+  EXPECT_EQ(bulk[9],
+            testing::commandSamples({0xB2}));  // page 2's address went out, nothing after it
   const auto events = bridge.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "unplugged");
@@ -241,7 +249,9 @@ ProgramRun runProgramUnprivileged(const std::vector<std::string>& arguments) {
     ::dup2(errPipe[1], STDERR_FILENO);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(126);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      _exit(126);
     ::execv(DOGS_PROGRAM, argv.data());
     _exit(127);
   }
@@ -292,9 +302,11 @@ TEST_F(TwoBridges, ABridgeWithoutPermissionIsListedWithTheReasonAndStartExplains
   ASSERT_NE(list.status, 126) << "could not drop to an unprivileged user";
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out,
-            "0 d:001/003 0x0403:0x6001 no permission to open the bridge: install the udev rule, see README"
+            "0 d:001/003 0x0403:0x6001 no permission to open the bridge: install the udev rule, "
+            "see README"
             " [libftdi: libusb_open() failed (-4)]\n"
-            R"(1 d:001/002 0x0403:0x6001 "FTDI" "FT232R USB UART" "A10KZP5Q")" "\n");
+            R"(1 d:001/002 0x0403:0x6001 "FTDI" "FT232R USB UART" "A10KZP5Q")"
+            "\n");
 
   const ProgramRun clear = runProgramUnprivileged({"clear"});
   EXPECT_EQ(clear.status, 1) << clear.err;
@@ -305,11 +317,13 @@ TEST_F(TwoBridges, ABridgeWithoutPermissionIsListedWithTheReasonAndStartExplains
 
   // libftdi opens every bridge with the ids to read its serial number and
   // gives up at the first it cannot open: the diagnostic names that one.
-  const ProgramRun bySerial = runProgramUnprivileged({"clear", "--device", "s:0x0403:0x6001:A10KZP5Q"});
+  const ProgramRun bySerial =
+      runProgramUnprivileged({"clear", "--device", "s:0x0403:0x6001:A10KZP5Q"});
   EXPECT_EQ(bySerial.status, 1) << bySerial.err;
-  EXPECT_NE(bySerial.err.find("open: no permission to open the bridge: install the udev rule, see README"
-                              " [d:001/003; libftdi: "),
-            std::string::npos)
+  EXPECT_NE(
+      bySerial.err.find("open: no permission to open the bridge: install the udev rule, see README"
+                        " [d:001/003; libftdi: "),
+      std::string::npos)
       << bySerial.err;
   EXPECT_TRUE(second.bulk().empty());
   EXPECT_TRUE(first.bulk().empty());

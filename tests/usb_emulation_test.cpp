@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/controller.h"
 #include "device/ftdi_bridge.h"
+#include "display/controller.h"
 #include "display/transfer.h"
 #include "emulated_ft232r.h"
 #include "fakes.h"
@@ -48,13 +48,14 @@ TEST(UsbNoDevice, StartShowsOpenFailedAndConfiguresNothing) {
 
 TEST_F(UsbFixture, StartDetachesClaimsConfiguresThenSendsTheStartupSequence) {
   Start(link);
-  EXPECT_EQ(device.events(), (std::vector<std::string>{
-                                 "detach ftdi_sio", "claim", "control 40 00 0000 0001",
-                                 "control 40 03 4138 0000", "control 40 03 C04E 0000",
-                                 "control 40 0B 01FF 0001", "bulk 312"}));
-  EXPECT_EQ(device.controls(), (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
-  EXPECT_EQ(device.bulk().at(0),
-            commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81, 0x10, 0xFA, 0x90, 0xAF}));
+  EXPECT_EQ(device.events(),
+            (std::vector<std::string>{"detach ftdi_sio", "claim", "control 40 00 0000 0001",
+                                      "control 40 03 4138 0000", "control 40 03 C04E 0000",
+                                      "control 40 0B 01FF 0001", "bulk 312"}));
+  EXPECT_EQ(device.controls(),
+            (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
+  EXPECT_EQ(device.bulk().at(0), commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27,
+                                                 0x81, 0x10, 0xFA, 0x90, 0xAF}));
 }
 
 TEST_F(UsbFixture, ImageAndClearGoOutAsTheirExactBulkTransfers) {
@@ -108,7 +109,8 @@ TEST_F(UsbFixture, CloseReleasesASecondCloseIsReportedAndStartWorksAgain) {
   const auto events = device.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), "claim");
-  EXPECT_EQ(device.controls(), (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
+  EXPECT_EQ(device.controls(),
+            (std::vector<Control>{kReset, kBaud9600, kBaud38400, kBitbangAllOutputs}));
   EXPECT_EQ(device.bulk().size(), 1U);
 }
 

@@ -2,20 +2,20 @@
 // dialogs and the fatal path. Runs on Qt's offscreen platform.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -85,8 +85,8 @@ struct WindowFixture : ::testing::Test {
   void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
   // Pixel of the backing image under a point given in twips.
   QColor at(double x, double y) {
-    return form.surfaceImage().pixelColor(QPoint(static_cast<int>(x / kTwipsPerPixel),
-                                                 static_cast<int>(y / kTwipsPerPixel)));
+    return form.surfaceImage().pixelColor(
+        QPoint(static_cast<int>(x / kTwipsPerPixel), static_cast<int>(y / kTwipsPerPixel)));
   }
   int redPixels() {
     const QImage& image = form.surfaceImage();
@@ -106,7 +106,11 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, LayoutFollowsTheTwipsTableAtFifteenTwipsPerPixel) {
   EXPECT_EQ(form.windowTitle(), "DOGS102-6  USB Ansteuerung mit FT232 RL von Tarvelon");
   EXPECT_EQ(form.size(), QSize(1092, 771));
-  struct Row { const char* name; const char* caption; QRect twips; };
+  struct Row {
+    const char* name;
+    const char* caption;
+    QRect twips;
+  };
   const Row rows[] = {
       {"Command1", "Start", {14400, 120, 1815, 1095}},
       {"LCDloeschen", "LCD loeschen", {14400, 1440, 1815, 1215}},
@@ -120,8 +124,9 @@ TEST_F(WindowFixture, LayoutFollowsTheTwipsTableAtFifteenTwipsPerPixel) {
   for (const Row& row : rows) {
     QPushButton* b = button(row.name);
     EXPECT_EQ(b->text(), row.caption);
-    EXPECT_EQ(b->geometry(), QRect(qRound(row.twips.x() / 15.0), qRound(row.twips.y() / 15.0),
-                                   qRound(row.twips.width() / 15.0), qRound(row.twips.height() / 15.0)))
+    EXPECT_EQ(b->geometry(),
+              QRect(qRound(row.twips.x() / 15.0), qRound(row.twips.y() / 15.0),
+                    qRound(row.twips.width() / 15.0), qRound(row.twips.height() / 15.0)))
         << row.name;
   }
   auto* text = form.findChild<QLineEdit*>("Text2");
@@ -130,8 +135,9 @@ TEST_F(WindowFixture, LayoutFollowsTheTwipsTableAtFifteenTwipsPerPixel) {
   EXPECT_TRUE(text->text().isEmpty());
 
   // Tab order 0 to 8.
-  const char* order[] = {"Command1", "Command3", "LCDloeschen", "Bildschreiben", "Command4",
-                         "Dateispeichern", "Dateiladen", "Textschreiben", "Text2"};
+  const char* order[] = {"Command1",      "Command3",      "LCDloeschen",
+                         "Bildschreiben", "Command4",      "Dateispeichern",
+                         "Dateiladen",    "Textschreiben", "Text2"};
   QWidget* w = form.findChild<QWidget*>(order[0]);
   for (std::size_t i = 1; i < std::size(order); ++i) {
     w = w->nextInFocusChain();
@@ -282,7 +288,7 @@ TEST_F(WindowFixture, ADroppedPictureReplacesTheEditorsImageAsALoadedFileWould) 
   EXPECT_EQ(at(12750, 6350), QColor(Qt::red));
   EXPECT_EQ(at(5050, 5050), form.palette().color(QPalette::Window));
   EXPECT_EQ(at(0, 3050), QColor(1, 0, 0));  // the grid's frame, drawn as by "Editor einblenden"
-  EXPECT_TRUE(bridge->calls.empty());  // importing sends nothing
+  EXPECT_TRUE(bridge->calls.empty());       // importing sends nothing
 }
 
 TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas) {
@@ -293,7 +299,9 @@ TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas)
   text.close();
   drop(form, text.fileName());
   ASSERT_EQ(services.messages.size(), 1U);
-  EXPECT_EQ(services.messages[0].rfind("Bild laden fehlerhaft: " + text.fileName().toStdString() + "\n", 0), 0U)
+  EXPECT_EQ(services.messages[0].rfind(
+                "Bild laden fehlerhaft: " + text.fileName().toStdString() + "\n", 0),
+            0U)
       << services.messages[0];
   EXPECT_EQ(session->image()[130], 0x02);
   EXPECT_EQ(at(250, 950), QColor(Qt::red));
@@ -372,7 +380,11 @@ TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSa
 
 TEST(WindowFiles, ASaveNameWithoutAKnownExtensionGetsTheChosenFiltersOne) {
   const QStringList filters = {"PNG-Bild (*.png)", "C-Quelltext (*.h *.c)"};
-  struct Case { const char* typed; const char* filter; const char* expected; };
+  struct Case {
+    const char* typed;
+    const char* filter;
+    const char* expected;
+  };
   for (const Case c : {Case{"/tmp/logo", "C-Quelltext (*.h *.c)", "/tmp/logo.h"},
                        Case{"/tmp/logo.c", "PNG-Bild (*.png)", "/tmp/logo.c"},
                        Case{"/tmp/logo.PNG", "C-Quelltext (*.h *.c)", "/tmp/logo.PNG"},
@@ -587,7 +599,8 @@ TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFai
     }
   });
   dismiss.start(5);
-  QTimer::singleShot(0, [&] { QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
+  QTimer::singleShot(
+      0, [&] { QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
   const int status = QApplication::exec();
   EXPECT_EQ(status, EXIT_FAILURE);
   EXPECT_EQ(shown, "Open failed");
@@ -604,8 +617,8 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   ASSERT_NE(form.virtualDisplay(), nullptr);
   EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
   QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  form.pressAt(50, 50);      // pixel (0, 0)
-  form.pressAt(10150, 6350); // pixel (101, 63)
+  form.pressAt(50, 50);       // pixel (0, 0)
+  form.pressAt(10150, 6350);  // pixel (101, 63)
   QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
   const QImage picture = form.virtualDisplay()->picture();
   ASSERT_EQ(picture.size(), QSize(102, 64));

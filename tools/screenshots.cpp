@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
 
   // A picture dropped on the window, then sent: the walk-through's pictures.
   const QString picturePath = programDirectory.filePath("bild.png");
-  ok = ok && samplePicture().save(picturePath) && samplePicture().scaledToWidth(320, Qt::SmoothTransformation).save(target + "/import-picture.png");
+  ok = ok && samplePicture().save(picturePath) &&
+       samplePicture()
+           .scaledToWidth(320, Qt::SmoothTransformation)
+           .save(target + "/import-picture.png");
   form.findChild<QLineEdit*>("Text2")->clear();
   form.importPicture(picturePath);
   click(form, "Bildschreiben");

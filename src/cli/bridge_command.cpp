@@ -51,7 +51,8 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
   const QString word = QString::fromUtf8(help.synopsis).section(QLatin1Char(' '), 0, 0);
   parser.addOption(kHelp);
   if (bridgeOptions) {
-    for (const auto& option : {kDevice, kBaud, kSimulate, kCapture, kScreenshot}) parser.addOption(option);
+    for (const auto& option : {kDevice, kBaud, kSimulate, kCapture, kScreenshot})
+      parser.addOption(option);
   }
   if (!parser.parse(arguments)) {
     if (parseErrorText == nullptr) return usageError(console, word, parser.errorText());
@@ -84,7 +85,8 @@ std::optional<int> BridgeCommand::readFramesPerSecond(Console& console,
   const QString text = parser_.value(framesPerSecondOption());
   framesPerSecond = parseFramesPerSecond(text);
   if (framesPerSecond) return std::nullopt;
-  return usageError(console, QStringLiteral("--fps %1: give a number above 0, at most 1000").arg(text));
+  return usageError(console,
+                    QStringLiteral("--fps %1: give a number above 0, at most 1000").arg(text));
 }
 
 std::optional<int> parseCount(const QString& text) {
@@ -106,7 +108,8 @@ std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& c
   if (parser_.isSet(kDevice)) {
     const QString device = parser_.value(kDevice);
     if (!parseDeviceDescription(device.toStdString()))
-      return usageError(console, QStringLiteral("--device %1: use %2").arg(device, kDeviceDescriptionForms));
+      return usageError(console,
+                        QStringLiteral("--device %1: use %2").arg(device, kDeviceDescriptionForms));
     options_.device = device.toStdString();
   }
   if (parser_.isSet(kBaud)) {
@@ -152,7 +155,8 @@ int BridgeCommand::finish(Session& session, Console& console, int status) const 
     QSaveFile file(screenshotPath_);
     if (!file.open(QIODevice::WriteOnly) || file.write(pictureAsPng(*session.model())) < 0 ||
         !file.commit()) {
-      console.error(QStringLiteral("cannot write the screenshot %1: %2").arg(screenshotPath_, file.errorString()));
+      console.error(QStringLiteral("cannot write the screenshot %1: %2")
+                        .arg(screenshotPath_, file.errorString()));
       return kExitFile;
     }
   }

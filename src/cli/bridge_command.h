@@ -41,15 +41,14 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
 int usageError(Console& console, const QString& word, const QString& message);
 
 // Values of options; nothing when malformed.
-std::optional<double> parseFramesPerSecond(const QString& text);   // more than 0, at most 1000
+std::optional<double> parseFramesPerSecond(const QString& text);  // more than 0, at most 1000
 // The --fps option of the commands that pace frames.
 const QCommandLineOption& framesPerSecondOption();
-std::optional<int> parseCount(const QString& text);                // 0 or more
+std::optional<int> parseCount(const QString& text);  // 0 or more
 
 class BridgeCommand {
  public:
-  BridgeCommand(const char* word, const CommandHelp& help,
-                ParseErrorText parseErrorText = nullptr);
+  BridgeCommand(const char* word, const CommandHelp& help, ParseErrorText parseErrorText = nullptr);
 
   QCommandLineParser& parser() { return parser_; }
   // Parses, then checks and takes the bridge options.
@@ -63,7 +62,8 @@ class BridgeCommand {
   // The session for the options; null when it cannot be built (the reason is
   // reported and `status` set). Its notices (a capture that could not be
   // written) are reported as they come, one line each.
-  std::unique_ptr<Session> openSession(const CommandContext& context, Console& console, int& status);
+  std::unique_ptr<Session> openSession(const CommandContext& context, Console& console,
+                                       int& status);
   // Closes the bridge (a failed close is reported; the status stays), then
   // writes the screenshot when asked. A notice during the command or a failed
   // screenshot makes kExitFile where the status was kExitOk.

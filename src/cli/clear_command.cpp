@@ -5,9 +5,9 @@
 namespace dogs::cli {
 namespace {
 
-const CommandHelp kHelp{"clear [options]",
-                        "Starts the display (as the window's \"Start\"), clears it, and closes the bridge.",
-                        ""};
+const CommandHelp kHelp{
+    "clear [options]",
+    "Starts the display (as the window's \"Start\"), clears it, and closes the bridge.", ""};
 
 }  // namespace
 
@@ -15,8 +15,8 @@ int runClear(const QStringList& arguments, Console& console, const CommandContex
   BridgeCommand command("clear", kHelp);
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(
-        console, QStringLiteral("unexpected argument %1").arg(command.parser().positionalArguments().first()));
+    return command.usageError(console, QStringLiteral("unexpected argument %1")
+                                           .arg(command.parser().positionalArguments().first()));
   }
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);

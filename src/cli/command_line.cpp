@@ -24,7 +24,8 @@ constexpr Command kCommands[] = {
      "show a picture or play an animation: any INPUT that convert reads, converted alike",
      &runSend},
     {"text", "text TEXT [--clear] [options]", "write TEXT in the built-in font", &runText},
-    {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input", &runStream},
+    {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input",
+     &runStream},
     {"convert",
      "convert INPUT OUTPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--name NAME]",
      "turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, .xbm, .lcd, .h, .c\n"
@@ -69,8 +70,9 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
 QString commandsHelp() {
   QString text = QStringLiteral("Commands (no window; dogs102-usb COMMAND --help for details):\n");
   for (const Command& command : kCommands) {
-    const QString summary = QLatin1String(command.summary).toString().replace(
-        QLatin1Char('\n'), QStringLiteral("\n      "));
+    const QString summary = QLatin1String(command.summary)
+                                .toString()
+                                .replace(QLatin1Char('\n'), QStringLiteral("\n      "));
     text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.synopsis), summary);
   }
   text += QStringLiteral("\nOptions of the commands that drive the display:\n");

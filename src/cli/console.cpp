@@ -37,7 +37,8 @@ QByteArray StdConsole::readIn(qint64 count) {
     }
     if ((watched[1].revents & POLLIN) != 0 && interruptRequested()) break;
     if (watched[0].revents == 0) continue;
-    const ssize_t n = ::read(STDIN_FILENO, bytes.data() + filled, static_cast<std::size_t>(count - filled));
+    const ssize_t n =
+        ::read(STDIN_FILENO, bytes.data() + filled, static_cast<std::size_t>(count - filled));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the end, or an error that ends the input all the same
     filled += n;

@@ -10,9 +10,12 @@ inline constexpr int kExitFile = 3;    // an input or output file could not be r
 class Console {
  public:
   virtual ~Console() = default;
-  virtual void error(const QString& line) = 0;              // one line on standard error, prefixed "dogs102-usb: "
-  virtual void print(const QString& line) = 0;              // one line of text on standard output
-  virtual bool writeOut(const QByteArray& bytes) = 0;       // raw bytes on standard output; false on failure
-  virtual QByteArray readIn(qint64 count) = 0;              // up to count bytes from standard input; fewer only at its end
+  virtual void error(
+      const QString& line) = 0;  // one line on standard error, prefixed "dogs102-usb: "
+  virtual void print(const QString& line) = 0;  // one line of text on standard output
+  virtual bool writeOut(
+      const QByteArray& bytes) = 0;  // raw bytes on standard output; false on failure
+  virtual QByteArray readIn(
+      qint64 count) = 0;  // up to count bytes from standard input; fewer only at its end
 };
 }  // namespace dogs::cli

@@ -22,11 +22,13 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
   QCommandLineParser parser;
   if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
   if (!parser.positionalArguments().isEmpty())
-    return usageError(console, "list", QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    return usageError(
+        console, "list",
+        QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
 
-  const BridgeListing listing = context.listBridges
-                                    ? context.listBridges()
-                                    : BridgeListing{{}, "this program was built without USB bridge support"};
+  const BridgeListing listing =
+      context.listBridges ? context.listBridges()
+                          : BridgeListing{{}, "this program was built without USB bridge support"};
   if (!listing.error.empty()) {
     console.error(QString::fromStdString(listing.error));
     return kExitBridge;
@@ -43,8 +45,9 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
                        .arg(bridge.vendor, 4, 16, QLatin1Char('0'))
                        .arg(bridge.product, 4, 16, QLatin1Char('0'));
     if (bridge.problem.empty()) {
-      line += QStringList{quoted(bridge.manufacturer), quoted(bridge.description), quoted(bridge.serial)}.join(
-          QLatin1Char(' '));
+      line += QStringList{quoted(bridge.manufacturer), quoted(bridge.description),
+                          quoted(bridge.serial)}
+                  .join(QLatin1Char(' '));
     } else {
       line += QString::fromStdString(bridge.problem);
     }

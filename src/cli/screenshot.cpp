@@ -22,7 +22,8 @@ std::uint32_t crc32(const QByteArray& bytes) {
 }
 
 void appendBigEndian(QByteArray& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((value >> shift) & 0xFFU));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.append(static_cast<char>((value >> shift) & 0xFFU));
 }
 
 // Length, type, data, and the CRC over type and data.

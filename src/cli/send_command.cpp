@@ -93,8 +93,8 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   if (command.parser().isSet(kLoop)) {
     const auto count = parseCount(command.parser().value(kLoop));
     if (!count)
-      return command.usageError(
-          console, QStringLiteral("--loop %1: give a whole number, 0 or more").arg(command.parser().value(kLoop)));
+      return command.usageError(console, QStringLiteral("--loop %1: give a whole number, 0 or more")
+                                             .arg(command.parser().value(kLoop)));
     loops = *count;
   }
 

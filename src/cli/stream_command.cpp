@@ -28,8 +28,8 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   command.parser().addOption(framesPerSecondOption());
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(
-        console, QStringLiteral("unexpected argument %1").arg(command.parser().positionalArguments().first()));
+    return command.usageError(console, QStringLiteral("unexpected argument %1")
+                                           .arg(command.parser().positionalArguments().first()));
   }
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
@@ -40,9 +40,10 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   SystemFrameClock systemClock;
   FrameClock& clock = context.clock != nullptr ? *context.clock : systemClock;
   using Duration = FrameClock::Clock::duration;
-  const Duration period =
-      framesPerSecond ? std::chrono::duration_cast<Duration>(std::chrono::duration<double>(1.0 / *framesPerSecond))
-                      : Duration::zero();
+  const Duration period = framesPerSecond
+                              ? std::chrono::duration_cast<Duration>(
+                                    std::chrono::duration<double>(1.0 / *framesPerSecond))
+                              : Duration::zero();
 
   session->start();
   InterruptScope interrupts;
@@ -59,7 +60,8 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
       break;
     }
     if (!clock.waitUntil(due)) break;
-    session->sendFrame(PageImage(reinterpret_cast<const std::uint8_t*>(frame.constData()), PageImage::extent));
+    session->sendFrame(
+        PageImage(reinterpret_cast<const std::uint8_t*>(frame.constData()), PageImage::extent));
     if (framesPerSecond) due = std::max(due + period, clock.now());
   }
   return command.finish(*session, console, status);

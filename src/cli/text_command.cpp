@@ -24,8 +24,9 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList texts = command.parser().positionalArguments();
   if (texts.size() != 1) {
-    return command.usageError(console, texts.isEmpty() ? QStringLiteral("no TEXT given")
-                                                       : QStringLiteral("one TEXT only (quote text with spaces)"));
+    return command.usageError(
+        console, texts.isEmpty() ? QStringLiteral("no TEXT given")
+                                 : QStringLiteral("one TEXT only (quote text with spaces)"));
   }
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);

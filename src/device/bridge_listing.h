@@ -10,20 +10,20 @@ namespace dogs {
 
 // One attached FTDI bridge as `list` shows it.
 struct ListedBridge {
-  int index = 0;             // what open(index) on a bridge without description opens
-  unsigned bus = 0;          // together with address: d:BUS/ADDR
+  int index = 0;     // what open(index) on a bridge without description opens
+  unsigned bus = 0;  // together with address: d:BUS/ADDR
   unsigned address = 0;
   std::uint16_t vendor = 0;
   std::uint16_t product = 0;
   std::string manufacturer;  // the device's strings, as libftdi reads them
   std::string description;
   std::string serial;
-  std::string problem;       // non-empty: the strings could not be read, and why
+  std::string problem;  // non-empty: the strings could not be read, and why
 };
 
 struct BridgeListing {
   std::vector<ListedBridge> bridges;
-  std::string error;         // non-empty: the bus could not be searched at all
+  std::string error;  // non-empty: the bus could not be searched at all
 };
 
 }  // namespace dogs

@@ -33,7 +33,7 @@ std::optional<unsigned> parseNumber(std::string_view text, unsigned limit) {
 
 // Splits at the first `separator`; nothing when there is none.
 std::optional<std::pair<std::string_view, std::string_view>> split(std::string_view text,
-                                                                    char separator) {
+                                                                   char separator) {
   const auto at = text.find(separator);
   if (at == std::string_view::npos) return std::nullopt;
   return std::pair{text.substr(0, at), text.substr(at + 1)};
@@ -45,7 +45,8 @@ constexpr unsigned kMaxAddress = 127;  // USB device addresses are 7 bits
 constexpr unsigned kMaxIndex = 0x7FFFFFFF;
 
 // "VID:PID" at the front of `text`; the rest after a further ':' (or nothing) in `rest`.
-bool parseIds(std::string_view text, DeviceDescription& out, std::optional<std::string_view>& rest) {
+bool parseIds(std::string_view text, DeviceDescription& out,
+              std::optional<std::string_view>& rest) {
   const auto vendorAndRest = split(text, ':');
   if (!vendorAndRest) return false;
   const auto vendor = parseNumber(vendorAndRest->first, kMaxId);
@@ -110,7 +111,8 @@ std::string DeviceDescription::forLibftdi() const {
       std::snprintf(text, sizeof(text), "d:%u/%u", bus, address);
       return text;
     case Kind::vendorProduct:
-      std::snprintf(text, sizeof(text), "i:0x%04x:0x%04x:%u", unsigned{vendor}, unsigned{product}, index);
+      std::snprintf(text, sizeof(text), "i:0x%04x:0x%04x:%u", unsigned{vendor}, unsigned{product},
+                    index);
       return text;
     case Kind::serial:
       std::snprintf(text, sizeof(text), "s:0x%04x:0x%04x:", unsigned{vendor}, unsigned{product});

@@ -24,12 +24,12 @@ inline constexpr const char* kDeviceDescriptionForms =
 struct DeviceDescription {
   enum class Kind { busAddress, vendorProduct, serial };
   Kind kind = Kind::vendorProduct;
-  unsigned bus = 0;              // d: 1-255
-  unsigned address = 0;          // d: 1-127
-  std::uint16_t vendor = 0;      // i:, s:
-  std::uint16_t product = 0;     // i:, s:
-  unsigned index = 0;            // i: which of several with the same ids
-  std::string serial;            // s: compared in full
+  unsigned bus = 0;           // d: 1-255
+  unsigned address = 0;       // d: 1-127
+  std::uint16_t vendor = 0;   // i:, s:
+  std::uint16_t product = 0;  // i:, s:
+  unsigned index = 0;         // i: which of several with the same ids
+  std::string serial;         // s: compared in full
 
   // The same choice as ftdi_usb_open_string reads it: decimal bus and address,
   // ids in hexadecimal with 0x, index in decimal, the serial as given.

@@ -19,7 +19,8 @@ using Context = std::unique_ptr<ftdi_context, ContextDeleter>;
 constexpr const char* kNoPermission =
     "no permission to open the bridge: install the udev rule, see README";
 constexpr const char* kInUse =
-    "the bridge is in use: another program (or a second copy of this one) holds it; close that first";
+    "the bridge is in use: another program (or a second copy of this one) holds it; close that "
+    "first";
 
 // libftdi's text and code, to follow our own words.
 std::string libftdiSays(ftdi_context* context, int code) {
@@ -46,11 +47,16 @@ Refusal probeOpen(libusb_device* device) {
 // Why libusb could not open the device, in terms of what to do about it.
 std::string openRefusal(int libusbCode) {
   switch (libusbCode) {
-    case LIBUSB_ERROR_ACCESS: return kNoPermission;
-    case LIBUSB_ERROR_BUSY: return kInUse;
-    case LIBUSB_ERROR_NO_DEVICE: return "the bridge has gone (unplugged?)";
-    case LIBUSB_SUCCESS: return "the bridge could not be opened";
-    default: return std::string("the bridge could not be opened: ") + libusb_strerror(libusbCode);
+    case LIBUSB_ERROR_ACCESS:
+      return kNoPermission;
+    case LIBUSB_ERROR_BUSY:
+      return kInUse;
+    case LIBUSB_ERROR_NO_DEVICE:
+      return "the bridge has gone (unplugged?)";
+    case LIBUSB_SUCCESS:
+      return "the bridge could not be opened";
+    default:
+      return std::string("the bridge could not be opened: ") + libusb_strerror(libusbCode);
   }
 }
 
@@ -60,7 +66,8 @@ Refusal probeCandidates(libusb_context* usb, const DeviceDescription& wanted) {
   libusb_device** devices = nullptr;
   if (libusb_get_device_list(usb, &devices) < 0) return {};
   Refusal result;
-  for (libusb_device** device = devices; *device != nullptr && result.code == LIBUSB_SUCCESS; ++device) {
+  for (libusb_device** device = devices; *device != nullptr && result.code == LIBUSB_SUCCESS;
+       ++device) {
     bool candidate = false;
     if (wanted.kind == DeviceDescription::Kind::busAddress) {
       candidate = libusb_get_bus_number(*device) == wanted.bus &&
@@ -85,16 +92,24 @@ std::string openFailure(ftdi_context* context, int code, const std::string& notF
   std::string words;
   std::string where;
   switch (code) {
-    case -3: words = notFound; break;
+    case -3:
+      words = notFound;
+      break;
     case -4: {
       const Refusal refusal = probe();
       words = openRefusal(refusal.code);
       if (!refusal.where.empty()) where = refusal.where + "; ";
       break;
     }
-    case -5: words = kInUse; break;
-    case -8: words = kNoPermission; break;
-    default: words = "the bridge could not be opened"; break;
+    case -5:
+      words = kInUse;
+      break;
+    case -8:
+      words = kNoPermission;
+      break;
+    default:
+      words = "the bridge could not be opened";
+      break;
   }
   return words + " [" + where + "libftdi: " + libftdiSays(context, code) + "]";
 }
@@ -131,16 +146,17 @@ Status FtdiBridge::open(int index, DeviceHandle& handle) {
     // Checked by the front end already; a bad string here is a program error.
     const auto wanted = parseDeviceDescription(description_);
     if (!wanted) {
-      return fail(Status::invalidArgument, "not a bridge description: " + description_ +
-                                               " (use " + kDeviceDescriptionForms + ")");
+      return fail(Status::invalidArgument, "not a bridge description: " + description_ + " (use " +
+                                               kDeviceDescriptionForms + ")");
     }
     const int opened = ftdi_usb_open_string(context.get(), wanted->forLibftdi().c_str());
     if (opened < 0) {
       const Status status = opened == -3 ? Status::deviceNotFound : Status::deviceNotOpened;
-      return fail(status, openFailure(context.get(), opened,
-                                      "no FTDI bridge matches " + wanted->forLibftdi() +
-                                          " (numbers without 0x are decimal; see: dogs102-usb list)",
-                                      [&] { return probeCandidates(context->usb_ctx, *wanted); }));
+      return fail(status,
+                  openFailure(context.get(), opened,
+                              "no FTDI bridge matches " + wanted->forLibftdi() +
+                                  " (numbers without 0x are decimal; see: dogs102-usb list)",
+                              [&] { return probeCandidates(context->usb_ctx, *wanted); }));
     }
   } else {
     ftdi_device_list* devices = nullptr;
@@ -238,10 +254,11 @@ BridgeListing listFtdiBridges() {
         sizeof(manufacturer), descriptor.iProduct != 0 ? description : nullptr, sizeof(description),
         descriptor.iSerialNumber != 0 ? serial : nullptr, sizeof(serial));
     if (read < 0) {
-      bridge.problem = read == -4 ? openRefusal(probeOpen(entry->dev).code) + " [libftdi: " +
-                                        libftdiSays(context.get(), read) + "]"
-                                  : "its strings could not be read [libftdi: " +
-                                        libftdiSays(context.get(), read) + "]";
+      bridge.problem =
+          read == -4
+              ? openRefusal(probeOpen(entry->dev).code) +
+                    " [libftdi: " + libftdiSays(context.get(), read) + "]"
+              : "its strings could not be read [libftdi: " + libftdiSays(context.get(), read) + "]";
     } else {
       bridge.manufacturer = manufacturer;
       bridge.description = description;

@@ -8,13 +8,13 @@
 
 namespace dogs {
 
-enum class [[nodiscard]] Status : std::uint32_t {
-  ok = 0,
-  invalidHandle = 1,
-  deviceNotFound = 2,
-  deviceNotOpened = 3,  // present but could not be opened (busy, access)
-  ioError = 4,
-  invalidArgument = 5,
+enum class [[nodiscard]] Status : std::uint32_t{
+    ok = 0,
+    invalidHandle = 1,
+    deviceNotFound = 2,
+    deviceNotOpened = 3,  // present but could not be opened (busy, access)
+    ioError = 4,
+    invalidArgument = 5,
 };
 
 using DeviceHandle = std::uint32_t;

@@ -3,7 +3,8 @@
 namespace dogs {
 
 void sendPageStart(DisplayLink& link, int page) {
-  for (const std::uint8_t address : {pageAddress(page), columnAddressHigh(0), columnAddressLow(0)}) {
+  for (const std::uint8_t address :
+       {pageAddress(page), columnAddressHigh(0), columnAddressLow(0)}) {
     link.emptyBuffer();
     link.command(address);
     link.Senden();

@@ -25,7 +25,7 @@ inline constexpr std::array<std::uint8_t, 13> kStartupSequence = {
 };
 
 inline constexpr int kPages = 8;
-inline constexpr int kColumns = 128;  // columns addressed per page
+inline constexpr int kColumns = 128;                  // columns addressed per page
 inline constexpr std::size_t kPageImageBytes = 1024;  // eight pages of 128 columns
 
 // Page address command for page p (0-7).

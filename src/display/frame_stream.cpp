@@ -10,7 +10,8 @@ int FrameStream::send(PageImage frame) {
   for (int page = 0; page < kPages; ++page) {
     const auto offset = static_cast<std::size_t>(page) * kColumns;
     const auto bytes = frame.subspan(offset, kColumns);
-    if (known_ && std::equal(bytes.begin(), bytes.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset)))
+    if (known_ &&
+        std::equal(bytes.begin(), bytes.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset)))
       continue;
     link_.command(pageAddress(page));
     link_.command(columnAddressHigh(0));

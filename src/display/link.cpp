@@ -5,11 +5,16 @@ namespace {
 
 const char* operationName(BridgeOperation operation) {
   switch (operation) {
-    case BridgeOperation::open: return "open";
-    case BridgeOperation::setBaudRate: return "set baud rate";
-    case BridgeOperation::setBitMode: return "set bit mode";
-    case BridgeOperation::write: return "write";
-    case BridgeOperation::close: return "close";
+    case BridgeOperation::open:
+      return "open";
+    case BridgeOperation::setBaudRate:
+      return "set baud rate";
+    case BridgeOperation::setBitMode:
+      return "set bit mode";
+    case BridgeOperation::write:
+      return "write";
+    case BridgeOperation::close:
+      return "close";
   }
   return "bridge";
 }
@@ -18,11 +23,16 @@ const char* operationName(BridgeOperation operation) {
 
 const char* bridgeMessage(BridgeOperation operation) {
   switch (operation) {
-    case BridgeOperation::open: return "Open failed";
-    case BridgeOperation::setBaudRate: return "Baudraten Einstellungsfehler";
-    case BridgeOperation::setBitMode: return "Bitmode fehlerhaft gesetzt";
-    case BridgeOperation::write: return "Schreiben fehlerhaft";
-    case BridgeOperation::close: return "Schliessen FTDI Schaltkreis fehlerhaft";
+    case BridgeOperation::open:
+      return "Open failed";
+    case BridgeOperation::setBaudRate:
+      return "Baudraten Einstellungsfehler";
+    case BridgeOperation::setBitMode:
+      return "Bitmode fehlerhaft gesetzt";
+    case BridgeOperation::write:
+      return "Schreiben fehlerhaft";
+    case BridgeOperation::close:
+      return "Schliessen FTDI Schaltkreis fehlerhaft";
   }
   return "";
 }

@@ -21,7 +21,8 @@ void Bildschreiben(DisplayLink& link, PageImage image) {
   for (int page = 0; page < kPages; ++page) {
     sendPageStart(link, page);
     link.emptyBuffer();
-    for (const std::uint8_t byte : image.subspan(static_cast<std::size_t>(page) * kColumns, kColumns)) {
+    for (const std::uint8_t byte :
+         image.subspan(static_cast<std::size_t>(page) * kColumns, kColumns)) {
       link.data(byte);
     }
     link.Senden();

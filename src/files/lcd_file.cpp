@@ -111,8 +111,8 @@ int saveThroughShortName(const QByteArray& target, const QByteArray& directory,
   QByteArray temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + "/.dogs102-" +
-                QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    temporary =
+        directory + "/.dogs102-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     // Like QSaveFile: private until the old file's permissions are copied.
     fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                 existing != nullptr ? 0600 : 0666);
@@ -153,9 +153,9 @@ QString germanReason(int error, FileAction action) {
       return QString::fromLatin1(saving ? kMissingDirectory : "Datei nicht vorhanden");
     case EACCES:
     case EPERM:
-      return QString::fromLatin1(saving
-                                     ? "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)"
-                                     : "Datei nicht lesbar (keine Berechtigung)");
+      return QString::fromLatin1(
+          saving ? "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)"
+                 : "Datei nicht lesbar (keine Berechtigung)");
     case EISDIR:
       return QStringLiteral("Der Name bezeichnet ein Verzeichnis");
     case ENOTDIR:
@@ -211,9 +211,10 @@ std::optional<FileError> writeFileAtomically(const QString& path, const QByteArr
 
   // In a directory that refuses new files, QSaveFile writes the existing file in
   // place, whatever the length of its name.
-  const int error = directoryWritable && tooLongForSaveFile(*target, directory)
-                        ? saveThroughShortName(*target, directory, exists ? &existing : nullptr, bytes)
-                        : saveThroughQSaveFile(*target, bytes);
+  const int error =
+      directoryWritable && tooLongForSaveFile(*target, directory)
+          ? saveThroughShortName(*target, directory, exists ? &existing : nullptr, bytes)
+          : saveThroughQSaveFile(*target, bytes);
   if (error != 0) return fail(error);
   return std::nullopt;
 }
@@ -239,7 +240,8 @@ LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
     const int error = errno;
     const bool regular = S_ISREG(st.st_mode);
     ::close(fd);
-    return fail(regular ? germanReason(error, FileAction::Load) : QString::fromLatin1(kNotRegularFile));
+    return fail(regular ? germanReason(error, FileAction::Load)
+                        : QString::fromLatin1(kNotRegularFile));
   }
 
   QByteArray bytes;

@@ -3,8 +3,8 @@
 // top-left of the window; a press toggles the pixel under the pointer. The
 // editor keeps no state: Bildpuffer is the truth, the surface shows what was drawn.
 
-#include "image/frame_buffer.h"
 #include "image/drawing_surface.h"
+#include "image/frame_buffer.h"
 
 namespace dogs {
 

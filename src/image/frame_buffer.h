@@ -15,10 +15,13 @@ class Bildpuffer {
   static constexpr int kHeight = 64;
   static constexpr std::size_t kSize = 1024;
 
-  static constexpr bool contains(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+  static constexpr bool contains(int x, int y) {
+    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+  }
   static constexpr std::size_t index(int x, int y) {
     assert(contains(x, y));
-    return static_cast<std::size_t>(x) + static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(y / 8);
+    return static_cast<std::size_t>(x) +
+           static_cast<std::size_t>(kWidth) * static_cast<std::size_t>(y / 8);
   }
   static constexpr std::uint8_t mask(int y) { return static_cast<std::uint8_t>(1U << (y % 8)); }
 

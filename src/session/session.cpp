@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "convert/picture_file.h"
 #include "display/capture_bridge.h"
 #include "display/controller.h"
 #include "display/simulated_bridge.h"
-#include "convert/picture_file.h"
 #include "display/transfer.h"
 #include "files/image_directory.h"
 #include "files/lcd_file.h"
@@ -26,12 +26,15 @@ class NoBridge : public Bridge {
     return Status::invalidHandle;
   }
   Status close(DeviceHandle) override { return Status::invalidHandle; }
-  std::string lastError() const override { return "this program was built without USB bridge support"; }
+  std::string lastError() const override {
+    return "this program was built without USB bridge support";
+  }
 };
 
 // Simulated with its model, or made by the hardware factory; a capture in front when asked.
-std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options, const HardwareFactory& hardware,
-                                       ControllerModel* model, SimulatedBridge*& simulated,
+std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
+                                       const HardwareFactory& hardware, ControllerModel* model,
+                                       SimulatedBridge*& simulated,
                                        CaptureBridge::FailureHandler onCaptureFailure) {
   std::unique_ptr<Bridge> bridge;
   if (model != nullptr) {
@@ -106,17 +109,17 @@ std::optional<std::string> Session::saveImage(const std::string& name) const {
   std::optional<FileError> failure = ensureImageDirectory(directory);
   if (!failure) {
     const auto& bytes = Bildpuffer_.bytes();
-    failure = writeFileAtomically(
-        QString::fromStdString(imageFilePath(name)),
-        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    failure = writeFileAtomically(QString::fromStdString(imageFilePath(name)),
+                                  QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<qsizetype>(bytes.size())));
   }
   if (!failure) return std::nullopt;
   return fileErrorMessage("Datei speichern", *failure).toStdString();
 }
 
 std::optional<std::string> Session::loadImage(const std::string& name) {
-  const LoadResult loaded =
-      readRegularFile(QString::fromStdString(imageFilePath(name)), static_cast<qint64>(Bildpuffer::kSize));
+  const LoadResult loaded = readRegularFile(QString::fromStdString(imageFilePath(name)),
+                                            static_cast<qint64>(Bildpuffer::kSize));
   if (loaded.error) return fileErrorMessage("Datei laden", *loaded.error).toStdString();
   Bildpuffer_.clear();
   std::copy(loaded.bytes.begin(), loaded.bytes.end(), Bildpuffer_.bytes().begin());

@@ -26,11 +26,11 @@ namespace dogs {
 class SimulatedBridge;
 
 struct SessionOptions {
-  bool simulate = false;        // a simulated bridge with a display model instead of the hardware
-  std::string capturePath;      // non-empty: every accepted write is also written to this file
-  std::string device;           // which bridge (a libftdi description string); empty: the first
+  bool simulate = false;    // a simulated bridge with a display model instead of the hardware
+  std::string capturePath;  // non-empty: every accepted write is also written to this file
+  std::string device;       // which bridge (a libftdi description string); empty: the first
   std::uint32_t baud = kBaudRate;
-  std::string imageDirectory;   // where image files are saved and loaded
+  std::string imageDirectory;         // where image files are saved and loaded
   bool createImageDirectory = false;  // made, with its parents, before the first save
 };
 
@@ -56,15 +56,16 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // The commands. Each raises BridgeError when a bridge call fails.
-  void start();                                  // "Start"
-  void clearDisplay();                           // "LCD loeschen": also homes the text cursor
-  void sendImage();                              // "Bildschreiben"
-  void writeText(std::u32string_view text);      // "Textschreiben"
+  void start();                              // "Start"
+  void clearDisplay();                       // "LCD loeschen": also homes the text cursor
+  void sendImage();                          // "Bildschreiben"
+  void writeText(std::u32string_view text);  // "Textschreiben"
   // One frame of an animation or stream in the faster wire form: one write with
   // the pages that changed since the last frame (all after start()). Returns
   // the number of pages sent. The other commands make the next frame go whole.
   int sendFrame(PageImage frame);
-  [[nodiscard]] std::optional<BridgeError> close();  // "Schliessen": the program goes on after a failure
+  [[nodiscard]] std::optional<BridgeError>
+  close();  // "Schliessen": the program goes on after a failure
 
   // Image files in the image directory, named as typed plus ".lcd": the 1024
   // bytes of Bildpuffer, raw and in order. The message to show on failure; a

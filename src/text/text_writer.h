@@ -26,8 +26,8 @@ class TextWriter {
 
   void setLineAdvanceHandler(std::function<void()> handler) { onLineAdvance_ = std::move(handler); }
 
-  const std::u32string& Zeichen() const { return Zeichen_; }             // the character being written
-  const std::string& Zeichendaten() const { return Zeichendaten_; }      // its glyph text
+  const std::u32string& Zeichen() const { return Zeichen_; }         // the character being written
+  const std::string& Zeichendaten() const { return Zeichendaten_; }  // its glyph text
 
  private:
   void advanceLine();

@@ -4,10 +4,10 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QShortcut>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,15 +53,16 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   surface_.fill(palette().color(QPalette::Window));
 
   // Name, caption, left, top, width, height in twips, as laid out top to bottom.
-  QPushButton* start = addButton("Command1", "Start", 14400, 120, 1815, 1095, [this] { session_.start(); });
+  QPushButton* start =
+      addButton("Command1", "Start", 14400, 120, 1815, 1095, [this] { session_.start(); });
   QPushButton* clearDisplay = addButton("LCDloeschen", "LCD loeschen", 14400, 1440, 1815, 1215,
                                         [this] { session_.clearDisplay(); });
   QPushButton* sendImage = addButton("Bildschreiben", "Bildschreiben", 14400, 2880, 1815, 1095,
                                      [this] { session_.sendImage(); });
   QPushButton* showEditor = addButton("Command4", "Editor einblenden", 14400, 4080, 1815, 1095,
                                       [this] { EditorEinblenden(*this, session_.image()); });
-  QPushButton* load = addButton("Dateiladen", "Datei laden", 14400, 5280, 1815, 1095,
-                                [this] { loadImage(); });
+  QPushButton* load =
+      addButton("Dateiladen", "Datei laden", 14400, 5280, 1815, 1095, [this] { loadImage(); });
   QPushButton* save = addButton("Dateispeichern", "Datei speichern", 14400, 6600, 1815, 1095,
                                 [this] { saveImage(); });
   QPushButton* close = addButton("Command3", "Schliessen", 14400, 7920, 1815, 1215, [this] {
@@ -70,8 +71,9 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
       services_.message(QString::fromUtf8(failure->message()));
     }
   });
-  QPushButton* writeText = addButton("Textschreiben", "Textschreiben", 14400, 9360, 1815, 1095,
-                                     [this] { session_.writeText(Text2->text().toStdU32String()); });
+  QPushButton* writeText =
+      addButton("Textschreiben", "Textschreiben", 14400, 9360, 1815, 1095,
+                [this] { session_.writeText(Text2->text().toStdU32String()); });
   // Made after the buttons: the focus chain starts in the order widgets are made.
   Text2 = new QLineEdit(this);  // NOLINT(cppcoreguidelines-prefer-member-initializer)
   Text2->setObjectName("Text2");
@@ -95,7 +97,8 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
   connect(exportKey, &QShortcut::activated, this, &Form1::exportWithDialog);
 
   // Tab order 0 to 8.
-  QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor, save, load, writeText, Text2};
+  QWidget* const order[] = {start, close, clearDisplay, sendImage, showEditor,
+                            save,  load,  writeText,    Text2};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   // The text writer's line advance clears the whole drawing, the editor included.
@@ -120,7 +123,8 @@ QPushButton* Form1::addButton(const char* name, const char* caption, int left, i
   auto* button = new QPushButton(QString::fromLatin1(caption), this);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(pixels(left), pixels(top), pixels(width), pixels(height));
-  connect(button, &QPushButton::clicked, this, [this, command = std::move(command)] { run(command); });
+  connect(button, &QPushButton::clicked, this,
+          [this, command = std::move(command)] { run(command); });
   return button;
 }
 

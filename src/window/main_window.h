@@ -23,7 +23,8 @@ namespace dogs {
 
 class VirtualDisplay;
 
-inline constexpr const char* kWindowCaption = "DOGS102-6  USB Ansteuerung mit FT232 RL von Tarvelon";
+inline constexpr const char* kWindowCaption =
+    "DOGS102-6  USB Ansteuerung mit FT232 RL von Tarvelon";
 inline constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch at 96 dots per inch
 inline constexpr int kClientWidthTwips = 16380;
 inline constexpr int kClientHeightTwips = 11565;

@@ -22,7 +22,8 @@ VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
 }
 
 QImage VirtualDisplay::picture() const {
-  QImage image(ControllerModel::kVisibleWidth, ControllerModel::kVisibleHeight, QImage::Format_RGB32);
+  QImage image(ControllerModel::kVisibleWidth, ControllerModel::kVisibleHeight,
+               QImage::Format_RGB32);
   for (int y = 0; y < ControllerModel::kVisibleHeight; ++y) {
     for (int x = 0; x < ControllerModel::kVisibleWidth; ++x) {
       image.setPixelColor(x, y, model_.visiblePixel(x, y) ? kPixelOn : kGlass);

@@ -31,7 +31,8 @@ class DesktopServices : public WindowServices {
   }
 
   QString openFileName(const QString& caption, const QStringList& filters) override {
-    return QFileDialog::getOpenFileName(parent_, caption, QString(), filters.join(QStringLiteral(";;")));
+    return QFileDialog::getOpenFileName(parent_, caption, QString(),
+                                        filters.join(QStringLiteral(";;")));
   }
 
   QString saveFileName(const QString& caption, const QStringList& filters) override {
@@ -74,7 +75,8 @@ QStringList filterSuffixes(const QString& filter) {
   const qsizetype close = filter.indexOf(u')', open);
   QStringList suffixes;
   if (open < 0 || close < 0) return suffixes;
-  for (const QString& pattern : filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& pattern :
+       filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts)) {
     if (pattern.startsWith(QStringLiteral("*."))) suffixes << pattern.mid(1);
   }
   return suffixes;
