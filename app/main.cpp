@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -159,6 +160,19 @@ int main(int argc, char* argv[]) {
     }
   }
   if (const auto status = checkWindowArguments(argc, argv)) return *status;
+  // Over SSH or from cron there is no display: say what works there instead of
+  // letting Qt abort when it finds no platform to open the window on.
+  const bool platformGiven = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+    return std::strcmp(argument, "-platform") == 0;
+  });
+  if (!platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr,
+                 "dogs102-usb: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                 "unset); the commands run without one: dogs102-usb --help\n");
+    return EXIT_FAILURE;
+  }
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
   // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
@@ -166,7 +180,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr,
                  "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
                  "dialog buttons stay in English\n");
-  parser.process(app);
+  // An unknown option is a usage error, as on the command line.
+  if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
     return usageError(QStringLiteral("unknown command \"%1\"; see %2 --help")
                           .arg(parser.positionalArguments().first(), dogs::kApplicationName));

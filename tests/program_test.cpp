@@ -173,6 +173,21 @@ TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   EXPECT_EQ(run({"--simulate", "clear"}), 2);
   EXPECT_TRUE(err.contains("the command comes first")) << err.toStdString();
   EXPECT_EQ(run({"--device", "d:1"}), 2);  // the window's --device, checked before any display
+  // The window without a display: a hint to the commands, not Qt's abort.
+  EXPECT_EQ(run({"--simulate"}), 1);
+  EXPECT_TRUE(err.contains("dogs102-usb --help")) << err.toStdString();
+}
+
+TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {
+  process.setProcessEnvironment([] {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+  }());
+  process.start(DOGS_PROGRAM, {"--bogus"});
+  ASSERT_TRUE(process.waitForStarted());
+  EXPECT_EQ(finish(), 2);
+  EXPECT_TRUE(err.contains("bogus")) << err.toStdString();
 }
 
 class Signals : public Program, public ::testing::WithParamInterface<int> {};
