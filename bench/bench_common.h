@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/bridge.h"
+#include "fakes.h"
 #include "image/drawing_surface.h"
 
 namespace dogs::bench {
@@ -16,22 +17,15 @@ namespace dogs::bench {
 inline constexpr double kWireSamplesPerSecond = 614400.0;
 
 // Accepts every write and throws the bytes away.
-class DiscardingBridge : public Bridge {
+class DiscardingBridge : public testing::AcceptingBridge {
  public:
-  Status open(int, DeviceHandle& handle) override {
-    handle = 1;
-    return Status::ok;
-  }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
-  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
-  Status write(DeviceHandle, Samples data, std::uint32_t& written) override {
+  std::uint64_t samples = 0;
+
+ protected:
+  void onWrite(std::span<const std::uint8_t> data) override {
     benchmark::DoNotOptimize(data.data());
     samples += data.size();
-    written = static_cast<std::uint32_t>(data.size());
-    return Status::ok;
   }
-  Status close(DeviceHandle) override { return Status::ok; }
-  std::uint64_t samples = 0;
 };
 
 class NullSurface : public DrawingSurface {

@@ -88,6 +88,27 @@ class RecordingBridge : public Bridge {
   }
 };
 
+// Accepts every call and keeps nothing; onWrite sees each write's samples.
+class AcceptingBridge : public Bridge {
+ public:
+  Status open(int, DeviceHandle& handle) override {
+    handle = 1;
+    return Status::ok;
+  }
+  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
+  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
+  Status write(DeviceHandle, std::span<const std::uint8_t> samples,
+               std::uint32_t& written) override {
+    onWrite(samples);
+    written = static_cast<std::uint32_t>(samples.size());
+    return Status::ok;
+  }
+  Status close(DeviceHandle) override { return Status::ok; }
+
+ protected:
+  virtual void onWrite(std::span<const std::uint8_t>) {}
+};
+
 class RecordingSurface : public DrawingSurface {
  public:
   struct Op {

@@ -420,21 +420,12 @@ TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
 
 // Takes every call and counts the writes by their length: tens of thousands
 // of writes are too many for the recording bridge, which keeps every sample.
-class CountingBridge : public Bridge {
+class CountingBridge : public testing::AcceptingBridge {
  public:
-  Status open(int, DeviceHandle& handle) override {
-    handle = 1;
-    return Status::ok;
-  }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::ok; }
-  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::ok; }
-  Status write(DeviceHandle, Samples samples, std::uint32_t& written) override {
-    written = static_cast<std::uint32_t>(samples.size());
-    ++writesOfLength[samples.size()];
-    return Status::ok;
-  }
-  Status close(DeviceHandle) override { return Status::ok; }
   std::map<std::size_t, int> writesOfLength;
+
+ protected:
+  void onWrite(std::span<const std::uint8_t> samples) override { ++writesOfLength[samples.size()]; }
 };
 
 TEST(WindowText, TheFieldTakesMoreThanQtsDefaultLimitAndAllOfItIsWritten) {

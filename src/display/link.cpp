@@ -3,39 +3,33 @@
 namespace dogs {
 namespace {
 
-const char* operationName(BridgeOperation operation) {
+// Each operation's name in diagnostics and the fixed message the user sees.
+struct OperationTexts {
+  const char* name;
+  const char* message;
+};
+
+OperationTexts textsOf(BridgeOperation operation) {
   switch (operation) {
     case BridgeOperation::open:
-      return "open";
+      return {"open", "Open failed"};
     case BridgeOperation::setBaudRate:
-      return "set baud rate";
+      return {"set baud rate", "Baudraten Einstellungsfehler"};
     case BridgeOperation::setBitMode:
-      return "set bit mode";
+      return {"set bit mode", "Bitmode fehlerhaft gesetzt"};
     case BridgeOperation::write:
-      return "write";
+      return {"write", "Schreiben fehlerhaft"};
     case BridgeOperation::close:
-      return "close";
+      return {"close", "Schliessen FTDI Schaltkreis fehlerhaft"};
   }
-  return "bridge";
+  return {"bridge", ""};
 }
+
+const char* operationName(BridgeOperation operation) { return textsOf(operation).name; }
 
 }  // namespace
 
-const char* bridgeMessage(BridgeOperation operation) {
-  switch (operation) {
-    case BridgeOperation::open:
-      return "Open failed";
-    case BridgeOperation::setBaudRate:
-      return "Baudraten Einstellungsfehler";
-    case BridgeOperation::setBitMode:
-      return "Bitmode fehlerhaft gesetzt";
-    case BridgeOperation::write:
-      return "Schreiben fehlerhaft";
-    case BridgeOperation::close:
-      return "Schliessen FTDI Schaltkreis fehlerhaft";
-  }
-  return "";
-}
+const char* bridgeMessage(BridgeOperation operation) { return textsOf(operation).message; }
 
 BridgeError::BridgeError(BridgeOperation operation, Status status, std::string reason)
     : std::runtime_error(bridgeMessage(operation)),
