@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include "cli/command_line.h"
+#include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "convert/frame_formats.h"
 #include "convert/messages.h"
@@ -577,6 +578,72 @@ TEST_F(CommandLine, DeviceAndBaudReachTheSessionWindowDefaultsOtherwise) {
   ASSERT_EQ(run({"clear"}), cli::kExitOk);
   EXPECT_EQ(asked.device, "");
   EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{38400});
+  bridge = RecordingBridge();
+  ASSERT_EQ(run({"clear", "--baud", "+9600"}), cli::kExitOk) << errors().toStdString();
+  EXPECT_EQ(bridge.baudRates, std::vector<std::uint32_t>{9600});
+}
+
+// ---- numeric option values: one reader for all
+
+TEST(Numbers, WholeNumbersTakeOneFormAndNameTheRangeTheyMiss) {
+  struct Case {
+    const char* text;
+    long long min, max;
+    std::optional<long long> value;
+    const char* error;  // the whole message when refused
+  };
+  const Case cases[] = {
+      {"5", 0, 255, 5, ""},
+      {"+5", 0, 255, 5, ""},
+      {"-0", 0, 255, 0, ""},
+      {"007", 0, 255, 7, ""},
+      {"255", 0, 255, 255, ""},
+      {"256", 0, 255, std::nullopt, "--n 256: too large; give a whole number from 0 to 255"},
+      {"-1", 0, 255, std::nullopt, "--n -1: too small; give a whole number from 0 to 255"},
+      {"99999999999999999999", 0, cli::kNoLimit, std::nullopt,
+       "--n 99999999999999999999: too large; give a whole number, 0 or more"},
+      {"-99999999999999999999", 0, cli::kNoLimit, std::nullopt,
+       "--n -99999999999999999999: too small; give a whole number, 0 or more"},
+      {"12.5", 0, 255, std::nullopt,
+       "--n 12.5: not a whole number; give a whole number from 0 to 255"},
+      {"", 0, 255, std::nullopt, "--n : not a whole number; give a whole number from 0 to 255"},
+      {" 5", 0, 255, std::nullopt, "--n  5: not a whole number; give a whole number from 0 to 255"},
+      {"0x10", 0, 255, std::nullopt,
+       "--n 0x10: not a whole number; give a whole number from 0 to 255"},
+      {"++5", 0, 255, std::nullopt,
+       "--n ++5: not a whole number; give a whole number from 0 to 255"},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_EQ(cli::parseWholeNumber("--n", c.text, c.min, c.max, error), c.value) << c.text;
+    EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
+  }
+}
+
+TEST(Numbers, RealNumbersAbove0TakeFractionsAndASign) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"25", 25.0, ""},
+      {"+25", 25.0, ""},
+      {"2.5", 2.5, ""},
+      {".5", 0.5, ""},
+      {"1000", 1000.0, ""},
+      {"1000.01", std::nullopt, "--fps 1000.01: too large; give a number above 0, at most 1000"},
+      {"0", std::nullopt, "--fps 0: too small; give a number above 0, at most 1000"},
+      {"-3", std::nullopt, "--fps -3: too small; give a number above 0, at most 1000"},
+      {"2,5", std::nullopt, "--fps 2,5: not a number; give a number above 0, at most 1000"},
+      {"inf", std::nullopt, "--fps inf: not a number; give a number above 0, at most 1000"},
+      {"1e2", std::nullopt, "--fps 1e2: not a number; give a number above 0, at most 1000"},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    EXPECT_EQ(cli::parsePositiveReal("--fps", c.text, 1000, error), c.value) << c.text;
+    EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.text;
+  }
 }
 
 // ---- failures
@@ -620,7 +687,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"send", "PICTURE", "--bogus"}, "send: unbekannte Option --bogus", true},
         UsageCase{{"send", "PICTURE", "--name", "logo"}, "send: unbekannte Option --name", true},
         UsageCase{{"send", "PICTURE", "--threshold", "300"},
-                  "send: --threshold 300: erwartet eine ganze Zahl von 0 bis 255",
+                  "send: --threshold 300: too large; give a whole number from 0 to 255",
                   true},
         UsageCase{{"send", "PICTURE", "--threshold"}, "send: Wert fehlt nach --threshold", true},
         UsageCase{{"send", "PICTURE", "--dither", "floyd"},
@@ -640,7 +707,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"clear", "--device", "0403:6001"},
             "--device 0403:6001: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL"},
         UsageCase{{"clear", "--baud", "fast"}, "--baud fast"},
-        UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600"},
+        UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600: too small"},
+        UsageCase{{"clear", "--baud", "99999999999999999999"},
+                  "--baud 99999999999999999999: too large; give a whole number, 0 or more"},
+        UsageCase{{"send", "PICTURE", "--loop", "1e3"}, "--loop 1e3: not a whole number"},
+        UsageCase{{"stream", "--fps", "1e3"}, "--fps 1e3: not a number"},
+        UsageCase{{"stream", "--fps", "nan"}, "--fps nan: not a number"},
+        UsageCase{{"stream", "--fps", "-2"},
+                  "--fps -2: too small; give a number above 0, at most 1000"},
         UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"}));
 
 struct FileCase {

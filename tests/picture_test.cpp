@@ -318,11 +318,12 @@ TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
       {{input, out, QStringLiteral("--invert=1")},
        QStringLiteral("convert: ") + q(text::unexpectedValue("--invert"))},
       {{input, out, QStringLiteral("--threshold"), QStringLiteral("256")},
-       QStringLiteral("convert: ") + q(text::badThreshold("256"))},
+       QStringLiteral("convert: --threshold 256: too large; give a whole number from 0 to 255")},
       {{input, out, QStringLiteral("--threshold=-1")},
-       QStringLiteral("convert: ") + q(text::badThreshold("-1"))},
+       QStringLiteral("convert: --threshold -1: too small; give a whole number from 0 to 255")},
       {{input, out, QStringLiteral("--threshold"), QStringLiteral("12.5")},
-       QStringLiteral("convert: ") + q(text::badThreshold("12.5"))},
+       QStringLiteral(
+           "convert: --threshold 12.5: not a whole number; give a whole number from 0 to 255")},
       {{input, out, QStringLiteral("--dither"), QStringLiteral("floyd")},
        QStringLiteral("convert: ") + q(text::unknownDither("floyd"))},
   };

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <cmath>
 
+#include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "device/description.h"
 
@@ -67,13 +67,6 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
   return std::nullopt;
 }
 
-std::optional<double> parseFramesPerSecond(const QString& text) {
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value <= 0 || value > 1000) return std::nullopt;
-  return value;
-}
-
 const QCommandLineOption& framesPerSecondOption() {
   static const QCommandLineOption option(QStringLiteral("fps"), QString(), QStringLiteral("n"));
   return option;
@@ -81,19 +74,19 @@ const QCommandLineOption& framesPerSecondOption() {
 
 std::optional<int> BridgeCommand::readFramesPerSecond(Console& console,
                                                       std::optional<double>& framesPerSecond) {
-  if (!parser_.isSet(framesPerSecondOption())) return std::nullopt;
-  const QString text = parser_.value(framesPerSecondOption());
-  framesPerSecond = parseFramesPerSecond(text);
-  if (framesPerSecond) return std::nullopt;
-  return usageError(console,
-                    QStringLiteral("--fps %1: give a number above 0, at most 1000").arg(text));
+  QString error;
+  framesPerSecond = readPositiveReal(parser_, framesPerSecondOption(), 1000, error);
+  if (error.isEmpty()) return std::nullopt;
+  return usageError(console, error);
 }
 
-std::optional<int> parseCount(const QString& text) {
-  bool ok = false;
-  const int value = text.toInt(&ok, 10);
-  if (!ok || value < 0 || text.startsWith(QLatin1Char('+'))) return std::nullopt;
-  return value;
+std::optional<int> BridgeCommand::readWholeNumber(Console& console,
+                                                  const QCommandLineOption& option, long long min,
+                                                  long long max, long long& value) {
+  QString error;
+  if (const auto number = cli::readWholeNumber(parser_, option, min, max, error)) value = *number;
+  if (error.isEmpty()) return std::nullopt;
+  return usageError(console, error);
 }
 
 BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help,
@@ -112,14 +105,10 @@ std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& c
                         QStringLiteral("--device %1: use %2").arg(device, kDeviceDescriptionForms));
     options_.device = device.toStdString();
   }
-  if (parser_.isSet(kBaud)) {
-    bool ok = false;
-    const QString text = parser_.value(kBaud);
-    const uint baud = text.toUInt(&ok, 10);
-    if (!ok || text.startsWith(QLatin1Char('+')))
-      return usageError(console, QStringLiteral("--baud %1: not a whole number").arg(text));
-    options_.baud = baud;
-  }
+  // 0 and rates the bridge cannot make are the bridge's to refuse, as in the window.
+  long long baud = options_.baud;
+  if (const auto status = readWholeNumber(console, kBaud, 0, kNoLimit, baud)) return status;
+  options_.baud = static_cast<std::uint32_t>(baud);
   screenshotPath_ = parser_.value(kScreenshot);
   if (parser_.isSet(kScreenshot) && !options_.simulate)
     return usageError(console, QStringLiteral("--screenshot needs --simulate"));

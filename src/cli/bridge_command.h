@@ -40,11 +40,8 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
 // Reports a usage error with a pointer to the command's help; returns kExitUsage.
 int usageError(Console& console, const QString& word, const QString& message);
 
-// Values of options; nothing when malformed.
-std::optional<double> parseFramesPerSecond(const QString& text);  // more than 0, at most 1000
-// The --fps option of the commands that pace frames.
+// The --fps option of the commands that pace frames: more than 0, at most 1000.
 const QCommandLineOption& framesPerSecondOption();
-std::optional<int> parseCount(const QString& text);  // 0 or more
 
 class BridgeCommand {
  public:
@@ -55,6 +52,10 @@ class BridgeCommand {
   std::optional<int> parse(const QStringList& arguments, Console& console);
   // --fps, when given and valid, into framesPerSecond; a usage error's status otherwise.
   std::optional<int> readFramesPerSecond(Console& console, std::optional<double>& framesPerSecond);
+  // A whole-number option from `min` to `max` (see cli/numbers.h) into `value`
+  // when given; a usage error's status when malformed.
+  std::optional<int> readWholeNumber(Console& console, const QCommandLineOption& option,
+                                     long long min, long long max, long long& value);
   int usageError(Console& console, const QString& message) const {
     return cli::usageError(console, word_, message);
   }

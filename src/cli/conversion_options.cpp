@@ -1,5 +1,6 @@
 #include "cli/conversion_options.h"
 
+#include "cli/numbers.h"
 #include "convert/messages.h"
 
 namespace dogs::cli {
@@ -40,13 +41,9 @@ void ConversionOptionSet::addTo(QCommandLineParser& parser) const {
 std::optional<convert::ConversionOptions> ConversionOptionSet::read(
     const QCommandLineParser& parser, QString& error) const {
   convert::ConversionOptions options;
-  const QString threshold = parser.value(threshold_);
-  bool number = false;
-  options.threshold = threshold.toInt(&number);
-  if (!number || options.threshold < 0 || options.threshold > 255) {
-    error = fromUtf8(convert::text::badThreshold(threshold.toStdString()));
-    return std::nullopt;
-  }
+  const auto threshold = readWholeNumber(parser, threshold_, 0, 255, error);
+  if (!threshold) return std::nullopt;
+  options.threshold = static_cast<int>(*threshold);
   const QString dither = parser.value(dither_);
   const std::optional<convert::Dither> mode = convert::ditherFromName(dither.toStdString());
   if (!mode) {

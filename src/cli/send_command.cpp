@@ -9,6 +9,7 @@
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
 #include "cli/muted_standard_error.h"
+#include "cli/numbers.h"
 #include "convert/picture_file.h"
 
 namespace dogs::cli {
@@ -45,10 +46,10 @@ using Duration = FrameClock::Clock::duration;
 // Plays the frames `loops` times (0: until a stop), each at its time; a stop
 // ends it early on the last frame.
 void play(Session& session, const std::vector<picture::Frame>& frames, FrameClock& clock,
-          std::optional<double> framesPerSecond, int loops) {
+          std::optional<double> framesPerSecond, long long loops) {
   InterruptScope interrupts;
   auto due = clock.now();
-  for (int pass = 0; loops == 0 || pass < loops; ++pass) {
+  for (long long pass = 0; loops == 0 || pass < loops; ++pass) {
     for (const picture::Frame& frame : frames) {
       if (!clock.waitUntil(due)) {
         session.sendFrame(frames.back().bytes);
@@ -89,14 +90,9 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   }
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
-  int loops = 1;
-  if (command.parser().isSet(kLoop)) {
-    const auto count = parseCount(command.parser().value(kLoop));
-    if (!count)
-      return command.usageError(console, QStringLiteral("--loop %1: give a whole number, 0 or more")
-                                             .arg(command.parser().value(kLoop)));
-    loops = *count;
-  }
+  long long loops = 1;
+  if (const auto status = command.readWholeNumber(console, kLoop, 0, kNoLimit, loops))
+    return *status;
 
   // The input is read before the bridge is opened: a bad file leaves the display alone.
   picture::Loaded loaded;

@@ -62,9 +62,6 @@ inline std::string missingValue(std::string_view name) {
 inline std::string unexpectedValue(std::string_view name) {
   return "Option " + std::string(name) + " nimmt keinen Wert";
 }
-inline std::string badThreshold(std::string_view value) {
-  return "--threshold " + std::string(value) + ": erwartet eine ganze Zahl von 0 bis 255";
-}
 inline std::string unknownDither(std::string_view value) {
   return "--dither " + std::string(value) +
          ": unbekanntes Verfahren (moeglich: none, floyd-steinberg, atkinson, bayer4, bayer8)";
