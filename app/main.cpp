@@ -19,6 +19,7 @@
 #include "device/description.h"
 #include "files/image_directory.h"
 #include "session/session.h"
+#include "translations/translations.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
 #include "window/window_services.h"
@@ -40,35 +41,44 @@ void holdClosedStandardStreams() {
   }
 }
 
+// Built once the translations are installed, so that --help speaks the user's language.
 struct Options {
   QCommandLineOption simulate{
-      "simulate",
-      "Use a simulated bridge and display instead of the hardware; the picture is "
-      "shown in the window \"Virtuelles Display\"."};
+      "simulate", QCoreApplication::translate(
+                      "cli",
+                      "Use a simulated bridge and display instead of the hardware; the picture "
+                      "is shown in the window \"Virtuelles Display\".")};
   QCommandLineOption imageDirectory{
       "image-dir",
-      "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
-      "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.",
+      QCoreApplication::translate(
+          "cli",
+          "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
+          "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images."),
       "dir"};
   QCommandLineOption capture{
       "capture",
-      "Write every sample handed to the bridge to <file>, one byte per sample "
-      "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
-      "If writing to it fails, a message says so once and capturing stops; the "
-      "display keeps working.",
+      QCoreApplication::translate(
+          "cli",
+          "Write every sample handed to the bridge to <file>, one byte per sample "
+          "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
+          "If writing to it fails, a message says so once and capturing stops; the "
+          "display keeps working."),
       "file"};
   QCommandLineOption device{
       "device",
-      "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
-      "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
-      "Default: the first FTDI bridge.",
+      QCoreApplication::translate(
+          "cli",
+          "The bridge that \"Start\" opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
+          "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
+          "Default: the first FTDI bridge."),
       "desc"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
-  parser.setApplicationDescription(
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "cli",
       "Drives a 102 x 64 graphic LCD module through an FT232R USB bridge in bit-bang mode.\n"
-      "Without a command it opens the window; with one it runs it on the command line.");
+      "Without a command it opens the window; with one it runs it on the command line."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addOption(options.simulate);
@@ -101,16 +111,16 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
     const bool isValue =
         previous == "--capture" || previous == "--device" || previous == "--image-dir";
     if (!isValue && dogs::cli::isCommandWord(argument)) {
-      return usageError(QStringLiteral("the command comes first: %1 %2 [options]")
-                            .arg(dogs::kApplicationName, argument));
+      return usageError(
+          QCoreApplication::translate("cli", "the command comes first: %1 %2 [options]")
+              .arg(dogs::kApplicationName, argument));
     }
     QString device;
     if (argument.startsWith("--device=")) device = argument.mid(9);
     if (previous == "--device") device = argument;
     if ((argument.startsWith("--device=") || previous == "--device") &&
         !dogs::parseDeviceDescription(device.toStdString())) {
-      return usageError(
-          QStringLiteral("--device %1: use %2").arg(device, dogs::kDeviceDescriptionForms));
+      return usageError(dogs::cli::badDeviceDescription(device));
     }
   }
   return std::nullopt;
@@ -118,6 +128,7 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
 
 int runCommandLine(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  dogs::installTranslations();
   dogs::cli::StdConsole console;
   dogs::cli::CommandContext context;
   context.hardware = hardwareFactory();
@@ -127,33 +138,21 @@ int runCommandLine(int argc, char* argv[]) {
   return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, context);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  holdClosedStandardStreams();
-  // A file-size limit then fails the capture's write with EFBIG, which is
-  // reported, instead of killing the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  QCoreApplication::setApplicationName(dogs::kApplicationName);
-  QCoreApplication::setApplicationVersion(DOGS_VERSION);
-
-  // A word first selects the command line: no display needed.
-  if (argc > 1 && argv[1][0] != '-') return runCommandLine(argc, argv);
-
+// What can be answered before the window opens, in the terminal and without a
+// display: help, version, arguments the window would refuse, no display at all.
+std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
+  QCoreApplication console(argc, argv);
+  dogs::installTranslations();
   const Options options;
   QCommandLineParser parser;
   describe(parser, options);
-
-  // Help and version are answered in the terminal, without opening a display.
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     if (QStringList{"-v", "--version", "--help-all"}.contains(argument)) {
-      QCoreApplication console(argc, argv);
       parser.process(console);  // prints and exits
       return 0;
     }
     if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
-      QCoreApplication console(argc, argv);
       std::printf("%s\n%s", parser.helpText().toLocal8Bit().constData(),
                   dogs::cli::commandsHelp().toLocal8Bit().constData());
       return 0;
@@ -168,22 +167,53 @@ int main(int argc, char* argv[]) {
   if (!platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    std::fprintf(stderr,
-                 "dogs102-usb: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
-                 "unset); the commands run without one: dogs102-usb --help\n");
+    std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName,
+                 QCoreApplication::translate(
+                     "cli",
+                     "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset); the commands run without one: dogs102-usb --help")
+                     .toLocal8Bit()
+                     .constData());
     return EXIT_FAILURE;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  holdClosedStandardStreams();
+  // A file-size limit then fails the capture's write with EFBIG, which is
+  // reported, instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  QCoreApplication::setApplicationName(dogs::kApplicationName);
+  QCoreApplication::setApplicationVersion(DOGS_VERSION);
+
+  // A word first selects the command line: no display needed.
+  if (argc > 1 && argv[1][0] != '-') return runCommandLine(argc, argv);
+  if (const auto status = answerWithoutDisplay(argc, argv)) return *status;
 
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
-  // Qt's own texts (dialog buttons, the parser's complaints) in German, as the window's.
-  if (!dogs::installGermanTranslations())
-    std::fprintf(stderr,
-                 "dogs102-usb: Qt's German translations (qtbase_de.qm) not found; "
-                 "dialog buttons stay in English\n");
+  // The window's captions and messages are its own and stay as they are; Qt's
+  // dialogs (buttons, file dialogs) and the program's other texts follow the
+  // user's language.
+  const dogs::InstalledTranslations translations = dogs::installTranslations();
+  if (!translations.qtFound)
+    std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName,
+                 QCoreApplication::translate(
+                     "cli",
+                     "Qt's own translations (qtbase_%1.qm) not found; dialog buttons stay in "
+                     "English")
+                     .arg(translations.language)
+                     .toLocal8Bit()
+                     .constData());
+  const Options options;
+  QCommandLineParser parser;
+  describe(parser, options);
   // An unknown option is a usage error, as on the command line.
   if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
   if (!parser.positionalArguments().isEmpty()) {
-    return usageError(QStringLiteral("unknown command \"%1\"; see %2 --help")
+    return usageError(QCoreApplication::translate("cli", "unknown command \"%1\"; see %2 --help")
                           .arg(parser.positionalArguments().first(), dogs::kApplicationName));
   }
   dogs::SessionOptions sessionOptions;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "fakes.h"
+#include "translations/translations.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"
 
@@ -476,22 +478,43 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(services->prompt("Dateinamen"), "");
 }
 
-TEST(WindowDialogs, WithQtsGermanTranslationsTheStandardButtonsSpeakGerman) {
-  ASSERT_TRUE(installGermanTranslations());
-  auto services = makeDesktopServices(nullptr);
-  QString cancel, ok;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    auto* buttons = dialog->findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr);
-    cancel = buttons->button(QDialogButtonBox::Cancel)->text();
-    ok = buttons->button(QDialogButtonBox::Ok)->text();
-    buttons->button(QDialogButtonBox::Cancel)->click();
-  });
-  EXPECT_EQ(services->prompt("Dateinamen"), "");
-  EXPECT_EQ(cancel.toStdString(), "Abbrechen");
-  EXPECT_EQ(ok.toStdString(), "OK");
+// Qt's dialogs speak the user's language: German where the program has a
+// German translation, English otherwise (Qt's French would stand beside the
+// program's English).
+TEST(WindowDialogs, TheStandardButtonsSpeakTheLanguageTheProgramSpeaks) {
+  const struct {
+    QLocale locale;
+    const char* language;
+    const char* cancel;
+  } cases[] = {{QLocale(QLocale::German, QLocale::Germany), "de", "Abbrechen"},
+               {QLocale(QLocale::German, QLocale::Austria), "de", "Abbrechen"},
+               {QLocale::c(), "", "Cancel"},
+               {QLocale(QLocale::French, QLocale::France), "", "Cancel"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    const InstalledTranslations installed = installTranslations(c.locale);
+    EXPECT_EQ(installed.language.toStdString(), c.language);
+    EXPECT_TRUE(installed.qtFound);
+    auto services = makeDesktopServices(nullptr);
+    QString cancel, ok;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+      ok = buttons->button(QDialogButtonBox::Ok)->text();
+      buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(services->prompt("Dateinamen"), "");
+    EXPECT_EQ(cancel.toStdString(), c.cancel);
+    EXPECT_EQ(ok.toStdString(), "OK");
+    // Back to none for the next case and the tests after this one.
+    for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
 }
 
 // The real save dialog: a name typed without an extension becomes another

@@ -1,5 +1,6 @@
 #include "cli/bridge_command.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -27,6 +28,15 @@ QString helpText(const QString& word, const CommandHelp& help, bool bridgeOption
 }
 
 }  // namespace
+
+QString badDeviceDescription(const QString& value) {
+  return QCoreApplication::translate(
+             "cli",
+             "--device %1: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL "
+             "(numbers decimal, or hexadecimal with 0x; e.g. d:001/004, i:0x0403:0x6001:1, "
+             "s:0x0403:0x6001:A10KZP5Q)")
+      .arg(value);
+}
 
 const char* const kBridgeOptionsHelp =
     "  --device DESC        the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or\n"
@@ -101,8 +111,7 @@ std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& c
   if (parser_.isSet(kDevice)) {
     const QString device = parser_.value(kDevice);
     if (!parseDeviceDescription(device.toStdString()))
-      return usageError(console,
-                        QStringLiteral("--device %1: use %2").arg(device, kDeviceDescriptionForms));
+      return usageError(console, badDeviceDescription(device));
     options_.device = device.toStdString();
   }
   // 0 and rates the bridge cannot make are the bridge's to refuse, as in the window.

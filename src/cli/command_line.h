@@ -32,6 +32,9 @@ bool isCommandWord(const QString& word);
 // and the status is kExitBridge.
 int runCommandLine(const QStringList& arguments, Console& console, const CommandContext& context);
 
+// The usage error for a --device value that names no bridge, with the forms it takes.
+QString badDeviceDescription(const QString& value);
+
 // The commands and their options, for --help.
 QString commandsHelp();
 

@@ -5,9 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 namespace dogs {
 namespace {
@@ -97,14 +95,6 @@ QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
 
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent) {
   return std::make_unique<DesktopServices>(parent);
-}
-
-bool installGermanTranslations() {
-  auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-  const QString directory = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!translator->load(QStringLiteral("qtbase_de"), directory)) return false;
-  // The application owns it from here on.
-  return QCoreApplication::installTranslator(translator.release());
 }
 
 }  // namespace dogs

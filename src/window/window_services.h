@@ -39,10 +39,4 @@ QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
 // The real dialogs, parented to the given window.
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent);
 
-// Installs Qt's own German translations (qtbase_de.qm from Qt's translations
-// directory) whatever the system's locale, so that the standard buttons of
-// every dialog read "OK" and "Abbrechen". Needs an application object; false
-// when the file is missing or unreadable.
-bool installGermanTranslations();
-
 }  // namespace dogs

@@ -1,0 +1,162 @@
+// The built program speaks one language per run: the user's, as the locale's
+// environment variables name it, where the program has a translation for it,
+// and English otherwise. Each command of the table runs under several locales;
+// its whole output (standard output and standard error) must read in one
+// language: the same bytes under every English locale, the same under every
+// German one, with no word of the other language in either.
+//
+// No system locale is generated for this: Qt reads LANGUAGE, LC_ALL,
+// LC_MESSAGES and LANG itself.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+// Words that occur in one language's messages and never in the other's.
+// Option names (--threshold), values and the window's own captions are not
+// words of either list.
+const QSet<QString> kEnglishWords = {
+    "the",   "is",      "are",       "not",      "no",       "unknown",    "expected", "missing",
+    "file",  "files",   "for",       "and",      "or",       "with",       "without",  "from",
+    "use",   "value",   "number",    "whole",    "usage",    "options",    "command",  "commands",
+    "after", "takes",   "only",      "cannot",   "could",    "found",      "exit",     "status",
+    "help",  "picture", "bridge",    "write",    "read",     "when",       "it",       "of",
+    "to",    "this",    "be",        "by",       "at",       "one",        "must",     "between",
+    "too",   "large",   "directory", "writable", "readable", "permission", "empty"};
+const QSet<QString> kGermanWords = {
+    "der",    "die",         "das",          "nicht",       "ist",          "sind",      "kein",
+    "keine",  "keinen",      "unbekannte",   "unbekannter", "unbekanntes",  "erwartet",  "fehlt",
+    "datei",  "dateien",     "für",          "fuer",        "und",          "oder",      "mit",
+    "ohne",   "nach",        "wert",         "zahl",        "ganze",        "befehl",    "befehle",
+    "aufruf", "optionen",    "siehe",        "bild",        "brücke",       "schreiben", "lesen",
+    "wenn",   "auf",         "von",          "bis",         "zu",           "ein",       "eine",
+    "einen",  "verzeichnis", "beschreibbar", "lesbar",      "berechtigung", "leer",      "zeigt",
+    "hilfe",  "möglich",     "groß",         "zwischen"};
+
+QStringList wordsOf(const QString& output) {
+  QString text = output;
+  // Option names and file paths are not words of a language.
+  text.remove(QRegularExpression(QStringLiteral("--?[A-Za-z][A-Za-z-]*")));
+  text.remove(QRegularExpression(QStringLiteral("\\S*/\\S*")));
+  QStringList words;
+  for (const QString& word :
+       text.toLower().split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
+    words << word;
+  return words;
+}
+
+QStringList foundIn(const QStringList& words, const QSet<QString>& list) {
+  QStringList found;
+  for (const QString& word : words)
+    if (list.contains(word) && !found.contains(word)) found << word;
+  return found;
+}
+
+struct Locale {
+  const char* name;  // for the failure message
+  bool german;       // whether the program speaks German under it
+  QStringList variables;
+};
+
+// C, the usual German forms, the precedence Qt (and glibc) give the variables,
+// and a language the program has no translation for.
+const Locale kLocales[] = {
+    {"C", false, {"LANG=C"}},
+    {"unset", false, {}},
+    {"C.UTF-8", false, {"LANG=C.UTF-8"}},
+    {"de_DE.UTF-8", true, {"LANG=de_DE.UTF-8"}},
+    {"de_AT", true, {"LANG=de_AT"}},
+    {"LC_ALL German over LANG=C", true, {"LANG=C", "LC_ALL=de_DE.UTF-8"}},
+    {"LC_ALL=C over German LANG", false, {"LANG=de_DE.UTF-8", "LC_ALL=C"}},
+    {"LC_MESSAGES German", true, {"LANG=C", "LC_MESSAGES=de_DE.UTF-8"}},
+    {"French, untranslated", false, {"LANG=fr_FR.UTF-8"}},
+};
+
+struct Case {
+  const char* what;
+  QStringList arguments;
+  QStringList variables;  // beyond the locale's
+};
+
+class Languages : public ::testing::Test {
+ protected:
+  QByteArray run(const Case& c, const Locale& locale) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY",
+                             "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      environment.remove(name);
+    // Qt's own warning about a missing runtime directory would be English.
+    environment.insert("XDG_RUNTIME_DIR", dir.path());
+    for (const QString& variable : locale.variables + c.variables)
+      environment.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(DOGS_PROGRAM, c.arguments);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(20000));
+    return process.readAll();
+  }
+
+  QTemporaryDir dir;
+};
+
+// Every message below comes out of the program as a user meets it; the
+// table grows with the texts that are translated.
+const Case kCases[] = {
+    {"an unknown window option (Qt's own text)", {"--bogus"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"a word after the window's options", {"--simulate", "xyz"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"a malformed --device", {"--device", "x:1"}, {}},
+    {"a command word after an option", {"--simulate", "send"}, {}},
+    {"no display for the window", {"--simulate"}, {}},
+};
+
+TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString());
+    QByteArray english, german;
+    for (const Locale& locale : kLocales) {
+      SCOPED_TRACE(locale.name);
+      const QByteArray output = run(c, locale);
+      const QString text = QString::fromUtf8(output);
+      const QStringList words = wordsOf(text);
+      if (locale.german) {
+        EXPECT_EQ(foundIn(words, kEnglishWords).join(' ').toStdString(), "") << text.toStdString();
+        EXPECT_FALSE(foundIn(words, kGermanWords).isEmpty()) << text.toStdString();
+        if (german.isNull()) german = output;
+        EXPECT_EQ(output.toStdString(), german.toStdString());
+      } else {
+        EXPECT_EQ(foundIn(words, kGermanWords).join(' ').toStdString(), "") << text.toStdString();
+        EXPECT_FALSE(foundIn(words, kEnglishWords).isEmpty()) << text.toStdString();
+        if (english.isNull()) english = output;
+        EXPECT_EQ(output.toStdString(), english.toStdString());
+      }
+    }
+  }
+}
+
+// LANGUAGE lists languages in order of preference, as gettext reads it: the
+// first one the program has a translation for wins.
+TEST_F(Languages, TheFirstTranslatedLanguageOfLANGUAGEIsSpoken) {
+  const Case unknownCommand{"", {"--simulate", "xyz"}, {"QT_QPA_PLATFORM=offscreen"}};
+  const QByteArray german = run(unknownCommand, {"", true, {"LANG=de_DE.UTF-8"}});
+  const QByteArray english = run(unknownCommand, {"", false, {"LANG=C"}});
+  ASSERT_NE(german, english);
+  EXPECT_EQ(run(unknownCommand, {"", true, {"LANG=en_US.UTF-8", "LANGUAGE=fr:de:en"}}), german);
+  EXPECT_EQ(run(unknownCommand, {"", false, {"LANG=de_DE.UTF-8", "LANGUAGE=en:de"}}), english);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // for QProcess
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
