@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -235,11 +237,27 @@ struct ProgramRun {
   std::string out, err;
 };
 
+// Tells on the child's standard error why it could not run the program;
+// only calls that are safe between fork and exec.
+void reportInChild(const char* what) {
+  const int error = errno;
+  const char* reason = ::strerrordesc_np(error);
+  for (const char* part :
+       {"cannot ", what, " " DOGS_PROGRAM ": ", reason != nullptr ? reason : "?", "\n"}) {
+    if (::write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
+  }
+}
+
 // Runs the program with the arguments in a child process; as root, the child
 // first drops to user and group 65534, since root may open any device node.
+// The child runs the program through a descriptor opened before it dropped
+// its rights: a build inside a private (0700) folder is out of that user's
+// reach by its path. Status 126: the child could not drop, 127: it could not
+// start the program; standard error says why.
 ProgramRun runProgramUnprivileged(const std::vector<std::string>& arguments) {
   int outPipe[2], errPipe[2];
   if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
+  const int program = ::open(DOGS_PROGRAM, O_RDONLY | O_CLOEXEC);
   std::vector<char*> argv{const_cast<char*>(DOGS_PROGRAM)};
   for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -249,12 +267,25 @@ ProgramRun runProgramUnprivileged(const std::vector<std::string>& arguments) {
     ::dup2(errPipe[1], STDERR_FILENO);
     ::close(outPipe[0]);
     ::close(errPipe[0]);
+    if (program < 0) {
+      reportInChild("open");
+      _exit(127);
+    }
     if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      reportInChild("drop to user 65534 to run");
       _exit(126);
-    ::execv(DOGS_PROGRAM, argv.data());
+    }
+    // The working directory may be just as private; the program needs none.
+    if (::chdir("/") != 0) {
+      reportInChild("change to / to run");
+      _exit(127);
+    }
+    ::fexecve(program, argv.data(), environ);
+    reportInChild("start");
     _exit(127);
   }
+  if (program >= 0) ::close(program);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   ProgramRun run;
@@ -299,7 +330,8 @@ TEST_F(TwoBridges, ABridgeWithoutPermissionIsListedWithTheReasonAndStartExplains
   ASSERT_EQ(::chmod(second.nodeInTestbed().c_str(), 0), 0);
 
   const ProgramRun list = runProgramUnprivileged({"list"});
-  ASSERT_NE(list.status, 126) << "could not drop to an unprivileged user";
+  ASSERT_NE(list.status, 126) << list.err;
+  ASSERT_NE(list.status, 127) << list.err;
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out,
             "0 d:001/003 0x0403:0x6001 no permission to open the bridge: install the udev rule, "
