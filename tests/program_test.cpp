@@ -4,8 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -67,12 +70,13 @@ bool shows(const QString& png, const Frame& frame) {
 
 struct Program : ::testing::Test {
   // The program as cron or an SSH session starts it: no display of any kind.
-  void start(const QStringList& arguments) {
+  void start(const QStringList& arguments) { startProgram(DOGS_PROGRAM, arguments); }
+  void startProgram(const QString& program, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
       environment.remove(name);
     process.setProcessEnvironment(environment);
-    process.start(DOGS_PROGRAM, arguments);
+    process.start(program, arguments);
     ASSERT_TRUE(process.waitForStarted());
   }
   int finish() {
@@ -86,6 +90,10 @@ struct Program : ::testing::Test {
     start(arguments);
     process.write(input);
     return finish();
+  }
+  static QByteArray read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   QString file(const QString& name, const QByteArray& bytes = {}) {
     const QString path = dir.filePath(name);
@@ -188,6 +196,56 @@ TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {
   ASSERT_TRUE(process.waitForStarted());
   EXPECT_EQ(finish(), 2);
   EXPECT_TRUE(err.contains("bogus")) << err.toStdString();
+}
+
+// The program under a shell's limits, as a user's session may set them.
+struct Limited : Program {
+  int runUnder(const QString& limits, const QStringList& arguments, const QByteArray& input = {}) {
+    const QStringList shell{QStringLiteral("-c"),
+                            QStringLiteral("trap '' XFSZ; %1; exec \"$0\" \"$@\"").arg(limits),
+                            QStringLiteral(DOGS_PROGRAM)};
+    startProgram(QStringLiteral("/bin/sh"), shell + arguments);
+    process.write(input);
+    return finish();
+  }
+  QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(Limited, AScreenshotThatCannotBeWrittenKeepsTheOldFileAndEndsWithStatusThree) {
+  const QString shot = file("shot.png", "old screenshot");
+  EXPECT_EQ(runUnder("ulimit -f 0", {"text", "--simulate", "HALLO", "--screenshot", shot}), 3);
+  EXPECT_TRUE(err.contains("cannot write the screenshot")) << err.toStdString();
+  EXPECT_EQ(read(shot), QByteArray("old screenshot"));
+  EXPECT_EQ(entries(), QStringList{"shot.png"});  // no temporary file left
+}
+
+TEST_F(Limited, ManyFramesBecomeManyFilesWithFewFileDescriptors) {
+  QByteArray frames;
+  for (int i = 0; i < 150; ++i) frames += bytesOf({patterned(i)});
+  const QString input = file("many.lcd", frames);
+  EXPECT_EQ(runUnder("ulimit -n 20", {"convert", input, dir.filePath("f.pbm")}), 0)
+      << err.toStdString();
+  EXPECT_EQ(entries().size(), 151);
+  EXPECT_EQ(read(dir.filePath("f-150.pbm")).left(2), QByteArray("P4"));
+}
+
+TEST_F(Program, DevicesAndPipesAreRefusedAndADashReadsStandardInput) {
+  EXPECT_EQ(run({"convert", "/dev/zero", dir.filePath("x.lcd")}), 3);
+  EXPECT_TRUE(err.contains("/dev/zero: Keine gewoehnliche Datei")) << err.toStdString();
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_EQ(run({"send", fifo, "--simulate"}), 3);  // at once, not waiting for a writer
+  EXPECT_TRUE(err.contains("fifo: Keine gewoehnliche Datei")) << err.toStdString();
+
+  const Frame a = patterned(7);
+  const QString shot = dir.filePath("in.png");
+  EXPECT_EQ(run({"send", "-", "--simulate", "--screenshot", shot}, png(a)), 0) << err.toStdString();
+  EXPECT_TRUE(shows(shot, a));
+  EXPECT_EQ(run({"send", "-", "--simulate", "--screenshot", shot}, bytesOf({patterned(8)})), 0)
+      << err.toStdString();
+  EXPECT_TRUE(shows(shot, patterned(8)));  // .lcd bytes known by their size
+  EXPECT_EQ(run({"convert", "-", dir.filePath("out.lcd")}, png(a)), 0) << err.toStdString();
+  EXPECT_EQ(read(dir.filePath("out.lcd")), bytesOf({a}));
 }
 
 class Signals : public Program, public ::testing::WithParamInterface<int> {};

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "device/description.h"
+#include "files/lcd_file.h"
 
 namespace dogs::cli {
 namespace {
@@ -150,11 +150,11 @@ int BridgeCommand::finish(Session& session, Console& console, int status) const 
     console.error(QString::fromStdString(failure->diagnostic()));
   }
   if (!screenshotPath_.isEmpty() && session.model() != nullptr) {
-    QSaveFile file(screenshotPath_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pictureAsPng(*session.model())) < 0 ||
-        !file.commit()) {
-      console.error(QStringLiteral("cannot write the screenshot %1: %2")
-                        .arg(screenshotPath_, file.errorString()));
+    // The same atomic save as every other file: a failed one keeps an older
+    // screenshot as it was and leaves no partial file.
+    if (const auto failure = writeFileAtomically(screenshotPath_, pictureAsPng(*session.model()))) {
+      console.error(QCoreApplication::translate("cli", "cannot write the screenshot %1: %2")
+                        .arg(screenshotPath_, failure->reason));
       return kExitFile;
     }
   }

@@ -1,5 +1,9 @@
 #include "cli/conversion_options.h"
 
+#include <QCoreApplication>
+#include <new>
+
+#include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
 #include "convert/messages.h"
 
@@ -77,6 +81,28 @@ QString parseErrorText(const QCommandLineParser& parser, const QStringList& argu
         convert::text::unexpectedValue(qtText.mid(open + 1, close - open - 1).toStdString()));
   }
   return qtText;
+}
+
+picture::Loaded loadInput(const QString& input, const convert::ConversionOptions& options,
+                          Console& console) {
+  const MutedStandardError muted;
+  try {
+    if (input != QStringLiteral("-")) return picture::loadFrames(input, options);
+    const QByteArray data = console.readIn(picture::kMaxPictureFileBytes + 1);
+    if (data.size() > picture::kMaxPictureFileBytes) {
+      return {{}, picture::Failure{input, tooLargeReason(picture::kMaxPictureFileBytes)}};
+    }
+    picture::Loaded loaded =
+        picture::decodeFrames(data, picture::InputKind::Picture, input, options);
+    // A pipe has no extension: display bits are known by their size.
+    if (!loaded.ok() && loaded.failure->reason == QString::fromUtf8(convert::text::kNotAPicture) &&
+        data.size() % 1024 == 0) {
+      loaded = picture::decodeFrames(data, picture::InputKind::Lcd, input, options);
+    }
+    return loaded;
+  } catch (const std::bad_alloc&) {
+    return {{}, picture::Failure{input, QCoreApplication::translate("cli", "not enough memory")}};
+  }
 }
 
 }  // namespace dogs::cli

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <optional>
 
+#include "cli/console.h"
 #include "convert/conversion.h"
+#include "convert/picture_file.h"
 
 namespace dogs::cli {
 
@@ -39,5 +41,11 @@ class ConversionOptionSet {
 // After QCommandLineParser::parse(arguments) failed: what is wrong, in the
 // program's own words (unknown option, missing value, value for a switch).
 QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments);
+
+// The frames of INPUT: a regular file, or "-" for standard input (a picture by
+// its content, or .lcd bytes), each up to picture::kMaxPictureFileBytes. Qt's
+// decoders' own warnings are muted; running out of memory is a failure too.
+picture::Loaded loadInput(const QString& input, const convert::ConversionOptions& options,
+                          Console& console);
 
 }  // namespace dogs::cli

@@ -66,12 +66,11 @@ int runConvert(const QStringList& arguments, Console& console) {
     return usageError(console, output, QString::fromUtf8(convert::text::kUnknownOutputFormat));
   }
 
-  picture::Loaded loaded;
+  const picture::Loaded loaded = loadInput(input, *options, console);
   std::optional<picture::Failure> failure;
   std::vector<picture::OutputFile> encoded;
   {
     const MutedStandardError muted;
-    loaded = picture::loadFrames(input, *options);
     if (loaded.ok()) {
       encoded = picture::encodeFrames(output, format.value_or(picture::OutputFormat::Lcd),
                                       loaded.frames, *options);
@@ -83,7 +82,7 @@ int runConvert(const QStringList& arguments, Console& console) {
     console.error(failure->line());
     return kExitFile;
   }
-  if (output == kStandardOutput && !console.writeOut(encoded.front().data)) {
+  if (output == kStandardOutput && !console.writeOut(encoded.front().bytes)) {
     console.error(output + QStringLiteral(": ") +
                   QString::fromUtf8(convert::text::kStandardOutputFailed));
     return kExitFile;

@@ -8,7 +8,6 @@
 #include "cli/commands.h"
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
-#include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
 #include "convert/picture_file.h"
 
@@ -95,11 +94,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
     return *status;
 
   // The input is read before the bridge is opened: a bad file leaves the display alone.
-  picture::Loaded loaded;
-  {
-    const MutedStandardError muted;
-    loaded = picture::loadFrames(inputs.first(), *options);
-  }
+  const picture::Loaded loaded = loadInput(inputs.first(), *options, console);
   if (!loaded.ok()) {
     console.error(loaded.failure->line());
     return kExitFile;

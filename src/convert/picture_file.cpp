@@ -85,26 +85,6 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
   return loaded;
 }
 
-// Why a file could not be opened for reading.
-const char* readProblem(const QFileInfo& info) {
-  if (!info.exists()) return convert::text::kFileMissing;
-  if (info.isDir()) return convert::text::kIsDirectory;
-  if (!info.isReadable()) return convert::text::kNotReadable;
-  return convert::text::kReadFailed;
-}
-
-// Why a file could not be saved.
-const char* writeProblem(const QString& path) {
-  const QFileInfo info(path);
-  if (info.isDir()) return convert::text::kIsDirectory;
-  const QFileInfo directory(info.absolutePath());
-  if (!directory.exists() || !directory.isDir()) return convert::text::kDirectoryMissing;
-  if (!directory.isWritable() || (info.exists() && !info.isWritable())) {
-    return convert::text::kNotWritable;
-  }
-  return convert::text::kWriteFailed;
-}
-
 std::string identifierFor(const QString& path, const ConversionOptions& options) {
   const QString stem = options.name.empty() ? QFileInfo(path).completeBaseName()
                                             : QString::fromStdString(options.name);
@@ -173,15 +153,11 @@ std::optional<OutputFormat> outputFormatFor(const QString& path) {
 }
 
 Loaded loadFrames(const QString& path, const ConversionOptions& options) {
-  QFile file(path);
-  const QFileInfo info(path);
-  if (!info.exists() || info.isDir() || !file.open(QIODevice::ReadOnly)) {
-    return Loaded{{}, failure(path, readProblem(info))};
-  }
-  const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return Loaded{{}, failure(path, convert::text::kReadFailed)};
-  return decodeFrames(data, inputKindFor(path), path, options);
+  // Regular files only: a pipe without a writer would hang, and a device such
+  // as /dev/zero would never end.
+  const LoadResult read = readWholeFile(path, kMaxPictureFileBytes);
+  if (read.error) return Loaded{{}, read.error};
+  return decodeFrames(read.bytes, inputKindFor(path), path, options);
 }
 
 Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
@@ -290,32 +266,14 @@ std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
       // Each file's own name, as the file names are: logo_001, logo_002, ...
       named.name = options.name + "_" + frameNumber(i + 1, written.size()).toStdString();
     }
-    file.data = singleFrameData(format, written[i].bytes, file.path, named);
+    file.bytes = singleFrameData(format, written[i].bytes, file.path, named);
     files.push_back(std::move(file));
   }
   return files;
 }
 
 std::optional<Failure> writeFiles(const std::vector<OutputFile>& files) {
-  // Every file is opened and written before any replaces its target.
-  std::vector<std::unique_ptr<QSaveFile>> saves;
-  for (const OutputFile& file : files) {
-    auto save = std::make_unique<QSaveFile>(file.path);
-    if (!save->open(QIODevice::WriteOnly)) return failure(file.path, writeProblem(file.path));
-    // QSaveFile::commit() ignores a flush that wrote only part of the data
-    // (a full disk, a file size limit) and would put a truncated file in
-    // place; so flush here and check that everything arrived.
-    if (save->write(file.data) != file.data.size() || !save->flush() ||
-        save->size() != file.data.size()) {
-      save->cancelWriting();
-      return failure(file.path, convert::text::kWriteIncomplete);
-    }
-    saves.push_back(std::move(save));
-  }
-  for (std::size_t i = 0; i < saves.size(); ++i) {
-    if (!saves[i]->commit()) return failure(files[i].path, writeProblem(files[i].path));
-  }
-  return std::nullopt;
+  return writeFilesAtomically(files);
 }
 
 std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>& frames,

@@ -23,6 +23,7 @@
 #include "convert/conversion.h"
 #include "convert/frame.h"
 #include "convert/grey_image.h"
+#include "files/lcd_file.h"
 
 namespace dogs::picture {
 
@@ -36,12 +37,12 @@ InputKind inputKindFor(const QString& path);  // .lcd, .h, .c (any case); all el
 enum class OutputFormat { Png, Pbm, Xbm, Lcd, CSource };
 std::optional<OutputFormat> outputFormatFor(const QString& path);  // none for other extensions
 
-// What went wrong with which file; the reason is one of convert/messages.h.
-struct Failure {
-  QString path;
-  QString reason;
-  QString line() const { return path + QStringLiteral(": ") + reason; }
-};
+// What went wrong with which file: the file layer's error, for reading,
+// decoding and writing alike.
+using Failure = FileError;
+
+// The largest picture file read, and the most pixels a picture may have.
+inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
 
 struct Loaded {
   std::vector<Frame> frames;
@@ -61,10 +62,7 @@ convert::GreyImage greyImage(const QImage& image);
 // 128 x 64 (102 x 64 visible-only), 1 bit per pixel: lit black, unlit white.
 QImage frameImage(const FrameBytes& bytes, bool visibleOnly);
 
-struct OutputFile {
-  QString path;
-  QByteArray data;
-};
+using OutputFile = FileContents;
 // The files, and their contents, that hold the frames in `format` at `path`.
 // The writers use visible-only (columns 102..127 cleared; pictures 102 wide)
 // and the name (C identifier; empty: from each file's name).

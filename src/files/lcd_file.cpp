@@ -14,7 +14,7 @@
 namespace dogs {
 namespace {
 
-const char* const kMissingDirectory = "Verzeichnis nicht vorhanden";
+constexpr const char* kMissingDirectory = "Verzeichnis nicht vorhanden";
 const char* const kNotRegularFile = "Keine gewoehnliche Datei (Pipe, Geraet oder Socket)";
 
 // The kernel gives up on a path after this many symbolic links; so do we.
@@ -106,8 +106,11 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 // The same replacement for names too long for QSaveFile's temporary name: a
 // temporary file with a short name in the same directory, renamed over the target.
+// With keptTemporary, the temporary file is left for the caller to rename and
+// its name stored there.
 int saveThroughShortName(const QByteArray& target, const QByteArray& directory,
-                         const struct stat* existing, const QByteArray& bytes) {
+                         const struct stat* existing, const QByteArray& bytes,
+                         QByteArray* keptTemporary = nullptr) {
   QByteArray temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -125,6 +128,10 @@ int saveThroughShortName(const QByteArray& target, const QByteArray& directory,
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
+  }
+  if (ok && keptTemporary != nullptr) {
+    *keptTemporary = temporary;
+    return 0;
   }
   if (ok && ::rename(temporary.constData(), target.constData()) != 0) {
     ok = false;
@@ -147,34 +154,38 @@ QString loadReason(const QByteArray& path, int error) {
 }  // namespace
 
 QString germanReason(int error, FileAction action) {
-  const bool saving = action == FileAction::Save;
-  switch (error) {
-    case ENOENT:
-      return QString::fromLatin1(saving ? kMissingDirectory : "Datei nicht vorhanden");
-    case EACCES:
-    case EPERM:
-      return QString::fromLatin1(
-          saving ? "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)"
-                 : "Datei nicht lesbar (keine Berechtigung)");
-    case EISDIR:
-      return QStringLiteral("Der Name bezeichnet ein Verzeichnis");
-    case ENOTDIR:
-      return QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis");
-    case ENAMETOOLONG:
-      return QStringLiteral("Dateiname zu lang");
-    case ELOOP:
-      return QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)");
-    case EROFS:
-      return QStringLiteral("Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)");
-    case ENOSPC:
-      return QStringLiteral("Kein Speicherplatz mehr frei");
-    case EDQUOT:
-      return QStringLiteral("Kein Speicherplatz mehr frei (Kontingent erschoepft)");
-    case EFBIG:
-      return QStringLiteral("Datei zu gross");
-    default:
-      return QStringLiteral("Unerwarteter Fehler (Fehlernummer %1)").arg(error);
+  // One row per errno value: the text when saving, and when loading if it differs.
+  struct Reason {
+    int error;
+    const char* saving;
+    const char* loading;
+  };
+  static constexpr Reason kReasons[] = {
+      {ENOENT, kMissingDirectory, "Datei nicht vorhanden"},
+      {EACCES, "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)",
+       "Datei nicht lesbar (keine Berechtigung)"},
+      {EPERM, "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)",
+       "Datei nicht lesbar (keine Berechtigung)"},
+      {EISDIR, "Der Name bezeichnet ein Verzeichnis", nullptr},
+      {ENOTDIR, "Ein Teil des Pfades ist kein Verzeichnis", nullptr},
+      {ENAMETOOLONG, "Dateiname zu lang", nullptr},
+      {ELOOP, "Zu viele symbolische Verknuepfungen (Schleife)", nullptr},
+      {EROFS, "Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)", nullptr},
+      {ENOSPC, "Kein Speicherplatz mehr frei", nullptr},
+      {EDQUOT, "Kein Speicherplatz mehr frei (Kontingent erschoepft)", nullptr},
+      {EFBIG, "Datei zu gross", nullptr},
+      {EMFILE, "Zu viele offene Dateien", nullptr},
+      {ENFILE, "Zu viele offene Dateien im System", nullptr},
+      {ENOMEM, "Nicht genug Arbeitsspeicher", nullptr},
+      {EIO, "Ein-/Ausgabefehler des Geraets", nullptr},
+      {EXDEV, "Ziel auf einem anderen Dateisystem", nullptr},
+  };
+  for (const Reason& reason : kReasons) {
+    if (reason.error != error) continue;
+    const bool loading = action == FileAction::Load && reason.loading != nullptr;
+    return QString::fromLatin1(loading ? reason.loading : reason.saving);
   }
+  return QStringLiteral("Unerwarteter Fehler (Fehlernummer %1)").arg(error);
 }
 
 QString fileErrorMessage(const char* what, const FileError& error) {
@@ -182,41 +193,125 @@ QString fileErrorMessage(const char* what, const FileError& error) {
          error.reason;
 }
 
-std::optional<FileError> writeFileAtomically(const QString& path, const QByteArray& bytes) {
-  const auto fail = [&path](int error) {
-    return FileError{path, germanReason(error, FileAction::Save)};
-  };
-  if (path.isEmpty()) return fail(ENOENT);
+namespace {
 
-  // Checked here rather than left to QSaveFile, which would replace a link loop
-  // (with the link itself), a pipe or a device (as root even /dev/null) by a
-  // regular file, and whose errors do not say why.
-  const std::optional<QByteArray> target = followLinks(QFile::encodeName(path));
-  if (!target) return fail(errno);
-  if (nameOf(*target).isEmpty()) return fail(EISDIR);
+// Where a save goes, once the name is checked.
+struct Target {
+  QByteArray path;  // symbolic links followed
+  QByteArray directory;
+  bool exists = false;
   struct stat existing {};
-  const bool exists = ::stat(target->constData(), &existing) == 0;
-  if (!exists && errno != ENOENT) return fail(errno);
-  if (exists) {
-    if (S_ISDIR(existing.st_mode)) return fail(EISDIR);
-    if (!S_ISREG(existing.st_mode)) return FileError{path, QString::fromLatin1(kNotRegularFile)};
-    if (::access(target->constData(), W_OK) != 0) return fail(errno);
-  }
-  const QByteArray directory = directoryOf(*target);
-  struct stat directoryStat {};
-  if (::stat(directory.constData(), &directoryStat) != 0) return fail(errno);
-  if (!S_ISDIR(directoryStat.st_mode)) return fail(ENOTDIR);
-  const bool directoryWritable = ::access(directory.constData(), W_OK | X_OK) == 0;
-  if (!directoryWritable && !exists) return fail(errno);
+  bool directoryWritable = false;
+};
 
+// Checked here rather than left to QSaveFile, which would replace a link loop
+// (with the link itself), a pipe or a device (as root even /dev/null) by a
+// regular file, and whose errors do not say why. 0 or an errno value;
+// notRegular is set for a pipe, a device or a socket.
+int checkTarget(const QString& path, Target& target, bool& notRegular) {
+  notRegular = false;
+  if (path.isEmpty()) return ENOENT;
+  const std::optional<QByteArray> followed = followLinks(QFile::encodeName(path));
+  if (!followed) return errno;
+  target.path = *followed;
+  if (nameOf(target.path).isEmpty()) return EISDIR;
+  target.exists = ::stat(target.path.constData(), &target.existing) == 0;
+  if (!target.exists && errno != ENOENT) return errno;
+  if (target.exists) {
+    if (S_ISDIR(target.existing.st_mode)) return EISDIR;
+    if (!S_ISREG(target.existing.st_mode)) {
+      notRegular = true;
+      return EINVAL;
+    }
+    if (::access(target.path.constData(), W_OK) != 0) return errno;
+  }
+  target.directory = directoryOf(target.path);
+  struct stat directoryStat {};
+  if (::stat(target.directory.constData(), &directoryStat) != 0) return errno;
+  if (!S_ISDIR(directoryStat.st_mode)) return ENOTDIR;
+  target.directoryWritable = ::access(target.directory.constData(), W_OK | X_OK) == 0;
+  if (!target.directoryWritable && !target.exists) return errno;
+  return 0;
+}
+
+FileError saveError(const QString& path, int error, bool notRegular) {
+  return FileError{path, notRegular ? QString::fromLatin1(kNotRegularFile)
+                                    : germanReason(error, FileAction::Save)};
+}
+
+}  // namespace
+
+QString FileError::line() const { return path + QStringLiteral(": ") + reason; }
+
+std::optional<FileError> writeFileAtomically(const QString& path, const QByteArray& bytes) {
+  Target target;
+  bool notRegular = false;
+  if (const int error = checkTarget(path, target, notRegular); error != 0) {
+    return saveError(path, error, notRegular);
+  }
   // In a directory that refuses new files, QSaveFile writes the existing file in
   // place, whatever the length of its name.
-  const int error =
-      directoryWritable && tooLongForSaveFile(*target, directory)
-          ? saveThroughShortName(*target, directory, exists ? &existing : nullptr, bytes)
-          : saveThroughQSaveFile(*target, bytes);
-  if (error != 0) return fail(error);
+  const int error = target.directoryWritable && tooLongForSaveFile(target.path, target.directory)
+                        ? saveThroughShortName(target.path, target.directory,
+                                               target.exists ? &target.existing : nullptr, bytes)
+                        : saveThroughQSaveFile(target.path, bytes);
+  if (error != 0) return saveError(path, error, false);
   return std::nullopt;
+}
+
+std::optional<FileError> writeFilesAtomically(const std::vector<FileContents>& files) {
+  if (files.size() == 1) return writeFileAtomically(files.front().path, files.front().bytes);
+  // First every file is written to a temporary file beside its target and
+  // closed, so that any number of files needs one open file at a time; then
+  // the temporary files are renamed over their targets.
+  std::vector<std::pair<QByteArray, QByteArray>> renames;  // temporary, target
+  const auto discard = [&renames](std::size_t from) {
+    for (std::size_t i = from; i < renames.size(); ++i) ::unlink(renames[i].first.constData());
+  };
+  for (const FileContents& file : files) {
+    Target target;
+    bool notRegular = false;
+    int error = checkTarget(file.path, target, notRegular);
+    if (error == 0 && !target.directoryWritable) error = EACCES;
+    QByteArray temporary;
+    if (error == 0) {
+      error =
+          saveThroughShortName(target.path, target.directory,
+                               target.exists ? &target.existing : nullptr, file.bytes, &temporary);
+    }
+    if (error != 0) {
+      discard(0);
+      return saveError(file.path, error, notRegular);
+    }
+    renames.emplace_back(temporary, target.path);
+  }
+  for (std::size_t i = 0; i < renames.size(); ++i) {
+    if (::rename(renames[i].first.constData(), renames[i].second.constData()) != 0) {
+      const int error = errno;
+      discard(i);
+      return saveError(files[i].path, error, false);
+    }
+  }
+  return std::nullopt;
+}
+
+QString tooLargeReason(qint64 limit) {
+  return QStringLiteral("Datei zu gross (hoechstens %1 MB)").arg(limit / (qint64{1024} * 1024));
+}
+
+LoadResult readWholeFile(const QString& path, qint64 limit) {
+  // The size is looked at before reading, so that a huge or sparse file is not
+  // read only to be refused.
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size > limit) {
+    return LoadResult{{}, FileError{path, tooLargeReason(limit)}};
+  }
+  LoadResult loaded = readRegularFile(path, limit + 1);
+  if (!loaded.error && loaded.bytes.size() > limit) {  // grown since
+    return LoadResult{{}, FileError{path, tooLargeReason(limit)}};
+  }
+  return loaded;
 }
 
 LoadResult readRegularFile(const QString& path, qint64 maxBytes) {

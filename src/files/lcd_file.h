@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace dogs {
 
@@ -13,6 +14,7 @@ namespace dogs {
 struct FileError {
   QString path;
   QString reason;
+  QString line() const;  // "<path>: <reason>"
 };
 
 // Some reasons read differently for the two directions: ENOENT on saving means
@@ -43,6 +45,18 @@ QString fileErrorMessage(const char* what, const FileError& error);
 //   name with a suffix.
 std::optional<FileError> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+struct FileContents {
+  QString path;
+  QByteArray bytes;
+};
+
+// Several files replaced as writeFileAtomically does, all or none as far as
+// the file system allows: each file's bytes go to a temporary file beside it,
+// which is closed at once (so any number of files works), and only when every
+// one is written are they renamed over their targets. Each directory must take
+// new files. One file alone is saved with writeFileAtomically.
+std::optional<FileError> writeFilesAtomically(const std::vector<FileContents>& files);
+
 struct LoadResult {
   QByteArray bytes;
   std::optional<FileError> error;  // bytes is empty when set
@@ -52,5 +66,10 @@ struct LoadResult {
 // whole file when maxBytes is negative. A pipe, a device or a socket is refused
 // without being opened, so nothing blocks and no device sees an open.
 LoadResult readRegularFile(const QString& path, qint64 maxBytes);
+
+// A whole regular file of at most limit bytes; a larger one is refused with a
+// reason that says "too large" and the limit, before anything is read.
+LoadResult readWholeFile(const QString& path, qint64 limit);
+QString tooLargeReason(qint64 limit);
 
 }  // namespace dogs
