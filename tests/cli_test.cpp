@@ -310,14 +310,15 @@ TEST_F(CommandLine, APictureShowsItsOwnPixelsAndTheScreenshotIsTheSameEveryTime)
       if (image.pixel(x, y) == qRgb(0, 0, 0)) lit.emplace_back(x, y);
   EXPECT_EQ(lit, (std::vector<std::pair<int, int>>{{0, 0}, {101, 7}, {50, 63}}));
 
-  // Only the three critical chunks: no time stamp, nothing that could differ.
+  // The critical chunks and the pixel size only: no time stamp, no text,
+  // nothing that could differ from one run to the next.
   std::vector<QByteArray> chunks;
   for (qsizetype at = 8; at + 8 <= png.size();) {
     const auto length = qFromBigEndian<quint32>(png.constData() + at);
     chunks.push_back(png.mid(at + 4, 4));
     at += 12 + static_cast<qsizetype>(length);
   }
-  EXPECT_EQ(chunks, (std::vector<QByteArray>{"IHDR", "IDAT", "IEND"}));
+  EXPECT_EQ(chunks, (std::vector<QByteArray>{"IHDR", "PLTE", "pHYs", "IDAT", "IEND"}));
 }
 
 // ---- animations: the faster wire form, pacing, loops, stops
