@@ -1,6 +1,6 @@
 // dogs102-usb: draw on and write to a 102 x 64 graphic LCD through an FT232R
 // USB bridge in bit-bang mode. With a command word first (list, clear, send,
-// text, stream, convert) it runs that command on the command line, without a
+// text, stream, convert, serve) it runs that command on the command line, without a
 // display; otherwise it opens the window.
 
 #include <fcntl.h>
@@ -18,6 +18,7 @@
 #include "cli/std_console.h"
 #include "device/description.h"
 #include "files/image_directory.h"
+#include "server/serve_command.h"
 #include "session/session.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
@@ -132,6 +133,7 @@ int runCommandLine(int argc, char* argv[]) {
   dogs::cli::StdConsole console;
   dogs::cli::CommandContext context;
   context.hardware = hardwareFactory();
+  context.serve = &dogs::server::runServe;
 #if DOGS_HAVE_FTDI
   context.listBridges = &dogs::listFtdiBridges;
 #endif

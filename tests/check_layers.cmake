@@ -7,7 +7,9 @@ set(rules
   "files|#include [<\"](display/|text/|image/|session/|window/|cli/|device/|QtWidgets|QWidget|QGui)"
   "session|#include [<\"](window/|cli/|device/|Q)"
   # The command line runs without a display: no widgets, no window, no libftdi.
-  "cli|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)")
+  "cli|#include [<\"](window/|device/ftdi|server/|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)"
+  # The server: QtCore, QtNetwork and the session; no window, no pictures, no libftdi.
+  "server|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|QImage|QGui|ftdi)")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(REPLACE "|" ";" parts "${rule}")

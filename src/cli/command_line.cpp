@@ -33,6 +33,16 @@ constexpr Command kCommands[] = {
      +[](const QStringList& arguments, Console& console, const CommandContext&) {
        return runConvert(arguments, console);
      }},
+    {"serve", "serve [--listen ADDR:PORT] [options]",
+     "a display server for status programs such as lcdproc (its protocol, 20 x 8\n"
+     "characters) until SIGINT or SIGTERM",
+     +[](const QStringList& arguments, Console& console, const CommandContext& context) {
+       if (context.serve == nullptr) {
+         console.error(QStringLiteral("serve: not in this build"));
+         return kExitUsage;
+       }
+       return context.serve(arguments, console, context);
+     }},
 };
 
 const Command* findCommand(const QString& word) {
@@ -79,7 +89,7 @@ QString commandsHelp() {
   text += QString::fromUtf8(kBridgeOptionsHelp);
   text += QStringLiteral(
       "\nExit status: 0 done, 1 a bridge call failed, 2 usage error, 3 a file could not be\n"
-      "read or written.\n");
+      "read or written, 4 (serve) the address could not be listened on.\n");
   return text;
 }
 

@@ -18,6 +18,9 @@ struct CommandContext {
   HardwareFactory hardware;                    // the bridge for a session; null: none in this build
   std::function<BridgeListing()> listBridges;  // null: none in this build
   FrameClock* clock = nullptr;                 // null: the system clock
+  // The display server (`serve`), a front end of its own; null: none in this build.
+  int (*serve)(const QStringList& arguments, Console& console,
+               const CommandContext& context) = nullptr;
 };
 
 // A command: arguments[0] is the program's name, the rest what followed the word.

@@ -1,0 +1,85 @@
+#pragma once
+// The status display server on Qt's event loop: accepts clients on a TCP
+// address, feeds their lines to the protocol, sends its replies back, and
+// shows the visible screen on the module through the session's frame stream.
+// It never talks to a bridge itself: a failed frame or start is reported once
+// and tried again every 2 s, with the clients kept.
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "server/protocol.h"
+#include "server/renderer.h"
+#include "session/session.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace dogs::server {
+
+struct ServerOptions {
+  QHostAddress address = QHostAddress::LocalHost;
+  quint16 port = 13666;
+  int maxClients = 64;
+  qint64 maxLine = 8 * 1024;            // longer lines get `huh?` and are dropped
+  qint64 maxUnsent = 1024 * 1024;       // a client that lets more replies pile up is dropped
+  int retryMilliseconds = 2000;         // between tries to bring a failed bridge back
+  Limits limits;
+};
+
+class DisplayServer : public QObject {
+ public:
+  // `report` gets each line for standard error.
+  DisplayServer(Session& session, ServerOptions options,
+                std::function<void(const QString&)> report, QObject* parent = nullptr);
+  ~DisplayServer() override;
+
+  // Starts listening; false with errorString() when the address cannot be had.
+  bool listen();
+  QString errorString() const;
+  quint16 port() const;
+  // Starts the display (a failure is reported and retried) and shows the screen.
+  void startDisplay();
+  // Closes every client connection and stops listening.
+  void stop();
+
+  const Protocol& protocol() const { return protocol_; }
+  bool displayUp() const { return displayUp_; }
+
+ private:
+  struct Connection {
+    QTcpSocket* socket = nullptr;
+    QByteArray pending;      // received, not yet a whole line
+    bool skipping = false;   // inside a line that was too long
+  };
+
+  void accept();
+  void read(int id);
+  void drop(int id);
+  void push(int id, const std::string& line);
+  void changed();
+  void render();
+  void failed(const BridgeError& failure);
+  void retry();
+
+  Session& session_;
+  ServerOptions options_;
+  std::function<void(const QString&)> report_;
+  Protocol protocol_;
+  QTcpServer* listener_;
+  std::map<int, Connection> connections_;
+  int nextId_ = 1;
+  QTimer ticker_;
+  QTimer retry_;
+  bool renderQueued_ = false;
+  bool displayUp_ = false;
+  bool failureReported_ = false;
+  std::uint64_t shownRevision_ = ~std::uint64_t{0};
+};
+
+}  // namespace dogs::server

@@ -1,0 +1,665 @@
+#include "server/protocol.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace dogs::server {
+namespace {
+
+constexpr std::size_t kMaxWords = 39;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// atoi: leading blanks, a sign, digits; anything else ends the number.
+int number(const std::string& text) { return std::atoi(text.c_str()); }
+
+bool startsWithDigit(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
+}
+
+// strtol with base 0 over the whole word; nothing when something is left over.
+struct Whole {
+  bool ok = false;
+  bool range = false;
+  long value = 0;
+};
+Whole wholeNumber(const std::string& text) {
+  Whole result;
+  errno = 0;
+  char* end = nullptr;
+  result.value = std::strtol(text.c_str(), &end, 0);
+  if (errno == ERANGE) {
+    result.range = true;
+    return result;
+  }
+  result.ok = !text.empty() && *end == '\0';
+  return result;
+}
+
+std::string dashless(const std::string& option) {
+  return !option.empty() && option[0] == '-' ? option.substr(1) : option;
+}
+
+std::optional<WidgetType> widgetType(const std::string& name) {
+  static const std::map<std::string, WidgetType, std::less<>> kTypes{
+      {"string", WidgetType::string},     {"title", WidgetType::title},
+      {"hbar", WidgetType::hbar},         {"vbar", WidgetType::vbar},
+      {"icon", WidgetType::icon},         {"scroller", WidgetType::scroller},
+      {"frame", WidgetType::frame},       {"num", WidgetType::num}};
+  const auto found = kTypes.find(name);
+  if (found == kTypes.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<Priority> priorityClass(const std::string& name) {
+  static const char* const kNames[] = {"hidden", "background", "info",
+                                       "foreground", "alert", "input"};
+  for (std::size_t i = 0; i < std::size(kNames); ++i)
+    if (name == kNames[i]) return static_cast<Priority>(i);
+  return std::nullopt;
+}
+
+Widget* findWidget(Screen& screen, const std::string& id) {
+  const auto found = std::find_if(screen.widgets.begin(), screen.widgets.end(),
+                                  [&](const Widget& widget) { return widget.id == id; });
+  return found == screen.widgets.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+const std::vector<std::string_view> kIconNames{
+    "BLOCK_FILLED", "HEART_OPEN",    "HEART_FILLED",      "ARROW_UP",
+    "ARROW_DOWN",   "ARROW_LEFT",    "ARROW_RIGHT",       "CHECKBOX_OFF",
+    "CHECKBOX_ON",  "CHECKBOX_GRAY", "SELECTOR_AT_LEFT",  "SELECTOR_AT_RIGHT",
+    "ELLIPSIS",     "STOP",          "PAUSE",             "PLAY",
+    "PLAYR",        "FF",            "FR",                "NEXT",
+    "PREV",         "REC"};
+
+std::optional<std::vector<std::string>> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = '\0';
+  const auto finish = [&] {
+    if (words.size() >= kMaxWords) return false;
+    words.push_back(std::move(word));
+    word.clear();
+    inWord = false;
+    return true;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!inWord && isBlank(c)) continue;
+    inWord = true;
+    if (c == '\\') {
+      if (i + 1 == line.size()) return std::nullopt;  // nothing to escape
+      const char next = line[++i];
+      word += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : next;
+    } else if (quote == '\0' && (c == '"' || c == '{')) {
+      quote = c;
+    } else if ((quote == '{' && c == '}') || (quote == '"' && c == '"')) {
+      quote = '\0';
+      if (!finish()) return std::nullopt;
+    } else if (quote == '\0' && isBlank(c)) {
+      if (!finish()) return std::nullopt;
+    } else {
+      word += c;
+    }
+  }
+  if (quote != '\0') return std::nullopt;
+  if (inWord && !finish()) return std::nullopt;
+  return words;
+}
+
+const std::map<std::string, Protocol::Command, std::less<>> Protocol::kCommands{
+    {"hello", &Protocol::hello},
+    {"client_set", &Protocol::clientSet},
+    {"client_add_key", &Protocol::clientAddKey},
+    {"client_del_key", &Protocol::clientDelKey},
+    {"screen_add", &Protocol::screenAdd},
+    {"screen_del", &Protocol::screenDel},
+    {"screen_set", &Protocol::screenSet},
+    {"widget_add", &Protocol::widgetAdd},
+    {"widget_del", &Protocol::widgetDel},
+    {"widget_set", &Protocol::widgetSet},
+    {"menu_add_item", &Protocol::menu},
+    {"menu_del_item", &Protocol::menu},
+    {"menu_set_item", &Protocol::menu},
+    {"menu_goto", &Protocol::menu},
+    {"menu_set_main", &Protocol::menu},
+    {"backlight", &Protocol::backlight},
+    {"output", &Protocol::output},
+    {"sleep", &Protocol::sleep},
+    {"noop", &Protocol::noop},
+    {"info", &Protocol::info},
+};
+
+Protocol::Protocol(Grid grid, std::string version, std::string info, Push push, Limits limits)
+    : grid_(grid),
+      version_(std::move(version)),
+      info_(std::move(info)),
+      push_(std::move(push)),
+      limits_(limits) {}
+
+void Protocol::connect(int client) { clients_[client] = Client{}; }
+
+bool Protocol::handle(int id, std::string_view line) {
+  const auto found = clients_.find(id);
+  if (found == clients_.end()) return false;
+  Client& client = found->second;
+  const auto words = splitWords(line);
+  if (!words) {
+    error(id, "Could not parse command");
+    return true;
+  }
+  if (words->empty()) return true;
+  const std::string& word = words->front();
+  if (word == "bye") return false;
+  const auto command = kCommands.find(word);
+  if (command == kCommands.end()) {
+    error(id, "Invalid command \"" + word.substr(0, 40) + "\"");
+    return true;
+  }
+  if (!client.active && command->second != &Protocol::hello) {
+    error(id, "Function returned error \"" + word.substr(0, 40) + "\"");
+    return true;
+  }
+  (this->*command->second)(id, client, *words);
+  ++revision_;
+  choose(false);
+  return true;
+}
+
+void Protocol::disconnect(int id) {
+  const auto found = clients_.find(id);
+  if (found == clients_.end()) return;
+  Client& client = found->second;
+  while (!client.screens.empty()) removeScreen(client, client.screens.back().get());
+  clients_.erase(found);
+  ++revision_;
+}
+
+void Protocol::tick() {
+  ++ticks_;
+  if (visible_ != nullptr && visible_->timeout != -1 && --visible_->timeout <= 0) {
+    removeScreen(clients_.at(visible_->client), visible_);
+  }
+  choose(true);
+  if (visible_ != nullptr &&
+      std::any_of(visible_->widgets.begin(), visible_->widgets.end(),
+                  [](const Widget& widget) { return widget.type == WidgetType::scroller; }))
+    ++revision_;
+}
+
+bool Protocol::wantsTicks() const {
+  if (visible_ == nullptr) return false;
+  if (visible_->timeout != -1) return true;
+  if (std::any_of(visible_->widgets.begin(), visible_->widgets.end(),
+                  [](const Widget& widget) { return widget.type == WidgetType::scroller; }))
+    return true;
+  return std::count_if(order_.begin(), order_.end(), [](const Screen* screen) {
+           return screen->priority != Priority::hidden;
+         }) > 1;
+}
+
+Screen* Protocol::findScreen(Client& client, const std::string& id) const {
+  for (const auto& screen : client.screens)
+    if (screen->id == id) return screen.get();
+  return nullptr;
+}
+
+void Protocol::removeScreen(Client& client, const Screen* screen) {
+  if (screen == visible_) {
+    reply(screen->client, "ignore " + screen->id);
+    visible_ = nullptr;
+  }
+  order_.erase(std::remove(order_.begin(), order_.end(), screen), order_.end());
+  client.widgets -= static_cast<int>(screen->widgets.size());
+  client.screens.erase(std::find_if(client.screens.begin(), client.screens.end(),
+                                    [&](const auto& owned) { return owned.get() == screen; }));
+  ++revision_;
+  choose(false);
+}
+
+std::vector<Screen*> Protocol::byPriority() const {
+  std::vector<Screen*> sorted;
+  std::copy_if(order_.begin(), order_.end(), std::back_inserter(sorted),
+               [](const Screen* screen) { return screen->priority != Priority::hidden; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Screen* a, const Screen* b) {
+    return a->priority > b->priority;
+  });
+  return sorted;
+}
+
+void Protocol::show(Screen* screen) {
+  if (screen == visible_) return;
+  if (visible_ != nullptr) reply(visible_->client, "ignore " + visible_->id);
+  if (screen != nullptr) reply(screen->client, "listen " + screen->id);
+  visible_ = screen;
+  shownSince_ = ticks_;
+  ++revision_;
+}
+
+void Protocol::choose(bool elapsed) {
+  const std::vector<Screen*> sorted = byPriority();
+  if (sorted.empty()) {
+    show(nullptr);
+    return;
+  }
+  Screen* first = sorted.front();
+  const auto current = std::find(sorted.begin(), sorted.end(), visible_);
+  if (visible_ == nullptr || current == sorted.end()) {
+    show(first);
+    return;
+  }
+  if (first->priority > visible_->priority) {
+    show(first);
+    return;
+  }
+  // Screens of the classes background to foreground take turns.
+  const bool rotates =
+      visible_->priority > Priority::background && visible_->priority <= Priority::foreground;
+  if (elapsed && rotates && ticks_ - shownSince_ >= static_cast<std::uint64_t>(visible_->duration)) {
+    const auto next = current + 1;
+    show(next == sorted.end() || (*next)->priority < visible_->priority ? first : *next);
+  }
+}
+
+// The commands, each answering as the reference does.
+
+void Protocol::hello(int id, Client& client, const Words& words) {
+  if (words.size() > 1) error(id, "extra parameters ignored");
+  reply(id, "connect LCDproc " + version_ + " protocol 0.3 lcd wid " +
+                std::to_string(grid_.width) + " hgt " + std::to_string(grid_.height) +
+                " cellwid " + std::to_string(grid_.cellWidth) + " cellhgt " +
+                std::to_string(grid_.cellHeight));
+  client.active = true;
+}
+
+void Protocol::clientSet(int id, Client& client, const Words& words) {
+  if (words.size() != 3) {
+    error(id, "Usage: client_set -name <name>");
+    return;
+  }
+  std::size_t i = 1;
+  do {
+    const std::string option = dashless(words[i]);
+    if (option == "name") {
+      ++i;
+      if (i >= words.size()) {
+        error(id, "internal error: no parameter #" + std::to_string(i));
+        continue;
+      }
+      client.name = words[i];
+      reply(id, "success");
+      ++i;
+    } else {
+      error(id, "invalid parameter (" + option + ")");
+    }
+  } while (++i < words.size());
+}
+
+void Protocol::clientAddKey(int id, Client&, const Words& words) {
+  if (words.size() < 2) {
+    error(id, "Usage: client_add_key [-exclusively|-shared] {<key>}+");
+    return;
+  }
+  std::size_t i = 1;
+  if (words[i][0] == '-') {
+    if (words[i] != "-shared" && words[i] != "-exclusively")
+      error(id, "Invalid option: " + words[i]);
+    ++i;
+  }
+  // The module has no keys: every key is taken, none will come.
+  for (; i < words.size(); ++i) reply(id, "success");
+}
+
+void Protocol::clientDelKey(int id, Client&, const Words& words) {
+  if (words.size() < 2) {
+    error(id, "Usage: client_del_key {<key>}+");
+    return;
+  }
+  reply(id, "success");
+}
+
+void Protocol::screenAdd(int id, Client& client, const Words& words) {
+  if (words.size() != 2) {
+    error(id, "Usage: screen_add <screenid>");
+    return;
+  }
+  if (findScreen(client, words[1]) != nullptr) {
+    error(id, "Screen already exists");
+    return;
+  }
+  if (static_cast<int>(client.screens.size()) >= limits_.screensPerClient) {
+    error(id, "Too many screens");
+    return;
+  }
+  auto screen = std::make_unique<Screen>();
+  screen->id = words[1];
+  screen->client = id;
+  screen->width = grid_.width;
+  screen->height = grid_.height;
+  order_.push_back(screen.get());
+  client.screens.push_back(std::move(screen));
+  reply(id, "success");
+}
+
+void Protocol::screenDel(int id, Client& client, const Words& words) {
+  if (words.size() != 2) {
+    error(id, "Usage: screen_del <screenid>");
+    return;
+  }
+  const Screen* screen = findScreen(client, words[1]);
+  if (screen == nullptr) {
+    error(id, "Unknown screen id");
+    return;
+  }
+  removeScreen(client, screen);
+  reply(id, "success");
+}
+
+void Protocol::screenSet(int id, Client& client, const Words& words) {
+  if (words.size() == 1) {
+    error(id,
+          "Usage: screen_set <id> [-name <name>] [-wid <width>] [-hgt <height>] "
+          "[-priority <prio>] [-duration <int>] [-timeout <int>] [-heartbeat <type>] "
+          "[-backlight <type>] [-cursor <type>] [-cursor_x <xpos>] [-cursor_y <ypos>]");
+    return;
+  }
+  if (words.size() == 2) {
+    error(id, "What do you want to set?");
+    return;
+  }
+  Screen* screen = findScreen(client, words[1]);
+  if (screen == nullptr) {
+    error(id, "Unknown screen id");
+    return;
+  }
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    const std::string option = dashless(words[i]);
+    static const char* const kKnown[] = {"name",      "priority", "duration", "heartbeat",
+                                         "wid",       "hgt",      "timeout",  "backlight",
+                                         "cursor",    "cursor_x", "cursor_y"};
+    if (std::find(std::begin(kKnown), std::end(kKnown), option) == std::end(kKnown)) {
+      error(id, "invalid parameter");
+      continue;
+    }
+    if (i + 1 >= words.size()) {
+      error(id, "-" + option + " requires a parameter");
+      continue;
+    }
+    const std::string& value = words[++i];
+    if (option == "name") {
+      screen->name = value;
+    } else if (option == "priority") {
+      std::optional<Priority> priority;
+      if (const int given = number(value); given > 0) {
+        priority = given <= 64 ? Priority::foreground
+                   : given < 192 ? Priority::info
+                                 : Priority::background;
+      } else {
+        priority = priorityClass(value);
+      }
+      if (!priority) {
+        error(id, "invalid argument at -priority");
+        continue;
+      }
+      screen->priority = *priority;
+    } else if (option == "duration") {
+      if (number(value) > 0) screen->duration = number(value);
+    } else if (option == "wid") {
+      if (number(value) > 0) screen->width = number(value);
+    } else if (option == "hgt") {
+      if (number(value) > 0) screen->height = number(value);
+    } else if (option == "timeout") {
+      if (number(value) > 0) screen->timeout = number(value);
+    } else if (option == "backlight") {
+      static const char* const kModes[] = {"on", "off", "toggle", "blink", "flash", "open"};
+      if (std::find(std::begin(kModes), std::end(kModes), value) == std::end(kModes))
+        error(id, "unknown backlight mode");
+    } else if (option == "cursor_x" || option == "cursor_y") {
+      const int limit = option == "cursor_x" ? screen->width : screen->height;
+      if (number(value) <= 0 || number(value) > limit) {
+        error(id, "Cursor position outside screen");
+        continue;
+      }
+    }
+    // heartbeat and cursor are taken without a check; this display shows neither.
+    reply(id, "success");
+  }
+}
+
+void Protocol::widgetAdd(int id, Client& client, const Words& words) {
+  if (words.size() < 4 || words.size() > 6) {
+    error(id, "Usage: widget_add <screenid> <widgetid> <widgettype> [-in <id>]");
+    return;
+  }
+  Screen* screen = findScreen(client, words[1]);
+  if (screen == nullptr) {
+    error(id, "Invalid screen id");
+    return;
+  }
+  const auto type = widgetType(words[3]);
+  if (!type) {
+    error(id, "Invalid widget type");
+    return;
+  }
+  Widget widget;
+  widget.id = words[2];
+  widget.type = *type;
+  if (words.size() > 4 && dashless(words[4]) == "in") {
+    if (words.size() < 6) {
+      error(id, "Specify a frame to place widget in");
+      return;
+    }
+    const Widget* frame = findWidget(*screen, words[5]);
+    if (frame == nullptr || frame->type != WidgetType::frame) {
+      error(id, "Error finding frame");
+      return;
+    }
+    widget.frame = frame->id;
+  }
+  if (client.widgets >= limits_.widgetsPerClient) {
+    error(id, "Too many widgets");
+    return;
+  }
+  screen->widgets.push_back(std::move(widget));
+  ++client.widgets;
+  reply(id, "success");
+}
+
+void Protocol::widgetDel(int id, Client& client, const Words& words) {
+  if (words.size() != 3) {
+    error(id, "Usage: widget_del <screenid> <widgetid>");
+    return;
+  }
+  Screen* screen = findScreen(client, words[1]);
+  if (screen == nullptr) {
+    error(id, "Invalid screen id");
+    return;
+  }
+  const auto found = std::find_if(screen->widgets.begin(), screen->widgets.end(),
+                                  [&](const Widget& widget) { return widget.id == words[2]; });
+  if (found == screen->widgets.end()) {
+    error(id, "Invalid widget id");
+    return;
+  }
+  const std::string removed = found->id;
+  const bool frame = found->type == WidgetType::frame;
+  screen->widgets.erase(found);
+  --client.widgets;
+  if (frame) {  // what sat in the frame goes with it
+    const auto before = screen->widgets.size();
+    std::erase_if(screen->widgets, [&](const Widget& widget) { return widget.frame == removed; });
+    client.widgets -= static_cast<int>(before - screen->widgets.size());
+  }
+  reply(id, "success");
+}
+
+void Protocol::widgetSet(int id, Client& client, const Words& words) {
+  if (words.size() < 4) {
+    error(id, "Usage: widget_set <screenid> <widgetid> <widget-SPECIFIC-data>");
+    return;
+  }
+  Screen* screen = findScreen(client, words[1]);
+  if (screen == nullptr) {
+    error(id, "Unknown screen id");
+    return;
+  }
+  Widget* widget = findWidget(*screen, words[2]);
+  if (widget == nullptr) {
+    error(id, "Unknown widget id");
+    return;
+  }
+  const std::size_t count = words.size() - 3;  // the widget's own data
+  const auto digits = [&](std::size_t first, std::size_t n) {
+    for (std::size_t i = first; i < first + n; ++i)
+      if (!startsWithDigit(words[i])) return false;
+    return true;
+  };
+  const auto wrongCount = [&](std::size_t expected) {
+    if (count == expected) return false;
+    error(id, "Wrong number of arguments");
+    return true;
+  };
+  switch (widget->type) {
+    case WidgetType::string:
+    case WidgetType::hbar:
+    case WidgetType::vbar:
+    case WidgetType::icon: {
+      if (wrongCount(3)) return;
+      if (!digits(3, 2)) {
+        error(id, "Invalid coordinates");
+        return;
+      }
+      if (widget->type == WidgetType::icon) {
+        const auto icon = std::find(kIconNames.begin(), kIconNames.end(), words[5]);
+        if (icon == kIconNames.end()) {
+          error(id, "Invalid icon name");
+          return;
+        }
+        widget->length = static_cast<int>(icon - kIconNames.begin());
+      } else if (widget->type == WidgetType::string) {
+        widget->text = words[5];
+      } else {
+        widget->length = number(words[5]);
+      }
+      widget->x = number(words[3]);
+      widget->y = number(words[4]);
+      break;
+    }
+    case WidgetType::title:
+      if (wrongCount(1)) return;
+      widget->text = words[3];
+      break;
+    case WidgetType::scroller:
+      if (wrongCount(7)) return;
+      if (!digits(3, 4)) {
+        error(id, "Invalid coordinates");
+        return;
+      }
+      if (words[7][0] != 'h' && words[7][0] != 'v' && words[7][0] != 'm') {
+        error(id, "Invalid direction");
+        return;
+      }
+      widget->left = number(words[3]);
+      widget->top = number(words[4]);
+      widget->right = number(words[5]);
+      widget->bottom = number(words[6]);
+      widget->direction = words[7][0];
+      widget->speed = number(words[8]);
+      widget->text = words[9];
+      break;
+    case WidgetType::frame:
+      if (wrongCount(8)) return;
+      if (!digits(3, 6)) {
+        error(id, "Invalid coordinates");
+        return;
+      }
+      if (words[9][0] != 'h' && words[9][0] != 'v') {
+        error(id, "Invalid direction");
+        return;
+      }
+      widget->left = number(words[3]);
+      widget->top = number(words[4]);
+      widget->right = number(words[5]);
+      widget->bottom = number(words[6]);
+      widget->width = number(words[7]);
+      widget->height = number(words[8]);
+      widget->direction = words[9][0];
+      widget->speed = number(words[10]);
+      break;
+    case WidgetType::num:
+      if (wrongCount(2)) return;
+      // The reference complains here and takes the values all the same.
+      if (!startsWithDigit(words[3])) error(id, "Invalid coordinates");
+      if (!startsWithDigit(words[4])) error(id, "Invalid number");
+      widget->x = number(words[3]);
+      widget->y = number(words[4]);
+      break;
+  }
+  reply(id, "success");
+}
+
+void Protocol::menu(int id, Client&, const Words&) {
+  // Menus need keys, which the module has not: taken and not shown.
+  reply(id, "success");
+}
+
+void Protocol::backlight(int id, Client&, const Words& words) {
+  if (words.size() != 2) {
+    error(id, "Usage: backlight {on|off|toggle|blink|flash}");
+    return;
+  }
+  reply(id, "success");
+}
+
+void Protocol::output(int id, Client&, const Words& words) {
+  if (words.size() != 2) {
+    error(id, "Usage: output {on|off|<num>}");
+    return;
+  }
+  if (words[1] != "on" && words[1] != "off") {
+    const Whole value = wholeNumber(words[1]);
+    if (value.range) {
+      error(id, std::string("number argument: ") + std::strerror(ERANGE));
+      return;
+    }
+    if (!value.ok) {
+      error(id, "invalid parameter...");
+      return;
+    }
+  }
+  reply(id, "success");
+}
+
+void Protocol::sleep(int id, Client&, const Words& words) {
+  if (words.size() != 2) {
+    error(id, "Usage: sleep <secs>");
+    return;
+  }
+  const Whole value = wholeNumber(words[1]);
+  if (value.range) {
+    error(id, std::string("number argument: ") + std::strerror(ERANGE));
+    return;
+  }
+  if (!value.ok) {
+    error(id, "invalid parameter...");
+    return;
+  }
+  reply(id, "sleeping " + std::to_string(std::clamp(value.value, 1L, 60L)) + " seconds");
+  error(id, "ignored (not fully implemented)");
+}
+
+void Protocol::noop(int id, Client&, const Words&) { reply(id, "noop complete"); }
+
+void Protocol::info(int id, Client&, const Words& words) {
+  if (words.size() > 1) error(id, "Extra arguments ignored...");
+  reply(id, info_);
+}
+
+}  // namespace dogs::server

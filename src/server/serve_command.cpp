@@ -1,0 +1,112 @@
+// `serve`: listens for status clients (lcdproc's protocol) and shows their
+// screens on the display until SIGINT or SIGTERM.
+#include "server/serve_command.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "cli/bridge_command.h"
+#include "cli/interrupt.h"
+#include "server/display_server.h"
+
+namespace dogs::server {
+namespace {
+
+const cli::CommandHelp kHelp{
+    "serve [--listen ADDR:PORT] [options]",
+    "A display server for status programs: speaks the protocol of lcdproc's LCDd\n"
+    "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
+    "display: 20 x 8 characters of 5 x 8 pixels. Runs until SIGINT or SIGTERM, then\n"
+    "closes the connections and the bridge and ends with status 0. When the bridge\n"
+    "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
+    "cannot be listened on ends it with status 4.",
+    "  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6\n"
+    "                       address in brackets: [::1]:13666; port 0: any free one)\n"};
+
+struct Address {
+  QHostAddress host;
+  quint16 port = 0;
+};
+
+std::optional<Address> parseAddress(const QString& text) {
+  const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+  if (colon <= 0) return std::nullopt;
+  QString host = text.left(colon);
+  if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+    host = host.mid(1, host.size() - 2);
+  else if (host.contains(QLatin1Char(':')))
+    return std::nullopt;  // an IPv6 address needs its brackets
+  const QString portText = text.mid(colon + 1);
+  bool ok = false;
+  const uint port = portText.toUInt(&ok, 10);
+  if (!ok || port > 65535 || portText.startsWith(QLatin1Char('+'))) return std::nullopt;
+  Address address;
+  if (host == QLatin1String("localhost"))
+    address.host = QHostAddress(QHostAddress::LocalHost);
+  else if (!address.host.setAddress(host))
+    return std::nullopt;
+  address.port = static_cast<quint16>(port);
+  return address;
+}
+
+QString hostText(const QHostAddress& host) {
+  return host.protocol() == QAbstractSocket::IPv6Protocol
+             ? QStringLiteral("[%1]").arg(host.toString())
+             : host.toString();
+}
+
+}  // namespace
+
+int runServe(const QStringList& arguments, cli::Console& console,
+             const cli::CommandContext& context) {
+  cli::BridgeCommand command("serve", kHelp);
+  const QCommandLineOption listenOption(QStringLiteral("listen"), QString(),
+                                        QStringLiteral("addr"));
+  command.parser().addOption(listenOption);
+  if (const auto status = command.parse(arguments, console)) return *status;
+  if (!command.parser().positionalArguments().isEmpty()) {
+    return command.usageError(console,
+                              QCoreApplication::translate("serve", "unexpected argument %1")
+                                  .arg(command.parser().positionalArguments().first()));
+  }
+  ServerOptions options;
+  if (command.parser().isSet(listenOption)) {
+    const QString given = command.parser().value(listenOption);
+    const auto address = parseAddress(given);
+    if (!address) {
+      return command.usageError(
+          console, QCoreApplication::translate(
+                       "serve", "--listen %1: use ADDRESS:PORT, such as 127.0.0.1:13666")
+                       .arg(given));
+    }
+    options.address = address->host;
+    options.port = address->port;
+  }
+
+  int status = cli::kExitOk;
+  const auto session = command.openSession(context, console, status);
+  if (!session) return status;
+  DisplayServer server(*session, options, [&console](const QString& line) {
+    console.error(QStringLiteral("serve: ") + line);
+  });
+  if (!server.listen()) {
+    console.error(QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
+                      .arg(hostText(options.address))
+                      .arg(options.port)
+                      .arg(server.errorString()));
+    return command.finish(*session, console, kExitListen);
+  }
+  console.print(QCoreApplication::translate("serve", "listening on %1:%2")
+                    .arg(hostText(options.address))
+                    .arg(server.port()));
+
+  cli::InterruptScope interrupts;
+  QSocketNotifier stopRequest(cli::interruptWakeFd(), QSocketNotifier::Read);
+  QObject::connect(&stopRequest, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+  server.startDisplay();
+  if (!cli::interruptRequested()) QCoreApplication::exec();
+  server.stop();
+  return command.finish(*session, console, status);
+}
+
+}  // namespace dogs::server
