@@ -141,6 +141,7 @@ void DisplayServer::drop(int id) {
 void DisplayServer::push(int id, const std::string& line) {
   const auto found = connections_.find(id);
   if (found == connections_.end()) return;
+  if (line.starts_with("huh?")) ++refusals_;
   QTcpSocket* socket = found->second.socket;
   // A client that reads nothing back must not make the server hold its replies
   // without end: it is dropped, and the others go on.

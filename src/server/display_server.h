@@ -50,6 +50,8 @@ class DisplayServer : public QObject {
 
   const Protocol& protocol() const { return protocol_; }
   bool displayUp() const { return displayUp_; }
+  // How many `huh?` lines went out, to every client together.
+  std::uint64_t refusals() const { return refusals_; }
 
  private:
   struct Connection {
@@ -79,6 +81,7 @@ class DisplayServer : public QObject {
   bool renderQueued_ = false;
   bool displayUp_ = false;
   bool failureReported_ = false;
+  std::uint64_t refusals_ = 0;
   std::uint64_t shownRevision_ = ~std::uint64_t{0};
 };
 

@@ -1,0 +1,454 @@
+// The display server: its words, its replies against those recorded from the
+// reference server, the stock lcdproc client, the limits, clients that vanish
+// or stall, and the program's own start and end. Every connection is to the
+// loopback address; every wait is bounded.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include "display/controller_model.h"
+#include "server/cell_font.h"
+#include "server/display_server.h"
+#include "server/protocol.h"
+#include "server/renderer.h"
+#include "session/session.h"
+
+namespace dogs::server {
+namespace {
+
+// Runs the event loop until `done` or the time is up.
+bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::usleep(200);
+  }
+  return true;
+}
+
+// A client speaking to the server in the same process.
+class Peer {
+ public:
+  explicit Peer(quint16 port) {
+    socket_.connectToHost(QHostAddress::LocalHost, port);
+    pumpUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+  }
+  void send(const QByteArray& line) {
+    socket_.write(line + '\n');
+    socket_.flush();
+  }
+  // The next line, or nothing when none came in time or the server hung up.
+  std::optional<std::string> line(int milliseconds = 5000) {
+    if (!pumpUntil([this] { return socket_.canReadLine() || closed(); }, milliseconds) ||
+        !socket_.canReadLine())
+      return std::nullopt;
+    return socket_.readLine().chopped(1).toStdString();
+  }
+  // The replies to `line`: everything before the complaint about a command
+  // sent after it.
+  std::vector<std::string> ask(const QByteArray& text) {
+    const QByteArray marker = "sentinel" + QByteArray::number(asked_++);
+    send(text);
+    send(marker);
+    std::vector<std::string> replies;
+    while (const auto reply = line()) {
+      if (*reply == "huh? Invalid command \"" + marker.toStdString() + "\"") return replies;
+      replies.push_back(*reply);
+    }
+    replies.emplace_back("(no answer)");
+    return replies;
+  }
+  bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+  QTcpSocket& socket() { return socket_; }
+
+ private:
+  QTcpSocket socket_;
+  int asked_ = 0;
+};
+
+struct Served {
+  explicit Served(ServerOptions options = {}) {
+    SessionOptions sessionOptions;
+    sessionOptions.simulate = true;
+    session = std::make_unique<Session>(sessionOptions, nullptr);
+    options.port = 0;
+    server = std::make_unique<DisplayServer>(*session, options,
+                                             [this](const QString& line) { reports << line; });
+    EXPECT_TRUE(server->listen()) << server->errorString().toStdString();
+    server->startDisplay();
+  }
+  quint16 port() const { return server->port(); }
+  // What the simulated display shows, in the page layout.
+  PageFrame shown() const {
+    PageFrame frame{};
+    const ControllerModel& model = *session->model();
+    for (int y = 0; y < ControllerModel::kVisibleHeight; ++y)
+      for (int x = 0; x < ControllerModel::kVisibleWidth; ++x)
+        if (model.visiblePixel(x, y))
+          frame[static_cast<std::size_t>(y / 8 * 128 + x)] |= static_cast<std::uint8_t>(1 << (y % 8));
+    return frame;
+  }
+  PageFrame expected() const {
+    return renderScreen(server->protocol().visible(), server->protocol().grid(),
+                        server->protocol().ticks());
+  }
+
+  std::unique_ptr<Session> session;
+  std::unique_ptr<DisplayServer> server;
+  QStringList reports;
+};
+
+std::string words(const std::optional<std::vector<std::string>>& split) {
+  if (!split) return "(cannot parse)";
+  std::string joined;
+  for (const auto& word : *split) joined += "[" + word + "]";
+  return joined;
+}
+
+TEST(ServerWords, SplitAsTheReferenceDoes) {
+  const struct {
+    std::string_view line;
+    std::string words;
+  } cases[] = {
+      {"widget_set s w 1 2 Hello", "[widget_set][s][w][1][2][Hello]"},
+      {"  lead\tand trail \r", "[lead][and][trail]"},
+      {"a \"b c\" {d \"e\"} f", "[a][b c][d \"e\"][f]"},
+      {"a\"b c\"d", "[ab c][d]"},  // a closing quote ends the word
+      {"x \"\" {}", "[x][][]"},
+      {"esc \\n\\r\\t \\q\\\\ \\{x}", "[esc][\n\r\t][q\\][{x}]"},
+      {"say Hello\\ world", "[say][Hello world]"},
+      {"open \"quote", "(cannot parse)"},
+      {"open {brace", "(cannot parse)"},
+      {"trailing\\", "(cannot parse)"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& each : cases)
+    EXPECT_EQ(words(splitWords(each.line)), each.words) << each.line;
+  // 39 words are taken, 40 are not.
+  std::string many = "w";
+  for (int i = 1; i < 39; ++i) many += " w";
+  EXPECT_TRUE(splitWords(many));
+  EXPECT_FALSE(splitWords(many + " w"));
+}
+
+TEST(ServerWords, ClientTextIsUtf8OrElseLatin1) {
+  EXPECT_EQ(decodeClientText("Gr\xC3\xBC\xC3\x9F" "e"), U"Grüße");
+  EXPECT_EQ(decodeClientText("Gr\xFC\xDF" "e"), U"Grüße");           // Latin-1
+  EXPECT_EQ(decodeClientText("\xC3\xBC\xFC"), U"\u00C3\u00BC\u00FC");  // mixed: all Latin-1
+  EXPECT_EQ(decodeClientText("\xC0\xAF"), U"\u00C0\u00AF");            // overlong
+  EXPECT_EQ(decodeClientText("\xED\xA0\x80"), U"\u00ED\u00A0\u0080");  // a surrogate
+}
+
+// The recorded table: lines sent, the reference's replies, lines it pushed.
+struct Exchange {
+  std::string line;
+  std::vector<std::string> replies;
+};
+struct Recording {
+  std::vector<Exchange> exchanges;
+  std::vector<std::string> pushed;
+};
+
+Recording readRecording() {
+  Recording recording;
+  QFile file(QStringLiteral(DOGS_SOURCE_DIR "/tests/lcdproc/protocol-replies.txt"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    if (raw.size() < 2 || raw.startsWith('#')) continue;
+    const std::string text = raw.mid(2).toStdString();
+    if (raw.startsWith("> ")) recording.exchanges.push_back({text, {}});
+    if (raw.startsWith("< ")) recording.exchanges.back().replies.push_back(text);
+    if (raw.startsWith("! ")) recording.pushed.push_back(text);
+  }
+  return recording;
+}
+
+bool isPushed(const std::string& line) {
+  return line.starts_with("listen ") || line.starts_with("ignore ");
+}
+
+TEST(ServerProtocol, RepliesAsTheReferenceServerRecorded) {
+  const Recording recording = readRecording();
+  ASSERT_GT(recording.exchanges.size(), 100U);
+  Served served;
+  Peer peer(served.port());
+  std::vector<std::string> pushed;
+  for (const Exchange& exchange : recording.exchanges) {
+    std::vector<std::string> replies;
+    if (exchange.line == "bye") {
+      peer.send("bye");
+      while (const auto reply = peer.line()) replies.push_back(*reply);
+      EXPECT_TRUE(peer.closed());
+    } else {
+      replies = peer.ask(QByteArray::fromStdString(exchange.line));
+    }
+    std::vector<std::string> answered;
+    for (const auto& reply : replies) (isPushed(reply) ? pushed : answered).push_back(reply);
+    EXPECT_EQ(answered, exchange.replies) << "after: " << exchange.line;
+  }
+  EXPECT_EQ(pushed, recording.pushed);
+}
+
+TEST(ServerProtocol, InfoDescribesThisDisplay) {
+  Served served;
+  Peer peer(served.port());
+  peer.ask("hello");
+  const auto replies = peer.ask("info");
+  ASSERT_EQ(replies.size(), 1U);
+  EXPECT_NE(replies[0].find("102 x 64"), std::string::npos) << replies[0];
+}
+
+TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
+  std::vector<std::pair<int, std::string>> pushed;
+  Protocol protocol(Grid{}, "test", "info",
+                    [&](int client, const std::string& line) {
+                      if (isPushed(line)) pushed.emplace_back(client, line);
+                    });
+  protocol.connect(1);
+  protocol.connect(2);
+  for (const char* line : {"hello", "screen_add a", "screen_set a -duration 2", "screen_add b",
+                           "screen_set b duration 3"})
+    protocol.handle(1, line);
+  protocol.handle(2, "hello");
+  EXPECT_EQ(protocol.visible()->id, "a");
+  EXPECT_FALSE(protocol.wantsTicks() == false);
+  protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");  // one of two eighths
+  protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "b");
+  for (int i = 0; i < 3; ++i) protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");
+  // An alert of another client comes first and stays.
+  protocol.handle(2, "screen_add x");
+  protocol.handle(2, "screen_set x -priority alert");
+  EXPECT_EQ(protocol.visible()->id, "x");
+  for (int i = 0; i < 100; ++i) protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "x");
+  // Its client goes: back to the rotation.
+  protocol.disconnect(2);
+  EXPECT_EQ(protocol.visible()->client, 1);
+  EXPECT_EQ(pushed, (std::vector<std::pair<int, std::string>>{{1, "listen a"},
+                                                               {1, "ignore a"},
+                                                               {1, "listen b"},
+                                                               {1, "ignore b"},
+                                                               {1, "listen a"},
+                                                               {1, "ignore a"},
+                                                               {2, "listen x"},
+                                                               {2, "ignore x"},
+                                                               {1, "listen a"}}));
+  // A screen with a timeout goes when it has been seen that long.
+  protocol.handle(1, "screen_set a -priority foreground -timeout 2");
+  protocol.tick();
+  protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "b");
+}
+
+TEST(ServerScreens, OneScreenWithoutScrollerNeedsNoTicks) {
+  Protocol protocol(Grid{}, "test", "info", [](int, const std::string&) {});
+  protocol.connect(1);
+  for (const char* line : {"hello", "screen_add a", "widget_add a s string"})
+    protocol.handle(1, line);
+  EXPECT_FALSE(protocol.wantsTicks());
+  protocol.handle(1, "widget_add a m scroller");
+  EXPECT_TRUE(protocol.wantsTicks());
+}
+
+int litPixels(const PageFrame& frame, int x0, int y0, int width, int height) {
+  int lit = 0;
+  for (int y = y0; y < y0 + height; ++y)
+    for (int x = x0; x < x0 + width; ++x)
+      lit += frame[static_cast<std::size_t>(y / 8 * 128 + x)] >> (y % 8) & 1;
+  return lit;
+}
+
+TEST(ServerRendering, WidgetsAtTheirCells) {
+  Screen screen;
+  const auto add = [&](WidgetType type, int x, int y, int length, std::string text) {
+    Widget widget;
+    widget.type = type;
+    widget.x = x;
+    widget.y = y;
+    widget.length = length;
+    widget.text = std::move(text);
+    screen.widgets.push_back(std::move(widget));
+  };
+  add(WidgetType::title, 1, 1, 0, "Hi");
+  add(WidgetType::string, 3, 2, 0, "A");
+  add(WidgetType::hbar, 1, 3, 12, "");
+  add(WidgetType::vbar, 20, 8, 5, "");
+  add(WidgetType::string, 1, 5, 0, "\xC3\xBC");
+  const PageFrame frame = renderScreen(&screen, Grid{}, 0);
+  // The title: an inverse bar across the 20 cells of the top row.
+  EXPECT_GT(litPixels(frame, 0, 0, 100, 8), 700);
+  EXPECT_EQ(litPixels(frame, 100, 0, 2, 8), 0);
+  // "A" in cell (3, 2) and nowhere else on its row.
+  EXPECT_EQ(litPixels(frame, 10, 8, 5, 8), 18);
+  EXPECT_EQ(litPixels(frame, 0, 8, 10, 8) + litPixels(frame, 15, 8, 87, 8), 0);
+  // The bar: 12 pixels wide, 6 high, from the row's left edge.
+  EXPECT_EQ(litPixels(frame, 0, 16, 12, 8), 72);
+  EXPECT_EQ(litPixels(frame, 12, 16, 90, 8), 0);
+  // The vertical bar: 5 pixels up from the bottom of cell (20, 8), 4 wide.
+  EXPECT_EQ(litPixels(frame, 95, 59, 4, 5), 20);
+  EXPECT_EQ(litPixels(frame, 95, 56, 5, 3), 0);
+  // UTF-8 ü: u with two dots, as its own glyph (not two Latin-1 characters).
+  EXPECT_EQ(litPixels(frame, 0, 32, 5, 8), 14);
+  EXPECT_EQ(litPixels(frame, 5, 32, 5, 8), 0);
+}
+
+// The stock client from Debian's lcdproc package, with its own configuration,
+// against the server for a few seconds.
+TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
+  const QString lcdproc = QStandardPaths::findExecutable(QStringLiteral("lcdproc"));
+  ASSERT_FALSE(lcdproc.isEmpty()) << "lcdproc not installed (scripts/install-deps installs it)";
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  const QString configuration = directory.filePath(QStringLiteral("lcdproc.conf"));
+  {
+    QFile file(configuration);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[lcdproc]\nReportToSyslog=false\nForeground=true\n");
+  }
+  Served served;
+  QProcess client;
+  client.setProcessChannelMode(QProcess::MergedChannels);
+  client.start(lcdproc, {"-c", configuration, "-s", "127.0.0.1", "-p",
+                         QString::number(served.port()), "-f", "C", "M", "L", "T", "U", "K"});
+  ASSERT_TRUE(client.waitForStarted());
+  std::set<std::string> seen;
+  pumpUntil(
+      [&] {
+        if (const Screen* visible = served.server->protocol().visible()) seen.insert(visible->id);
+        return false;
+      },
+      4000);
+  const Screen* visible = served.server->protocol().visible();
+  ASSERT_NE(visible, nullptr);
+  EXPECT_EQ(served.server->refusals(), 0U) << client.readAll().toStdString();
+  EXPECT_EQ(served.shown(), served.expected());
+  // Its screens have a title: the inverse bar across the top, text in it.
+  const PageFrame shown = served.shown();
+  const int titleBar = litPixels(shown, 0, 0, 100, 8);
+  EXPECT_GT(titleBar, 500);
+  EXPECT_LT(titleBar, 800);
+  EXPECT_GT(litPixels(shown, 0, 8, 100, 24), 50);  // and text below
+  client.terminate();
+  EXPECT_TRUE(client.waitForFinished(5000));
+  // Its connection closed: its screens went with it.
+  EXPECT_TRUE(pumpUntil([&] { return served.server->protocol().visible() == nullptr; }));
+  EXPECT_TRUE(pumpUntil([&] { return served.shown() == PageFrame{}; }));
+}
+
+TEST(ServerLimits, SixtyFourClientsAndNoMore) {
+  Served served;
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < 64; ++i) {
+    peers.push_back(std::make_unique<Peer>(served.port()));
+    peers.back()->send("hello");
+    ASSERT_TRUE(peers.back()->line()) << i;
+  }
+  Peer extra(served.port());
+  EXPECT_EQ(extra.line(), "huh? Too many clients");
+  EXPECT_TRUE(pumpUntil([&] { return extra.closed(); }));
+  // One goes; another can come.
+  peers.front()->socket().abort();
+  peers.erase(peers.begin());
+  pumpUntil([&] { return served.server->protocol().clientCount() == 63; });
+  Peer next(served.port());
+  next.send("hello");
+  EXPECT_EQ(next.line()->substr(0, 15), "connect LCDproc");
+}
+
+TEST(ServerLimits, LongLinesManyScreensAndWidgetsGetHuhAndNothingMore) {
+  Served served;
+  Peer peer(served.port());
+  EXPECT_EQ(peer.ask("hello").size(), 1U);
+  // 8 KiB of line are taken; one more byte is not, and the line does nothing.
+  const QByteArray fits = "screen_add " + QByteArray(8192 - 11, 'a');
+  EXPECT_EQ(peer.ask(fits), (std::vector<std::string>{"success", "listen " + std::string(8181, 'a')}));
+  EXPECT_EQ(peer.ask("screen_add " + QByteArray(8192 - 10, 'b')),
+            (std::vector<std::string>{"huh? Line too long"}));
+  // Also when it arrives in pieces, long before its end.
+  peer.socket().write("screen_add " + QByteArray(20000, 'c'));
+  peer.socket().flush();
+  EXPECT_EQ(peer.line(), "huh? Line too long");
+  peer.socket().write(QByteArray(20000, 'c'));
+  EXPECT_EQ(peer.ask(QByteArray(100, 'c')), (std::vector<std::string>{}));
+  // Garbage: huh? and the connection stays.
+  EXPECT_EQ(peer.ask(QByteArray("\x01\x02\xFF zz", 7)).front().substr(0, 4), "huh?");
+  for (int i = 1; i < 256; ++i) peer.send("screen_add s" + QByteArray::number(i));
+  for (int i = 1; i < 256; ++i) ASSERT_EQ(peer.line(), "success") << i;
+  EXPECT_EQ(peer.ask("screen_add one_too_many"), (std::vector<std::string>{"huh? Too many screens"}));
+  for (int i = 0; i < 1024; ++i) peer.send("widget_add s1 w" + QByteArray::number(i) + " string");
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(peer.line(), "success") << i;
+  EXPECT_EQ(peer.ask("widget_add s2 w string"), (std::vector<std::string>{"huh? Too many widgets"}));
+  // Deleting makes room again.
+  EXPECT_EQ(peer.ask("widget_del s1 w0"), (std::vector<std::string>{"success"}));
+  EXPECT_EQ(peer.ask("widget_add s2 w string"), (std::vector<std::string>{"success"}));
+  EXPECT_EQ(peer.ask("noop"), (std::vector<std::string>{"noop complete"}));
+}
+
+TEST(ServerClients, AClientThatVanishesTakesItsScreensAndTheOtherIsShown) {
+  Served served;
+  Peer stays(served.port());
+  stays.ask("hello");
+  stays.ask("screen_add mine");
+  stays.ask("widget_add mine s string");
+  stays.ask("widget_set mine s 1 1 {still here}");
+  {
+    Peer goes(served.port());
+    goes.ask("hello");
+    goes.ask("screen_add loud");
+    EXPECT_EQ(goes.ask("screen_set loud -priority alert"),
+              (std::vector<std::string>{"success", "listen loud"}));
+    EXPECT_EQ(served.server->protocol().visible()->id, "loud");
+    goes.socket().abort();  // no bye: gone
+  }
+  EXPECT_EQ(stays.line(), "ignore mine");
+  EXPECT_EQ(stays.line(), "listen mine");
+  EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
+  EXPECT_GT(litPixels(served.shown(), 0, 0, 100, 8), 20);
+  EXPECT_EQ(served.server->protocol().clientCount(), 1);
+}
+
+TEST(ServerClients, AClientThatReadsNothingIsDroppedAndHoldsUpNoOther) {
+  ServerOptions options;
+  options.maxUnsent = 64 * 1024;
+  Served served(options);
+  Peer stalled(served.port());
+  stalled.socket().setReadBufferSize(1);  // takes almost nothing off the kernel
+  stalled.send("hello");
+  Peer other(served.port());
+  other.ask("hello");
+  // Each noop asks for a reply that the stalled client never takes.
+  const QByteArray burst = QByteArray("noop\n").repeated(20000);
+  bool dropped = false;
+  for (int round = 0; round < 400 && !dropped; ++round) {
+    stalled.socket().write(burst);
+    pumpUntil([&] { return stalled.socket().bytesToWrite() == 0 || stalled.closed(); }, 200);
+    EXPECT_EQ(other.ask("noop"), (std::vector<std::string>{"noop complete"})) << round;
+    dropped = served.server->protocol().clientCount() == 1;
+  }
+  EXPECT_TRUE(dropped);
+}
+
+}  // namespace
+}  // namespace dogs::server
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
