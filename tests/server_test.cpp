@@ -97,7 +97,8 @@ struct Served {
     for (int y = 0; y < ControllerModel::kVisibleHeight; ++y)
       for (int x = 0; x < ControllerModel::kVisibleWidth; ++x)
         if (model.visiblePixel(x, y))
-          frame[static_cast<std::size_t>(y / 8 * 128 + x)] |= static_cast<std::uint8_t>(1 << (y % 8));
+          frame[static_cast<std::size_t>(y / 8 * 128 + x)] |=
+              static_cast<std::uint8_t>(1 << (y % 8));
     return frame;
   }
   PageFrame expected() const {
@@ -135,8 +136,7 @@ TEST(ServerWords, SplitAsTheReferenceDoes) {
       {"", ""},
       {"   ", ""},
   };
-  for (const auto& each : cases)
-    EXPECT_EQ(words(splitWords(each.line)), each.words) << each.line;
+  for (const auto& each : cases) EXPECT_EQ(words(splitWords(each.line)), each.words) << each.line;
   // 39 words are taken, 40 are not.
   std::string many = "w";
   for (int i = 1; i < 39; ++i) many += " w";
@@ -145,8 +145,12 @@ TEST(ServerWords, SplitAsTheReferenceDoes) {
 }
 
 TEST(ServerWords, ClientTextIsUtf8OrElseLatin1) {
-  EXPECT_EQ(decodeClientText("Gr\xC3\xBC\xC3\x9F" "e"), U"Grüße");
-  EXPECT_EQ(decodeClientText("Gr\xFC\xDF" "e"), U"Grüße");           // Latin-1
+  EXPECT_EQ(decodeClientText("Gr\xC3\xBC\xC3\x9F"
+                             "e"),
+            U"Grüße");
+  EXPECT_EQ(decodeClientText("Gr\xFC\xDF"
+                             "e"),
+            U"Grüße");                                                 // Latin-1
   EXPECT_EQ(decodeClientText("\xC3\xBC\xFC"), U"\u00C3\u00BC\u00FC");  // mixed: all Latin-1
   EXPECT_EQ(decodeClientText("\xC0\xAF"), U"\u00C0\u00AF");            // overlong
   EXPECT_EQ(decodeClientText("\xED\xA0\x80"), U"\u00ED\u00A0\u0080");  // a surrogate
@@ -213,10 +217,9 @@ TEST(ServerProtocol, InfoDescribesThisDisplay) {
 
 TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
   std::vector<std::pair<int, std::string>> pushed;
-  Protocol protocol(Grid{}, "test", "info",
-                    [&](int client, const std::string& line) {
-                      if (isPushed(line)) pushed.emplace_back(client, line);
-                    });
+  Protocol protocol(Grid{}, "test", "info", [&](int client, const std::string& line) {
+    if (isPushed(line)) pushed.emplace_back(client, line);
+  });
   protocol.connect(1);
   protocol.connect(2);
   for (const char* line : {"hello", "screen_add a", "screen_set a -duration 2", "screen_add b",
@@ -241,14 +244,14 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
   protocol.disconnect(2);
   EXPECT_EQ(protocol.visible()->client, 1);
   EXPECT_EQ(pushed, (std::vector<std::pair<int, std::string>>{{1, "listen a"},
-                                                               {1, "ignore a"},
-                                                               {1, "listen b"},
-                                                               {1, "ignore b"},
-                                                               {1, "listen a"},
-                                                               {1, "ignore a"},
-                                                               {2, "listen x"},
-                                                               {2, "ignore x"},
-                                                               {1, "listen a"}}));
+                                                              {1, "ignore a"},
+                                                              {1, "listen b"},
+                                                              {1, "ignore b"},
+                                                              {1, "listen a"},
+                                                              {1, "ignore a"},
+                                                              {2, "listen x"},
+                                                              {2, "ignore x"},
+                                                              {1, "listen a"}}));
   // A screen with a timeout goes when it has been seen that long.
   protocol.handle(1, "screen_set a -priority foreground -timeout 2");
   protocol.tick();
@@ -377,7 +380,8 @@ TEST(ServerLimits, LongLinesManyScreensAndWidgetsGetHuhAndNothingMore) {
   EXPECT_EQ(peer.ask("hello").size(), 1U);
   // 8 KiB of line are taken; one more byte is not, and the line does nothing.
   const QByteArray fits = "screen_add " + QByteArray(8192 - 11, 'a');
-  EXPECT_EQ(peer.ask(fits), (std::vector<std::string>{"success", "listen " + std::string(8181, 'a')}));
+  EXPECT_EQ(peer.ask(fits),
+            (std::vector<std::string>{"success", "listen " + std::string(8181, 'a')}));
   EXPECT_EQ(peer.ask("screen_add " + QByteArray(8192 - 10, 'b')),
             (std::vector<std::string>{"huh? Line too long"}));
   // Also when it arrives in pieces, long before its end.
@@ -390,10 +394,12 @@ TEST(ServerLimits, LongLinesManyScreensAndWidgetsGetHuhAndNothingMore) {
   EXPECT_EQ(peer.ask(QByteArray("\x01\x02\xFF zz", 7)).front().substr(0, 4), "huh?");
   for (int i = 1; i < 256; ++i) peer.send("screen_add s" + QByteArray::number(i));
   for (int i = 1; i < 256; ++i) ASSERT_EQ(peer.line(), "success") << i;
-  EXPECT_EQ(peer.ask("screen_add one_too_many"), (std::vector<std::string>{"huh? Too many screens"}));
+  EXPECT_EQ(peer.ask("screen_add one_too_many"),
+            (std::vector<std::string>{"huh? Too many screens"}));
   for (int i = 0; i < 1024; ++i) peer.send("widget_add s1 w" + QByteArray::number(i) + " string");
   for (int i = 0; i < 1024; ++i) ASSERT_EQ(peer.line(), "success") << i;
-  EXPECT_EQ(peer.ask("widget_add s2 w string"), (std::vector<std::string>{"huh? Too many widgets"}));
+  EXPECT_EQ(peer.ask("widget_add s2 w string"),
+            (std::vector<std::string>{"huh? Too many widgets"}));
   // Deleting makes room again.
   EXPECT_EQ(peer.ask("widget_del s1 w0"), (std::vector<std::string>{"success"}));
   EXPECT_EQ(peer.ask("widget_add s2 w string"), (std::vector<std::string>{"success"}));

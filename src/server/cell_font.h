@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace dogs::server {
 

@@ -19,8 +19,9 @@ DisplayServer::DisplayServer(Session& session, ServerOptions options,
       session_(session),
       options_(std::move(options)),
       report_(std::move(report)),
-      protocol_(Grid{}, "0.5.9", serverInfo(),
-                [this](int id, const std::string& line) { push(id, line); }, options_.limits),
+      protocol_(
+          Grid{}, "0.5.9", serverInfo(),
+          [this](int id, const std::string& line) { push(id, line); }, options_.limits),
       listener_(new QTcpServer(this)) {
   listener_->setMaxPendingConnections(options_.maxClients);
   connect(listener_, &QTcpServer::newConnection, this, [this] { accept(); });
@@ -101,9 +102,8 @@ void DisplayServer::read(int id) {
     } else if (length > options_.maxLine) {
       push(id, "huh? Line too long");
     } else {
-      open = protocol_.handle(
-          id, std::string_view(connection.pending.constData() + start,
-                               static_cast<std::size_t>(length)));
+      open = protocol_.handle(id, std::string_view(connection.pending.constData() + start,
+                                                   static_cast<std::size_t>(length)));
     }
     start = end + 1;
   }
@@ -146,7 +146,8 @@ void DisplayServer::push(int id, const std::string& line) {
   // A client that reads nothing back must not make the server hold its replies
   // without end: it is dropped, and the others go on.
   if (socket->bytesToWrite() > options_.maxUnsent) {
-    QMetaObject::invokeMethod(this, [this, id] { drop(id); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, id] { drop(id); }, Qt::QueuedConnection);
     return;
   }
   socket->write(line.data(), static_cast<qint64>(line.size()));

@@ -26,17 +26,17 @@ struct ServerOptions {
   QHostAddress address = QHostAddress::LocalHost;
   quint16 port = 13666;
   int maxClients = 64;
-  qint64 maxLine = 8 * 1024;            // longer lines get `huh?` and are dropped
-  qint64 maxUnsent = 1024 * 1024;       // a client that lets more replies pile up is dropped
-  int retryMilliseconds = 2000;         // between tries to bring a failed bridge back
+  qint64 maxLine = 8192;         // longer lines get `huh?` and are dropped
+  qint64 maxUnsent = 1048576;    // a client that lets more replies pile up is dropped
+  int retryMilliseconds = 2000;  // between tries to bring a failed bridge back
   Limits limits;
 };
 
 class DisplayServer : public QObject {
  public:
   // `report` gets each line for standard error.
-  DisplayServer(Session& session, ServerOptions options,
-                std::function<void(const QString&)> report, QObject* parent = nullptr);
+  DisplayServer(Session& session, ServerOptions options, std::function<void(const QString&)> report,
+                QObject* parent = nullptr);
   ~DisplayServer() override;
 
   // Starts listening; false with errorString() when the address cannot be had.
@@ -56,8 +56,8 @@ class DisplayServer : public QObject {
  private:
   struct Connection {
     QTcpSocket* socket = nullptr;
-    QByteArray pending;      // received, not yet a whole line
-    bool skipping = false;   // inside a line that was too long
+    QByteArray pending;     // received, not yet a whole line
+    bool skipping = false;  // inside a line that was too long
   };
 
   void accept();

@@ -45,18 +45,18 @@ std::string dashless(const std::string& option) {
 
 std::optional<WidgetType> widgetType(const std::string& name) {
   static const std::map<std::string, WidgetType, std::less<>> kTypes{
-      {"string", WidgetType::string},     {"title", WidgetType::title},
-      {"hbar", WidgetType::hbar},         {"vbar", WidgetType::vbar},
-      {"icon", WidgetType::icon},         {"scroller", WidgetType::scroller},
-      {"frame", WidgetType::frame},       {"num", WidgetType::num}};
+      {"string", WidgetType::string}, {"title", WidgetType::title},
+      {"hbar", WidgetType::hbar},     {"vbar", WidgetType::vbar},
+      {"icon", WidgetType::icon},     {"scroller", WidgetType::scroller},
+      {"frame", WidgetType::frame},   {"num", WidgetType::num}};
   const auto found = kTypes.find(name);
   if (found == kTypes.end()) return std::nullopt;
   return found->second;
 }
 
 std::optional<Priority> priorityClass(const std::string& name) {
-  static const char* const kNames[] = {"hidden", "background", "info",
-                                       "foreground", "alert", "input"};
+  static const char* const kNames[] = {"hidden",     "background", "info",
+                                       "foreground", "alert",      "input"};
   for (std::size_t i = 0; i < std::size(kNames); ++i)
     if (name == kNames[i]) return static_cast<Priority>(i);
   return std::nullopt;
@@ -70,13 +70,28 @@ Widget* findWidget(Screen& screen, const std::string& id) {
 
 }  // namespace
 
-const std::vector<std::string_view> kIconNames{
-    "BLOCK_FILLED", "HEART_OPEN",    "HEART_FILLED",      "ARROW_UP",
-    "ARROW_DOWN",   "ARROW_LEFT",    "ARROW_RIGHT",       "CHECKBOX_OFF",
-    "CHECKBOX_ON",  "CHECKBOX_GRAY", "SELECTOR_AT_LEFT",  "SELECTOR_AT_RIGHT",
-    "ELLIPSIS",     "STOP",          "PAUSE",             "PLAY",
-    "PLAYR",        "FF",            "FR",                "NEXT",
-    "PREV",         "REC"};
+const std::vector<std::string_view> kIconNames{"BLOCK_FILLED",
+                                               "HEART_OPEN",
+                                               "HEART_FILLED",
+                                               "ARROW_UP",
+                                               "ARROW_DOWN",
+                                               "ARROW_LEFT",
+                                               "ARROW_RIGHT",
+                                               "CHECKBOX_OFF",
+                                               "CHECKBOX_ON",
+                                               "CHECKBOX_GRAY",
+                                               "SELECTOR_AT_LEFT",
+                                               "SELECTOR_AT_RIGHT",
+                                               "ELLIPSIS",
+                                               "STOP",
+                                               "PAUSE",
+                                               "PLAY",
+                                               "PLAYR",
+                                               "FF",
+                                               "FR",
+                                               "NEXT",
+                                               "PREV",
+                                               "REC"};
 
 std::optional<std::vector<std::string>> splitWords(std::string_view line) {
   std::vector<std::string> words;
@@ -228,9 +243,8 @@ std::vector<Screen*> Protocol::byPriority() const {
   std::vector<Screen*> sorted;
   std::copy_if(order_.begin(), order_.end(), std::back_inserter(sorted),
                [](const Screen* screen) { return screen->priority != Priority::hidden; });
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Screen* a, const Screen* b) {
-    return a->priority > b->priority;
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Screen* a, const Screen* b) { return a->priority > b->priority; });
   return sorted;
 }
 
@@ -262,7 +276,8 @@ void Protocol::choose(bool elapsed) {
   // Screens of the classes background to foreground take turns.
   const bool rotates =
       visible_->priority > Priority::background && visible_->priority <= Priority::foreground;
-  if (elapsed && rotates && ticks_ - shownSince_ >= static_cast<std::uint64_t>(visible_->duration)) {
+  if (elapsed && rotates &&
+      ticks_ - shownSince_ >= static_cast<std::uint64_t>(visible_->duration)) {
     const auto next = current + 1;
     show(next == sorted.end() || (*next)->priority < visible_->priority ? first : *next);
   }
@@ -272,10 +287,9 @@ void Protocol::choose(bool elapsed) {
 
 void Protocol::hello(int id, Client& client, const Words& words) {
   if (words.size() > 1) error(id, "extra parameters ignored");
-  reply(id, "connect LCDproc " + version_ + " protocol 0.3 lcd wid " +
-                std::to_string(grid_.width) + " hgt " + std::to_string(grid_.height) +
-                " cellwid " + std::to_string(grid_.cellWidth) + " cellhgt " +
-                std::to_string(grid_.cellHeight));
+  reply(id, "connect LCDproc " + version_ + " protocol 0.3 lcd wid " + std::to_string(grid_.width) +
+                " hgt " + std::to_string(grid_.height) + " cellwid " +
+                std::to_string(grid_.cellWidth) + " cellhgt " + std::to_string(grid_.cellHeight));
   client.active = true;
 }
 
@@ -381,9 +395,9 @@ void Protocol::screenSet(int id, Client& client, const Words& words) {
   }
   for (std::size_t i = 2; i < words.size(); ++i) {
     const std::string option = dashless(words[i]);
-    static const char* const kKnown[] = {"name",      "priority", "duration", "heartbeat",
-                                         "wid",       "hgt",      "timeout",  "backlight",
-                                         "cursor",    "cursor_x", "cursor_y"};
+    static const char* const kKnown[] = {"name",   "priority", "duration", "heartbeat",
+                                         "wid",    "hgt",      "timeout",  "backlight",
+                                         "cursor", "cursor_x", "cursor_y"};
     if (std::find(std::begin(kKnown), std::end(kKnown), option) == std::end(kKnown)) {
       error(id, "invalid parameter");
       continue;
@@ -398,7 +412,7 @@ void Protocol::screenSet(int id, Client& client, const Words& words) {
     } else if (option == "priority") {
       std::optional<Priority> priority;
       if (const int given = number(value); given > 0) {
-        priority = given <= 64 ? Priority::foreground
+        priority = given <= 64   ? Priority::foreground
                    : given < 192 ? Priority::info
                                  : Priority::background;
       } else {

@@ -80,9 +80,9 @@ class Protocol {
   void connect(int client);
   // Handles one line (without its newline). Returns false when the client said
   // bye: the caller closes the connection, then calls disconnect().
-  bool handle(int client, std::string_view line);
+  bool handle(int id, std::string_view line);
   // Takes away the client's screens.
-  void disconnect(int client);
+  void disconnect(int id);
   // One eighth of a second passed: timeouts, rotation, scrolling.
   void tick();
   // Whether tick() can change anything: a screen to rotate to, a timeout

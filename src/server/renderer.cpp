@@ -47,7 +47,7 @@ class Canvas {
 
   void set(const Area& area, int x, int y, bool lit) {
     if (!area.contains(x, y) || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-    auto& byte = frame_[static_cast<std::size_t>(y / 8 * 128 + x)];
+    auto& byte = frame_[static_cast<std::size_t>(y / 8) * 128 + static_cast<std::size_t>(x)];
     const auto bit = static_cast<std::uint8_t>(1U << (y % 8));
     byte = lit ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
   }
@@ -105,8 +105,8 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
     }
     case WidgetType::hbar:
       // `length` pixels from the cell's left edge, a pixel's gap above and below.
-      canvas.fill(place.area, canvas.cellLeft(x), canvas.cellTop(y) + 1,
-                  std::max(widget.length, 0), grid.cellHeight - 2);
+      canvas.fill(place.area, canvas.cellLeft(x), canvas.cellTop(y) + 1, std::max(widget.length, 0),
+                  grid.cellHeight - 2);
       break;
     case WidgetType::vbar: {
       // `length` pixels up from the bottom of the cell, a column's gap at the right.
@@ -128,8 +128,8 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
         canvas.fill(place.area, left + 1, top + 8, 3, 4);
         canvas.fill(place.area, left + 1, top + 20, 3, 4);
       } else if (widget.y >= 0 && widget.y <= 9) {
-        canvas.glyph(place.area, left, top + 2,
-                     cellGlyph(U'0' + static_cast<char32_t>(widget.y)), true, 3, 4);
+        canvas.glyph(place.area, left, top + 2, cellGlyph(U'0' + static_cast<char32_t>(widget.y)),
+                     true, 3, 4);
       }
       break;
     }
@@ -137,20 +137,24 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
       const int width = widget.right - widget.left + 1;
       const int lines = widget.bottom - widget.top + 1;
       if (width <= 0 || lines <= 0) break;
-      const Area region{std::max(place.area.left, canvas.cellLeft(widget.left + place.cellX)),
-                        std::max(place.area.top, canvas.cellTop(widget.top + place.cellY)),
-                        std::min(place.area.right, canvas.cellLeft(widget.right + 1 + place.cellX)),
-                        std::min(place.area.bottom,
-                                 canvas.cellTop(widget.bottom + 1 + place.cellY))};
+      const Area region{
+          std::max(place.area.left, canvas.cellLeft(widget.left + place.cellX)),
+          std::max(place.area.top, canvas.cellTop(widget.top + place.cellY)),
+          std::min(place.area.right, canvas.cellLeft(widget.right + 1 + place.cellX)),
+          std::min(place.area.bottom, canvas.cellTop(widget.bottom + 1 + place.cellY))};
       const std::u32string text = decodeClientText(widget.text);
       const auto length = static_cast<int>(text.size());
-      const std::uint64_t step = widget.speed > 0 ? ticks / static_cast<std::uint64_t>(widget.speed) : 0;
+      const std::uint64_t step =
+          widget.speed > 0 ? ticks / static_cast<std::uint64_t>(widget.speed) : 0;
       if (widget.direction == 'v') {
         // Lines of `width` characters moving up one a step.
         const int total = (length + width - 1) / width;
-        const int first = total > lines ? static_cast<int>(step % static_cast<std::uint64_t>(total - lines + 1)) : 0;
+        const int first =
+            total > lines ? static_cast<int>(step % static_cast<std::uint64_t>(total - lines + 1))
+                          : 0;
         for (int line = 0; line < lines && first + line < total; ++line) {
-          const auto from = static_cast<std::size_t>((first + line) * width);
+          const auto from =
+              static_cast<std::size_t>(first + line) * static_cast<std::size_t>(width);
           canvas.text(region, widget.left + place.cellX, widget.top + place.cellY + line,
                       text.substr(from, static_cast<std::size_t>(width)));
         }

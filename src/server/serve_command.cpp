@@ -7,6 +7,7 @@
 
 #include "cli/bridge_command.h"
 #include "cli/interrupt.h"
+#include "cli/numbers.h"
 #include "server/display_server.h"
 
 namespace dogs::server {
@@ -36,16 +37,16 @@ std::optional<Address> parseAddress(const QString& text) {
     host = host.mid(1, host.size() - 2);
   else if (host.contains(QLatin1Char(':')))
     return std::nullopt;  // an IPv6 address needs its brackets
-  const QString portText = text.mid(colon + 1);
-  bool ok = false;
-  const uint port = portText.toUInt(&ok, 10);
-  if (!ok || port > 65535 || portText.startsWith(QLatin1Char('+'))) return std::nullopt;
+  QString error;
+  const auto port = cli::parseWholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0,
+                                          65535, error);
+  if (!port) return std::nullopt;
   Address address;
   if (host == QLatin1String("localhost"))
     address.host = QHostAddress(QHostAddress::LocalHost);
   else if (!address.host.setAddress(host))
     return std::nullopt;
-  address.port = static_cast<quint16>(port);
+  address.port = static_cast<quint16>(*port);
   return address;
 }
 

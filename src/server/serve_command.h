@@ -8,6 +8,7 @@ namespace dogs::server {
 
 inline constexpr int kExitListen = 4;  // the address could not be listened on
 
-int runServe(const QStringList& arguments, cli::Console& console, const cli::CommandContext& context);
+int runServe(const QStringList& arguments, cli::Console& console,
+             const cli::CommandContext& context);
 
 }  // namespace dogs::server
