@@ -49,6 +49,11 @@ const char* const kBridgeOptionsHelp =
     "  --screenshot FILE    with --simulate: afterwards, the display's picture as a\n"
     "                       102 x 64 PNG (lit pixels black)\n";
 
+const char* const kDisplayOptionsHelp =
+    "  --contrast N         contrast 0..63, sent after the start-up sequence (which sets 16)\n"
+    "  --rotate 0|180       180: the module is mounted upside down; pictures and text are\n"
+    "                       turned so that they stand upright (default 0)\n";
+
 int usageError(Console& console, const QString& word, const QString& message) {
   console.error(QStringLiteral("%1: %2").arg(word, message));
   console.error(QStringLiteral("see: dogs102-usb %1 --help").arg(word));
@@ -99,13 +104,57 @@ std::optional<int> BridgeCommand::readWholeNumber(Console& console,
   return usageError(console, error);
 }
 
+const QCommandLineOption& contrastOption() {
+  static const QCommandLineOption option(QStringLiteral("contrast"), QString(), QStringLiteral("n"));
+  return option;
+}
+
+const QCommandLineOption& rotateOption() {
+  static const QCommandLineOption option(QStringLiteral("rotate"), QString(),
+                                         QStringLiteral("degrees"));
+  return option;
+}
+
+std::optional<QString> readDisplayOptions(const QCommandLineParser& parser,
+                                          SessionOptions& options) {
+  QString error;
+  if (const auto contrast = readWholeNumber(parser, contrastOption(), 0, kMaxContrast, error))
+    options.contrast = static_cast<int>(*contrast);
+  if (!error.isEmpty()) return error;
+  if (parser.isSet(rotateOption())) {
+    const QString text = parser.value(rotateOption());
+    if (text == QLatin1String("0")) {
+      options.mounting = Mounting::normal;
+    } else if (text == QLatin1String("180")) {
+      options.mounting = Mounting::upsideDown;
+    } else {
+      return QCoreApplication::translate("cli", "--rotate %1: give 0 or 180").arg(text);
+    }
+  }
+  return std::nullopt;
+}
+
 BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help,
-                             ParseErrorText parseErrorText)
-    : word_(QString::fromUtf8(word)), help_(help), parseErrorText_(parseErrorText) {}
+                             ParseErrorText parseErrorText, bool displayOptions)
+    : word_(QString::fromUtf8(word)),
+      help_(help),
+      parseErrorText_(parseErrorText),
+      displayOptions_(displayOptions) {
+  if (displayOptions_) {
+    optionsHelp_ = QByteArray(help.options) + kDisplayOptionsHelp;
+    help_.options = optionsHelp_.constData();
+    parser_.addOption(contrastOption());
+    parser_.addOption(rotateOption());
+  }
+}
 
 std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& console) {
   if (const auto status = parseCommand(parser_, arguments, console, help_, true, parseErrorText_))
     return status;
+  if (displayOptions_) {
+    if (const auto problem = readDisplayOptions(parser_, options_))
+      return usageError(console, *problem);
+  }
   options_.simulate = parser_.isSet(kSimulate);
   options_.capturePath = parser_.value(kCapture).toStdString();
   if (parser_.isSet(kDevice)) {

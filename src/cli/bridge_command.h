@@ -24,6 +24,8 @@ struct CommandHelp {
 
 // The bridge options' help, shared by all commands that drive the display.
 extern const char* const kBridgeOptionsHelp;
+// The help of --contrast and --rotate, shared by the commands that write pictures.
+extern const char* const kDisplayOptionsHelp;
 
 // What QCommandLineParser::parse() found wrong, in a command's own words.
 using ParseErrorText = QString (*)(const QCommandLineParser& parser, const QStringList& arguments);
@@ -43,9 +45,17 @@ int usageError(Console& console, const QString& word, const QString& message);
 // The --fps option of the commands that pace frames: more than 0, at most 1000.
 const QCommandLineOption& framesPerSecondOption();
 
+// --contrast and --rotate, for every front end that starts the display.
+const QCommandLineOption& contrastOption();
+const QCommandLineOption& rotateOption();
+// Takes the options, when set, into `options`; the usage error's text otherwise.
+std::optional<QString> readDisplayOptions(const QCommandLineParser& parser, SessionOptions& options);
+
 class BridgeCommand {
  public:
-  BridgeCommand(const char* word, const CommandHelp& help, ParseErrorText parseErrorText = nullptr);
+  // With `displayOptions`, it takes --contrast and --rotate too.
+  BridgeCommand(const char* word, const CommandHelp& help, ParseErrorText parseErrorText = nullptr,
+                bool displayOptions = true);
 
   QCommandLineParser& parser() { return parser_; }
   // Parses, then checks and takes the bridge options.
@@ -74,6 +84,8 @@ class BridgeCommand {
   QString word_;
   CommandHelp help_;
   ParseErrorText parseErrorText_;
+  bool displayOptions_;
+  QByteArray optionsHelp_;  // the command's own options, then the display options
   QCommandLineParser parser_;
   SessionOptions options_;
   QString screenshotPath_;

@@ -26,6 +26,14 @@ constexpr Command kCommands[] = {
     {"text", "text TEXT [--clear] [options]", "write TEXT in the built-in font", &runText},
     {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input",
      &runStream},
+    {"set",
+     "set [--contrast N] [--inverse on|off] [--all-on on|off] [--sleep|--wake] [--scroll LINE] "
+     "[options]",
+     "start the display, then change its settings; the picture in its memory stays", &runSet},
+    {"decode", "decode CAPTURE [--rate N] [--pins MAP] [--screenshot FILE]",
+     "the controller traffic in a capture (--capture, or a logic analyser's raw export),\n"
+     "its faults and wire time, and the picture it leaves; no display or bridge needed",
+     &runDecode},
     {"convert",
      "convert INPUT OUTPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--name NAME]",
      "turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, .xbm, .lcd, .h, .c\n"
@@ -87,9 +95,11 @@ QString commandsHelp() {
   }
   text += QStringLiteral("\nOptions of the commands that drive the display:\n");
   text += QString::fromUtf8(kBridgeOptionsHelp);
+  text += QStringLiteral("\nOptions of clear, send, text, stream and serve:\n");
+  text += QString::fromUtf8(kDisplayOptionsHelp);
   text += QStringLiteral(
       "\nExit status: 0 done, 1 a bridge call failed, 2 usage error, 3 a file could not be\n"
-      "read or written, 4 (serve) the address could not be listened on.\n");
+      "read or written, 4 decode found faults or serve could not listen on its address.\n");
   return text;
 }
 

@@ -9,6 +9,8 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
 int runClear(const QStringList& arguments, Console& console, const CommandContext& context);
 int runSend(const QStringList& arguments, Console& console, const CommandContext& context);
 int runText(const QStringList& arguments, Console& console, const CommandContext& context);
+int runSet(const QStringList& arguments, Console& console, const CommandContext& context);
+int runDecode(const QStringList& arguments, Console& console, const CommandContext& context);
 int runStream(const QStringList& arguments, Console& console, const CommandContext& context);
 
 }  // namespace dogs::cli

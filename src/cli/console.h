@@ -7,6 +7,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitBridge = 1;  // a bridge call failed
 inline constexpr int kExitUsage = 2;   // unknown option, bad value, unknown format
 inline constexpr int kExitFile = 3;    // an input or output file could not be read or written
+inline constexpr int kExitFaults = 4;  // decode: the capture holds what would upset a real module
 class Console {
  public:
   virtual ~Console() = default;

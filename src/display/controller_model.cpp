@@ -56,6 +56,8 @@ void ControllerModel::command(std::uint8_t value) {
   } else if (value >= 0xB0 && value <= 0xB8) {  // page address
     page_ = value & 0x0F;
     pageAddressed_ = true;
+  } else if ((value >= 0x30 && value <= 0x3F) || (value >= 0xB9 && value <= 0xBF)) {
+    unmodelled(value);  // undefined
   } else if (value >= 0xC0 && value <= 0xCF) {  // COM direction
     comReversed_ = (value & 0x08) != 0;
   } else {
@@ -69,11 +71,13 @@ void ControllerModel::command(std::uint8_t value) {
       case 0xAE: case 0xAF: displayOn_ = value == 0xAF; break;
       case 0xE2: systemReset(); break;
       // Two-byte commands: the next command byte is the argument.
-      case 0x81: case 0xFA: case 0xAD: case 0xF8: case 0xFB:
-      case 0xFC: case 0xFD: case 0xFE: case 0xFF:
+      case 0x81: case 0xFA: pendingCommand_ = value; break;
+      case 0xAD: case 0xF8: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF:
         pendingCommand_ = value;
+        unmodelled(value);
         break;
-      default: break;  // 0xE3 and undefined bytes: no operation
+      case 0xE3: break;  // no operation
+      default: unmodelled(value); break;  // undefined: no operation
     }
     // clang-format on
   }
@@ -101,6 +105,12 @@ void ControllerModel::dataByte(std::uint8_t value) {
     if ((advancedControl_ & 0x01) != 0) page_ = (page_ + 1) % kRamPages;  // page wrap-around
   }
   // Without wrap-around the address stays at the last column.
+}
+
+void ControllerModel::unmodelled(std::uint8_t value) {
+  if (unmodelledSeen_[value]) return;
+  unmodelledSeen_[value] = true;
+  unmodelled_.push_back(value);
 }
 
 void ControllerModel::systemReset() {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace dogs {
 
@@ -48,6 +49,13 @@ class ControllerModel {
     return ram_[static_cast<std::size_t>(page)][static_cast<std::size_t>(column)];
   }
 
+  // Power save: display off, then all pixels on. The glass shows nothing.
+  bool powerSave() const { return !displayOn_ && allPixelsOn_; }
+  // Command bytes the model does not act on beyond taking their argument (the
+  // further two-byte commands, undefined bytes), each once, in the order first
+  // received. 0xE3, the documented no-operation, is not among them.
+  const std::vector<std::uint8_t>& unmodelledCommands() const { return unmodelled_; }
+
   bool displayOn() const { return displayOn_; }
   bool segReversed() const { return segReversed_; }
   bool comReversed() const { return comReversed_; }
@@ -71,6 +79,7 @@ class ControllerModel {
   void argument(std::uint8_t pending, std::uint8_t value);
   void dataByte(std::uint8_t value);
   void systemReset();
+  void unmodelled(std::uint8_t value);
 
   // Serial receiver.
   bool clockHigh_ = false;
@@ -96,6 +105,8 @@ class ControllerModel {
   bool inverse_ = false;
   bool bias17_ = false;
 
+  std::array<bool, 256> unmodelledSeen_{};
+  std::vector<std::uint8_t> unmodelled_;
   Oddities oddities_;
   std::uint64_t commandBytes_ = 0;
   std::uint64_t dataBytes_ = 0;

@@ -6,16 +6,17 @@ namespace dogs {
 
 int FrameStream::send(PageImage frame) {
   int pages = 0;
+  const ColumnSpan span = columnSpan(link_.mounting());
   link_.emptyBuffer();
   for (int page = 0; page < kPages; ++page) {
     const auto offset = static_cast<std::size_t>(page) * kColumns;
-    const auto bytes = frame.subspan(offset, kColumns);
+    const auto bytes = frame.subspan(offset, static_cast<std::size_t>(span.count));
     if (known_ &&
         std::equal(bytes.begin(), bytes.end(), last_.begin() + static_cast<std::ptrdiff_t>(offset)))
       continue;
     link_.command(pageAddress(page));
-    link_.command(columnAddressHigh(0));
-    link_.command(columnAddressLow(0));
+    link_.command(columnAddressHigh(span.first));
+    link_.command(columnAddressLow(span.first));
     for (const std::uint8_t byte : bytes) link_.data(byte);
     ++pages;
   }

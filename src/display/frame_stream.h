@@ -11,6 +11,9 @@
 //   0x00            command   column address, lower four bits: 0
 //   128 bytes       data      columns 0-127 of the page, bit 0 the top row
 //
+// Mounted upside down, the address is column 30 (0x11, 0x0E) and each page
+// carries the 102 visible columns 0-101 of the frame; only they are compared.
+//
 // After the 128th byte the controller's column counter stands past the page,
 // so every page sent carries its own three address commands. The first frame
 // after construction or forget() sends all eight pages (what the display shows

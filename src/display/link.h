@@ -15,6 +15,11 @@
 
 namespace dogs {
 
+// How the module is mounted. Upside down, the controller scans both ways in
+// reverse and the visible columns sit at RAM columns 30-131 instead of 0-101:
+// every write that addresses columns follows the link's mounting.
+enum class Mounting { normal, upsideDown };
+
 enum class BridgeOperation { open, setBaudRate, setBitMode, write, close };
 
 class BridgeError : public std::runtime_error {
@@ -62,6 +67,9 @@ class DisplayLink {
   }
   void emptyBuffer() { encoder_.SendepufferLeeren(); }
 
+  void setMounting(Mounting mounting) { mounting_ = mounting; }
+  Mounting mounting() const { return mounting_; }
+
   const Encoder& encoder() const { return encoder_; }
   DeviceHandle Handle() const { return Handle_; }
   std::uint32_t baudRate() const { return baudRate_; }
@@ -73,6 +81,7 @@ class DisplayLink {
   std::uint32_t baudRate_;
   Encoder encoder_;
   DeviceHandle Handle_ = 0;
+  Mounting mounting_ = Mounting::normal;
 };
 
 }  // namespace dogs

@@ -3,26 +3,27 @@
 namespace dogs {
 
 void LCDloeschen(DisplayLink& link) {
+  const ColumnSpan span = columnSpan(link.mounting());
   link.emptyBuffer();
   for (int page = 0; page < kPages; ++page) {
     link.command(pageAddress(page));
     link.Senden();
-    link.command(columnAddressHigh(0));
+    link.command(columnAddressHigh(span.first));
     link.Senden();
-    link.command(columnAddressLow(0));
+    link.command(columnAddressLow(span.first));
     link.Senden();
     link.emptyBuffer();
-    for (int column = 0; column < kColumns; ++column) link.data(0);
+    for (int column = 0; column < span.count; ++column) link.data(0);
     link.Senden();
   }
 }
 
 void Bildschreiben(DisplayLink& link, PageImage image) {
+  const auto count = static_cast<std::size_t>(columnSpan(link.mounting()).count);
   for (int page = 0; page < kPages; ++page) {
     sendPageStart(link, page);
     link.emptyBuffer();
-    for (const std::uint8_t byte :
-         image.subspan(static_cast<std::size_t>(page) * kColumns, kColumns)) {
+    for (const std::uint8_t byte : image.subspan(static_cast<std::size_t>(page) * kColumns, count)) {
       link.data(byte);
     }
     link.Senden();

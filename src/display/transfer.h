@@ -13,6 +13,9 @@ namespace dogs {
 // row of the page.
 using PageImage = std::span<const std::uint8_t, kPageImageBytes>;
 
+// Both write the columns of the link's mounting (see ColumnSpan): upside down,
+// 102 bytes a page from RAM column 30 instead of 128 from column 0.
+
 // Zeroes all eight pages. The transmit buffer is emptied only before the page
 // loop and before each page's data, so the address writes carry what
 // accumulated since. Homing the text cursor is the caller's part.

@@ -65,7 +65,9 @@ Session::Session(SessionOptions options, const HardwareFactory& hardware)
                              [this](const std::string& message) { notice(message); })),
       link_(*bridge_, options_.baud),
       frames_(link_),
-      writer_(link_, cursor_) {}
+      writer_(link_, cursor_) {
+  link_.setMounting(options_.mounting);
+}
 
 Session::Session(std::unique_ptr<Bridge> bridge, SessionOptions options)
     : Session(std::move(options), [&bridge](const SessionOptions&) { return std::move(bridge); }) {}
@@ -75,6 +77,14 @@ Session::~Session() = default;
 void Session::start() {
   frames_.forget();  // what the display shows after a start is not known
   Start(link_);
+  std::vector<SettingValue> settings;
+  if (options_.contrast) settings.push_back({Setting::contrast, *options_.contrast});
+  if (options_.mounting == Mounting::upsideDown) settings.push_back({Setting::upsideDown});
+  sendSettings(link_, settings);
+}
+
+void Session::applySettings(std::span<const SettingValue> settings) {
+  sendSettings(link_, settings);
 }
 
 // Every other write to the display leaves the frame stream's last frame stale.

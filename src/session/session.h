@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "display/bridge.h"
+#include "display/controller.h"
 #include "display/controller_model.h"
 #include "display/frame_stream.h"
 #include "display/link.h"
@@ -32,6 +34,9 @@ struct SessionOptions {
   std::uint32_t baud = kBaudRate;
   std::string imageDirectory;         // where image files are saved and loaded
   bool createImageDirectory = false;  // made, with its parents, before the first save
+  // After "Start"'s unchanged write, these go out as one more write.
+  std::optional<int> contrast;           // 0-63; none: the start-up sequence's 16
+  Mounting mounting = Mounting::normal;  // upside down: every page write from RAM column 30
 };
 
 // Makes the hardware bridge for the options; the program passes the libftdi one.
@@ -56,7 +61,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   // The commands. Each raises BridgeError when a bridge call fails.
-  void start();                              // "Start"
+  void start();  // "Start", then the contrast and mounting of the options in one write
+  // Settings for a display that already shows something, in one write (none: no write).
+  void applySettings(std::span<const SettingValue> settings);
   void clearDisplay();                       // "LCD loeschen": also homes the text cursor
   void sendImage();                          // "Bildschreiben"
   void writeText(std::u32string_view text);  // "Textschreiben"

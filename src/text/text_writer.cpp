@@ -31,12 +31,19 @@ void TextWriter::Zeichenschreiben() {
   if (cursor_.Spalte() == 0) sendPageStart(link_, cursor_.Zeile());
   link_.emptyBuffer();
 
+  // Upside down only the visible columns go out: the rest of a line would run
+  // past the last RAM column. A character wholly outside makes no write.
+  const int visible = columnSpan(link_.mounting()).count;
+  bool any = false;
   Zeichendaten_ = std::string(Zeichensatz(Zeichen_.empty() ? U'\0' : Zeichen_.front()));
   for (const std::uint8_t column : parseGlyph(Zeichendaten_)) {
-    link_.data(column);
+    if (cursor_.Spalte() < visible) {
+      link_.data(column);
+      any = true;
+    }
     cursor_.advanceColumn();
   }
-  link_.Senden();
+  if (any || visible == kColumns) link_.Senden();
 }
 
 }  // namespace dogs
