@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/bridge_command.h"
 #include "cli/command_line.h"
 #include "cli/std_console.h"
 #include "device/description.h"
@@ -73,6 +74,13 @@ struct Options {
           "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
           "Default: the first FTDI bridge."),
       "desc"};
+  QCommandLineOption contrast{
+      "contrast", "After \"Start\", set the contrast to <n> (0-63; the start-up sequence sets 16).",
+      "n"};
+  QCommandLineOption rotate{"rotate",
+                            "180: the module is mounted upside down; pictures and text are turned "
+                            "so that they stand upright. Default 0.",
+                            "degrees"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
@@ -86,6 +94,8 @@ void describe(QCommandLineParser& parser, const Options& options) {
   parser.addOption(options.capture);
   parser.addOption(options.imageDirectory);
   parser.addOption(options.device);
+  parser.addOption(options.contrast);
+  parser.addOption(options.rotate);
 }
 
 dogs::HardwareFactory hardwareFactory() {
@@ -109,8 +119,9 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     const QString previous = QString::fromLocal8Bit(argv[i - 1]);
-    const bool isValue =
-        previous == "--capture" || previous == "--device" || previous == "--image-dir";
+    const bool isValue = previous == "--capture" || previous == "--device" ||
+                         previous == "--image-dir" || previous == "--contrast" ||
+                         previous == "--rotate";
     if (!isValue && dogs::cli::isCommandWord(argument)) {
       return usageError(
           QCoreApplication::translate("cli", "the command comes first: %1 %2 [options]")
@@ -226,6 +237,8 @@ int main(int argc, char* argv[]) {
   sessionOptions.simulate = parser.isSet(options.simulate);
   sessionOptions.capturePath = parser.value(options.capture).toStdString();
   sessionOptions.device = parser.value(options.device).toStdString();
+  if (const auto problem = dogs::cli::readDisplayOptions(parser, sessionOptions))
+    return usageError(*problem);
 
   std::unique_ptr<dogs::Session> session;
   try {

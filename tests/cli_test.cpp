@@ -716,7 +716,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"stream", "--fps", "nan"}, "--fps nan: not a number"},
         UsageCase{{"stream", "--fps", "-2"},
                   "--fps -2: too small; give a number above 0, at most 1000"},
-        UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"}));
+        UsageCase{{"clear", "--screenshot", "shot.png"}, "--screenshot needs --simulate"},
+        // The display settings, each naming its range.
+        UsageCase{{"clear", "--contrast", "64"}, "--contrast 64: too large; give a whole number from 0 to 63"},
+        UsageCase{{"text", "A", "--contrast", "-1"}, "--contrast -1"},
+        UsageCase{{"stream", "--contrast", "0x10"}, "--contrast 0x10"},
+        UsageCase{{"send", "PICTURE", "--rotate", "90"}, "send: --rotate 90: give 0 or 180"},
+        UsageCase{{"clear", "--rotate", "-180"}, "--rotate -180: give 0 or 180"},
+        UsageCase{{"set"}, "set: nothing to set"},
+        UsageCase{{"set", "--rotate", "180"}, "--rotate is no setting"},
+        UsageCase{{"set", "--scroll", "64"}, "--scroll 64: too large; give a whole number from 0 to 63"},
+        UsageCase{{"set", "--contrast", "64"}, "--contrast 64: too large; give a whole number from 0 to 63"},
+        UsageCase{{"set", "--inverse", "yes"}, "--inverse yes: give on or off"},
+        UsageCase{{"set", "--all-on", "1"}, "--all-on 1: give on or off"},
+        UsageCase{{"set", "--sleep", "--wake"}, "--sleep and --wake exclude each other"},
+        UsageCase{{"set", "--wake", "--all-on", "off"}, "--all-on cannot go with"},
+        UsageCase{{"set", "--contrast", "5", "now"}, "unexpected argument now"},
+        UsageCase{{"decode"}, "decode: no CAPTURE given"},
+        UsageCase{{"decode", "a", "b"}, "one CAPTURE only"},
+        UsageCase{{"decode", "a", "--rate", "0"}, "--rate 0: too small"},
+        UsageCase{{"decode", "a", "--pins", "data=0,clock=0"}, "--pins data=0,clock=0"},
+        UsageCase{{"decode", "a", "--pins", "data=8"}, "--pins data=8"},
+        UsageCase{{"decode", "a", "--pins", "sda=1"}, "--pins sda=1"}));
 
 struct FileCase {
   const char* name;     // of the input

@@ -91,37 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, Faults,
     ::testing::Values(
         // 0xA6's second bit is 0: the data line rises together with the clock.
-        FaultCase{"data_changes_with_the_clock",
-                  withSample(commandSamples({0xA6}), 4, 0xF3), Fault::setupViolation, 4},
+        FaultCase{"data_changes_with_the_clock", withSample(commandSamples({0xA6}), 4, 0xF3),
+                  Fault::setupViolation, 4},
         // A data byte whose CD line goes up only with the last bit's clock.
         FaultCase{"cd_changes_with_the_clock",
                   concat({kPage, withSample(byteSamples(0x00, true), 21, 0xF0)}),
                   Fault::setupViolation, 72 + 22},
         FaultCase{"chip_select_inside_a_byte",
-                  concat({firstSamples(commandSamples({0xA7}), 12),
-                          Samples{0xF8, 0xF0}, commandSamples({0xAF})}),
+                  concat({firstSamples(commandSamples({0xA7}), 12), Samples{0xF8, 0xF0},
+                          commandSamples({0xAF})}),
                   Fault::chipSelectInsideByte, 12},
         FaultCase{"argument_meets_data",
                   concat({kPage, commandSamples({0x81}), byteSamples(0x00, true)}),
                   Fault::missingArgument, 5 * 24 - 2},
         FaultCase{"argument_never_came", concat({commandSamples({0xAF, 0xFA})}),
                   Fault::missingArgument, 48},
-        FaultCase{"capture_ends_inside_a_byte",
-                  firstSamples(commandSamples({0xAF}), 9),
+        FaultCase{"capture_ends_inside_a_byte", firstSamples(commandSamples({0xAF}), 9),
                   Fault::endsInsideByte, 9}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Past the last column the address stays: noted once a run, unless it wraps around.
 TEST(Decoder, DataPastTheLastColumnIsNotedOnceARunUnlessTheColumnWrapsAround) {
-  const Samples overrun = concat({commandSamples({0xB0, 0x18, 0x02}),
-                                  repeat(byteSamples(0x01, true), 5)});
+  const Samples overrun =
+      concat({commandSamples({0xB0, 0x18, 0x02}), repeat(byteSamples(0x01, true), 5)});
   const DecodedCapture decoded = decodeCapture(overrun);
   EXPECT_EQ(decoded.faultCount(), 0U);
   EXPECT_EQ(decoded.overruns, 1U);
   ASSERT_EQ(decoded.events.back().type, DecodedEvent::Type::overrun);
   EXPECT_EQ(decoded.events.back().sample, 6 * 24 - 2U);  // the third byte: 131 again
-  EXPECT_EQ(decodeCapture(concat({commandSamples({0xB0, 0x18, 0x02}),
-                                  repeat(byteSamples(0x01, true), 2)}))
+  EXPECT_EQ(decodeCapture(
+                concat({commandSamples({0xB0, 0x18, 0x02}), repeat(byteSamples(0x01, true), 2)}))
                 .overruns,
             0U);
   EXPECT_EQ(decodeCapture(concat({commandSamples({0xFA, 0x92}), overrun})).overruns, 0U);

@@ -73,8 +73,8 @@ TEST_P(StartSettings, FollowStartsUnchangedWriteAsOneMoreWrite) {
   recorded.session->start();
   const auto writes = recorded.bridge->writes();
   ASSERT_EQ(writes.at(0).size(), 312U);
-  EXPECT_EQ(wireBytes(writes.at(0)), commands({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27,
-                                               0x81, 0x10, 0xFA, 0x90, 0xAF}));
+  EXPECT_EQ(wireBytes(writes.at(0)), commands({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81,
+                                               0x10, 0xFA, 0x90, 0xAF}));
   if (GetParam().settings.empty()) {
     EXPECT_EQ(writes.size(), 1U);
   } else {
@@ -194,27 +194,27 @@ TEST_P(UpsideDownPicture, IsTheNormalPictureTurnedBy180Degrees) {
   EXPECT_NE(seen[0], turned(seen[0]));  // a picture that shows the difference
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UpsideDownPicture,
-    ::testing::Values(DrawCase{"picture", [](Session& s) { s.sendImage(); }},
-                      DrawCase{"frames",
-                               [](Session& s) {
-                                 s.sendFrame(s.image().bytes());
-                                 s.image().bytes()[3 * 128 + 7] ^= 0xFF;
-                                 s.sendFrame(s.image().bytes());
-                               }},
-                      DrawCase{"text",
-                               [](Session& s) {
-                                 s.clearDisplay();
-                                 s.writeText(U"THE QUICK BROWN FOX 0123456789");
-                               }},
-                      DrawCase{"clear_after_picture",
-                               [](Session& s) {
-                                 s.sendImage();
-                                 s.clearDisplay();
-                                 s.writeText(U"X");
-                               }}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UpsideDownPicture,
+                         ::testing::Values(DrawCase{"picture", [](Session& s) { s.sendImage(); }},
+                                           DrawCase{"frames",
+                                                    [](Session& s) {
+                                                      s.sendFrame(s.image().bytes());
+                                                      s.image().bytes()[3 * 128 + 7] ^= 0xFF;
+                                                      s.sendFrame(s.image().bytes());
+                                                    }},
+                                           DrawCase{"text",
+                                                    [](Session& s) {
+                                                      s.clearDisplay();
+                                                      s.writeText(
+                                                          U"THE QUICK BROWN FOX 0123456789");
+                                                    }},
+                                           DrawCase{"clear_after_picture",
+                                                    [](Session& s) {
+                                                      s.sendImage();
+                                                      s.clearDisplay();
+                                                      s.writeText(U"X");
+                                                    }}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // ---- the model's settings
 
@@ -249,14 +249,14 @@ TEST(ModelSettings, StartLineCombinesWithMirroredRows) {
         model.feed(commandSamples({0xB0 | page, 0x10, 0x00}));
         // Column c is lit in RAM row c alone.
         for (int column = 0; column < 64; ++column)
-          model.feed(byteSamples(column / 8 == page ? static_cast<std::uint8_t>(1U << (column % 8)) : 0,
-                                 true));
+          model.feed(byteSamples(
+              column / 8 == page ? static_cast<std::uint8_t>(1U << (column % 8)) : 0, true));
       }
       for (int y = 0; y < 64; ++y) {
         const int row = com == 0xC8 ? (63 - y + start) % 64 : (y + start) % 64;
         for (int x = 0; x < 64; ++x)
-          ASSERT_EQ(model.visiblePixel(x, y), x == row) << "COM " << com << " start " << start
-                                                        << " y " << y << " x " << x;
+          ASSERT_EQ(model.visiblePixel(x, y), x == row)
+              << "COM " << com << " start " << start << " y " << y << " x " << x;
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "display/transfer.h"
 #include "emulated_ft232r.h"
 #include "recording_console.h"
+#include "session/session.h"
 
 namespace dogs {
 namespace {
@@ -227,6 +228,55 @@ TEST_F(OneBridge, UnpluggedInTheMiddleOfAPictureEndsTheCommandAndSendsNoLaterPag
   const auto events = bridge.events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "unplugged");
+}
+
+// ---- the display settings through the real libftdi path
+
+// The samples of the display code itself for a session with these options.
+Samples sessionSamples(const SessionOptions& options, const std::function<void(Session&)>& steps) {
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge& recorded = *made;
+  Session session(std::move(made), options);
+  steps(session);
+  Samples all;
+  for (const auto& write : recorded.writes()) all.insert(all.end(), write.begin(), write.end());
+  return all;
+}
+
+TEST_F(OneBridge, ContrastAndUpsideDownFollowStartAsOneBulkWriteAndMoveEveryColumnTo30) {
+  RecordingConsole console;
+  ASSERT_EQ(runProgram({"clear", "--contrast", "20", "--rotate", "180"}, console), cli::kExitOk)
+      << console.errors.join('\n').toStdString();
+  const auto bulk = bridge.bulk();
+  ASSERT_EQ(bulk.size(), 2U + 32U);
+  EXPECT_EQ(bulk[0].size(), 312U);  // Start, unchanged
+  EXPECT_EQ(bulk[1], testing::commandSamples({0x81, 20, 0xA0, 0xC8}));
+  // The clear: column 30 (0x11, 0x0E) and 102 columns a page.
+  EXPECT_EQ(bulk[3], testing::commandSamples({0xB0, 0x11}));
+  EXPECT_EQ(bulk[4], testing::commandSamples({0xB0, 0x11, 0x0E}));
+  EXPECT_EQ(bulk[5], testing::repeat(testing::byteSamples(0, true), 102));
+  SessionOptions options;
+  options.contrast = 20;
+  options.mounting = Mounting::upsideDown;
+  EXPECT_EQ(bridge.bulkSamples(), sessionSamples(options, [](Session& session) {
+              session.start();
+              session.clearDisplay();
+            }));
+}
+
+TEST_F(OneBridge, SetSendsStartThenItsSettingsInOneBulkWrite) {
+  RecordingConsole console;
+  ASSERT_EQ(runProgram({"set", "--contrast", "5", "--inverse", "on", "--scroll", "9", "--sleep"},
+                       console),
+            cli::kExitOk)
+      << console.errors.join('\n').toStdString();
+  const auto bulk = bridge.bulk();
+  ASSERT_EQ(bulk.size(), 2U);
+  EXPECT_EQ(bulk[0], testing::commandSamples({0x40, 0xA1, 0xC0, 0xA4, 0xA6, 0xA2, 0x2F, 0x27, 0x81,
+                                              0x10, 0xFA, 0x90, 0xAF}));
+  EXPECT_EQ(bulk[1], testing::commandSamples({0x81, 5, 0xA7, 0x49, 0xAE, 0xA5}));
+  const auto events = bridge.events();
+  EXPECT_EQ(events.back(), "release");
 }
 
 // ---- no permission: the program itself, as an unprivileged user

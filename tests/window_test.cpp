@@ -181,6 +181,46 @@ TEST_F(WindowFixture, EachButtonRunsItsCommand) {
   EXPECT_EQ(bridge->names(), std::vector<std::string>{"close"});  // files never touch the bridge
 }
 
+// Without --contrast and --rotate the buttons' wire is the one above; with
+// them, Start adds one write and every page write starts at column 30.
+TEST(WindowSettings, ContrastAndUpsideDownAddOneWriteAfterStartAndMoveThePages) {
+  QTemporaryDir dir;
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge* bridge = made.get();
+  SessionOptions options;
+  options.imageDirectory = dir.path().toStdString();
+  options.contrast = 9;
+  options.mounting = Mounting::upsideDown;
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form{session, &services};
+  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  ASSERT_EQ(bridge->writes().size(), 2U);
+  EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x81, 9, 0xA0, 0xC8}));
+  bridge->calls.clear();
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  ASSERT_EQ(bridge->writes().size(), 32U);
+  EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x11}));
+  EXPECT_EQ(bridge->writes().at(2), testing::commandSamples({0x0E}));
+  EXPECT_EQ(bridge->writes().at(3).size(), 102U * 24);
+}
+
+TEST(WindowSettings, TheVirtualDisplayDrawsLitPixelsByTheContrast) {
+  ControllerModel model;
+  VirtualDisplay display(model, nullptr);
+  model.feed(testing::commandSamples({0xAF, 0xA1, 0xA5}));  // all pixels on
+  const auto lit = [&](int contrast) {
+    model.feed(testing::commandSamples({0x81, contrast}));
+    return display.picture().pixelColor(0, 0).lightness();
+  };
+  const int usual = lit(16);
+  EXPECT_EQ(display.picture().pixelColor(5, 5), QColor(0x1C, 0x28, 0x1C));
+  EXPECT_GT(lit(2), usual);
+  EXPECT_LT(lit(2), lit(0) + 1);
+  EXPECT_LT(lit(40), usual);
+  EXPECT_EQ(lit(63), 0);
+}
+
 TEST_F(WindowFixture, PressesOnTheSurfaceReachTheEditorPressesOnControlsDoNot) {
   QTest::mousePress(&form, Qt::RightButton, Qt::ShiftModifier, QPoint(16, 62));  // 240, 930 twips
   EXPECT_EQ(session->image()[130], 0x02);

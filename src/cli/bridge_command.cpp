@@ -105,7 +105,8 @@ std::optional<int> BridgeCommand::readWholeNumber(Console& console,
 }
 
 const QCommandLineOption& contrastOption() {
-  static const QCommandLineOption option(QStringLiteral("contrast"), QString(), QStringLiteral("n"));
+  static const QCommandLineOption option(QStringLiteral("contrast"), QString(),
+                                         QStringLiteral("n"));
   return option;
 }
 

@@ -76,25 +76,41 @@ QString meaning(const DecodedEvent& event) {
   const int v = event.value;
   switch (event.kind) {
     case CommandKind::columnLow:
-    case CommandKind::columnHigh: return tr("column %1").arg(v);
-    case CommandKind::resistorRatio: return tr("regulation ratio %1").arg(v);
-    case CommandKind::powerControl: return tr("power control %1").arg(v);
-    case CommandKind::startLine: return tr("start line %1").arg(v);
-    case CommandKind::contrast: return tr("contrast %1").arg(v);
+    case CommandKind::columnHigh:
+      return tr("column %1").arg(v);
+    case CommandKind::resistorRatio:
+      return tr("regulation ratio %1").arg(v);
+    case CommandKind::powerControl:
+      return tr("power control %1").arg(v);
+    case CommandKind::startLine:
+      return tr("start line %1").arg(v);
+    case CommandKind::contrast:
+      return tr("contrast %1").arg(v);
     case CommandKind::segDirection:
       return onOff(v, "columns reversed (RAM columns 0-101 visible)",
                    "columns normal (RAM columns 30-131 visible)");
-    case CommandKind::bias: return onOff(v, "bias 1/7", "bias 1/9");
-    case CommandKind::allPixelsOn: return onOff(v, "all pixels on", "show RAM");
-    case CommandKind::inverse: return onOff(v, "inverse on", "inverse off");
-    case CommandKind::displayOn: return onOff(v, "display on", "display off");
-    case CommandKind::page: return tr("page %1").arg(v);
-    case CommandKind::comDirection: return onOff(v, "rows mirrored", "rows normal");
-    case CommandKind::reset: return tr("system reset");
-    case CommandKind::noOperation: return tr("no operation");
-    case CommandKind::advancedControl: return tr("advanced program control %1").arg(hex(static_cast<std::uint8_t>(event.value)));
-    case CommandKind::otherTwoByte: return tr("two-byte command without visible effect");
-    case CommandKind::undefined: return tr("undefined command: no operation");
+    case CommandKind::bias:
+      return onOff(v, "bias 1/7", "bias 1/9");
+    case CommandKind::allPixelsOn:
+      return onOff(v, "all pixels on", "show RAM");
+    case CommandKind::inverse:
+      return onOff(v, "inverse on", "inverse off");
+    case CommandKind::displayOn:
+      return onOff(v, "display on", "display off");
+    case CommandKind::page:
+      return tr("page %1").arg(v);
+    case CommandKind::comDirection:
+      return onOff(v, "rows mirrored", "rows normal");
+    case CommandKind::reset:
+      return tr("system reset");
+    case CommandKind::noOperation:
+      return tr("no operation");
+    case CommandKind::advancedControl:
+      return tr("advanced program control %1").arg(hex(static_cast<std::uint8_t>(event.value)));
+    case CommandKind::otherTwoByte:
+      return tr("two-byte command without visible effect");
+    case CommandKind::undefined:
+      return tr("undefined command: no operation");
   }
   return {};
 }
@@ -105,8 +121,10 @@ QString faultText(const DecodedEvent& event) {
       return tr("data or CD changed in the sample in which the clock rose");
     case Fault::chipSelectInsideByte:
       return tr("chip select rose inside a byte: its bits are lost");
-    case Fault::missingArgument: return tr("command %1 got no argument").arg(hex(event.code));
-    case Fault::endsInsideByte: return tr("the capture ends inside a byte");
+    case Fault::missingArgument:
+      return tr("command %1 got no argument").arg(hex(event.code));
+    case Fault::endsInsideByte:
+      return tr("the capture ends inside a byte");
   }
   return {};
 }
@@ -118,19 +136,21 @@ QString line(const DecodedEvent& event) {
       QString bytes = hex(event.code);
       if (event.argument) bytes += QLatin1Char(' ') + hex(*event.argument);
       QString text = meaning(event);
-      if (!event.argument && (event.kind == CommandKind::contrast ||
-                              event.kind == CommandKind::advancedControl ||
-                              event.kind == CommandKind::otherTwoByte))
-        text = tr("%1 (no argument)").arg(hex(event.code));
+      if (!event.argument) {
+        if (event.kind == CommandKind::contrast) text = tr("contrast: argument missing");
+        if (event.kind == CommandKind::advancedControl)
+          text = tr("advanced program control: argument missing");
+        if (event.kind == CommandKind::otherTwoByte)
+          text = tr("two-byte command: argument missing");
+      }
       return QStringLiteral("%1  %2  %3").arg(sample, bytes.leftJustified(5), text);
     }
     case DecodedEvent::Type::data:
-      return QStringLiteral("%1  %2")
-          .arg(sample, tr("data x%1 page %2 columns %3-%4")
-                           .arg(event.count)
-                           .arg(event.page)
-                           .arg(event.firstColumn)
-                           .arg(event.lastColumn));
+      return QStringLiteral("%1  %2").arg(sample, tr("data x%1 page %2 columns %3-%4")
+                                                      .arg(event.count)
+                                                      .arg(event.page)
+                                                      .arg(event.firstColumn)
+                                                      .arg(event.lastColumn));
     case DecodedEvent::Type::fault:
       return QStringLiteral("%1  %2").arg(sample, tr("FAULT: %1").arg(faultText(event)));
     case DecodedEvent::Type::overrun:
@@ -190,8 +210,8 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
 
   for (const DecodedEvent& event : decoded.events) console.print(line(event));
   for (const std::uint8_t code : decoded.model.unmodelledCommands())
-    console.print(tr("notice: command %1 is not modelled; the picture assumes no effect")
-                      .arg(hex(code)));
+    console.print(
+        tr("notice: command %1 is not modelled; the picture assumes no effect").arg(hex(code)));
   const QString perBit =
       decoded.minSamplesPerBit == decoded.maxSamplesPerBit
           ? QString::number(decoded.minSamplesPerBit)

@@ -105,8 +105,8 @@ class Decoder {
         event.lastColumn = std::min(column, kLastRamColumn);
       } else {
         DecodedEvent event;
-    event.type = DecodedEvent::Type::data;
-    event.sample = index;
+        event.type = DecodedEvent::Type::data;
+        event.sample = index;
         event.count = 1;
         event.page = model.page();
         event.firstColumn = event.lastColumn = std::min(column, kLastRamColumn);
@@ -132,14 +132,28 @@ class Decoder {
     event.kind = commandKind(value);
     const int column = model.column();
     switch (event.kind) {
-      case CommandKind::columnLow: event.value = (column & 0xF0) | (value & 0x0F); break;
-      case CommandKind::columnHigh: event.value = ((value & 0x0F) << 4) | (column & 0x0F); break;
+      case CommandKind::columnLow:
+        event.value = (column & 0xF0) | (value & 0x0F);
+        break;
+      case CommandKind::columnHigh:
+        event.value = ((value & 0x0F) << 4) | (column & 0x0F);
+        break;
       case CommandKind::resistorRatio:
-      case CommandKind::powerControl: event.value = value & 0x07; break;
-      case CommandKind::startLine: event.value = value & 0x3F; break;
-      case CommandKind::page: event.value = value & 0x0F; break;
-      case CommandKind::comDirection: event.value = (value & 0x08) != 0 ? 1 : 0; break;
-      default: event.value = value & 0x01; break;
+      case CommandKind::powerControl:
+        event.value = value & 0x07;
+        break;
+      case CommandKind::startLine:
+        event.value = value & 0x3F;
+        break;
+      case CommandKind::page:
+        event.value = value & 0x0F;
+        break;
+      case CommandKind::comDirection:
+        event.value = (value & 0x08) != 0 ? 1 : 0;
+        break;
+      default:
+        event.value = value & 0x01;
+        break;
     }
     if (event.kind == CommandKind::columnLow || event.kind == CommandKind::columnHigh)
       wroteLast_ = false;

@@ -50,10 +50,10 @@ enum class CommandKind {
 };
 
 enum class Fault {
-  setupViolation,       // data or CD changed in the sample in which the clock rose
-  chipSelectInsideByte, // chip select rose with part of a byte received: the bits are lost
-  missingArgument,      // a two-byte command met display data or the end of the capture
-  endsInsideByte,       // the capture ends with part of a byte received
+  setupViolation,        // data or CD changed in the sample in which the clock rose
+  chipSelectInsideByte,  // chip select rose with part of a byte received: the bits are lost
+  missingArgument,       // a two-byte command met display data or the end of the capture
+  endsInsideByte,        // the capture ends with part of a byte received
 };
 inline constexpr std::size_t kFaultKinds = 4;
 
@@ -62,7 +62,8 @@ struct DecodedEvent {
   // again (harmless where the bytes are equal, as in clearing); not a fault.
   enum class Type { command, data, fault, overrun };
   Type type = Type::command;
-  std::uint64_t sample = 0;  // where it was decided: the last clock edge of its byte, or the fault's
+  std::uint64_t sample =
+      0;  // where it was decided: the last clock edge of its byte, or the fault's
   // command (and for a missing argument, the command that waited)
   CommandKind kind = CommandKind::undefined;
   std::uint8_t code = 0;

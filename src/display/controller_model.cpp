@@ -57,7 +57,7 @@ void ControllerModel::command(std::uint8_t value) {
     page_ = value & 0x0F;
     pageAddressed_ = true;
   } else if ((value >= 0x30 && value <= 0x3F) || (value >= 0xB9 && value <= 0xBF)) {
-    unmodelled(value);  // undefined
+    unmodelled(value);                          // undefined
   } else if (value >= 0xC0 && value <= 0xCF) {  // COM direction
     comReversed_ = (value & 0x08) != 0;
   } else {

@@ -23,7 +23,8 @@ void Bildschreiben(DisplayLink& link, PageImage image) {
   for (int page = 0; page < kPages; ++page) {
     sendPageStart(link, page);
     link.emptyBuffer();
-    for (const std::uint8_t byte : image.subspan(static_cast<std::size_t>(page) * kColumns, count)) {
+    for (const std::uint8_t byte :
+         image.subspan(static_cast<std::size_t>(page) * kColumns, count)) {
       link.data(byte);
     }
     link.Senden();

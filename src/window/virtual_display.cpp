@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "display/controller.h"
+
 namespace dogs {
 namespace {
 
@@ -9,6 +11,25 @@ namespace {
 const QColor kGlass(0xB4, 0xC8, 0x96);
 const QColor kPixelOn(0x1C, 0x28, 0x1C);
 const QColor kBezel(0x30, 0x30, 0x30);
+
+QColor mix(const QColor& from, const QColor& to, double share) {
+  const auto channel = [share](int a, int b) {
+    return static_cast<int>(a + (b - a) * share + 0.5);
+  };
+  return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                channel(from.blue(), to.blue()));
+}
+
+// Lit pixels by the contrast: the start-up sequence's 16 gives the module's
+// usual dark green, lower values fade towards the glass, higher ones darken
+// towards black.
+QColor litColour(int contrast) {
+  constexpr int kStartupContrast = 16;
+  if (contrast <= kStartupContrast)
+    return mix(kGlass, kPixelOn, 0.15 + 0.85 * contrast / kStartupContrast);
+  return mix(kPixelOn, Qt::black,
+             static_cast<double>(contrast - kStartupContrast) / (kMaxContrast - kStartupContrast));
+}
 
 }  // namespace
 
@@ -24,9 +45,10 @@ VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
 QImage VirtualDisplay::picture() const {
   QImage image(ControllerModel::kVisibleWidth, ControllerModel::kVisibleHeight,
                QImage::Format_RGB32);
+  const QColor lit = litColour(model_.contrast());
   for (int y = 0; y < ControllerModel::kVisibleHeight; ++y) {
     for (int x = 0; x < ControllerModel::kVisibleWidth; ++x) {
-      image.setPixelColor(x, y, model_.visiblePixel(x, y) ? kPixelOn : kGlass);
+      image.setPixelColor(x, y, model_.visiblePixel(x, y) ? lit : kGlass);
     }
   }
   return image;
