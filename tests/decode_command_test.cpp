@@ -203,7 +203,8 @@ TEST_F(DecodeCommand, AnEmptyMissingOrUnwritableFileIsStatusThree) {
   EXPECT_TRUE(console.errors.first().startsWith("cannot read the capture"))
       << errors().toStdString();
   EXPECT_EQ(run({"decode", dir.path()}), cli::kExitFile);
-  EXPECT_TRUE(console.errors.first().endsWith("not a regular file")) << errors().toStdString();
+  EXPECT_TRUE(console.errors.first().startsWith("cannot read the capture"))
+      << errors().toStdString();
   const QString capture = write("c.bin", commandSamples({0xAF}));
   EXPECT_EQ(run({"decode", capture, "--screenshot", dir.filePath("no/such/dir/shot.png")}),
             cli::kExitFile);

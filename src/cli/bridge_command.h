@@ -49,7 +49,8 @@ const QCommandLineOption& framesPerSecondOption();
 const QCommandLineOption& contrastOption();
 const QCommandLineOption& rotateOption();
 // Takes the options, when set, into `options`; the usage error's text otherwise.
-std::optional<QString> readDisplayOptions(const QCommandLineParser& parser, SessionOptions& options);
+std::optional<QString> readDisplayOptions(const QCommandLineParser& parser,
+                                          SessionOptions& options);
 
 class BridgeCommand {
  public:

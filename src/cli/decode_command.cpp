@@ -2,15 +2,13 @@
 // line a command or data run, the faults a real module would stumble over, the
 // wire time, and optionally the picture it would show.
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "display/capture_decoder.h"
+#include "files/lcd_file.h"
 
 namespace dogs::cli {
 namespace {
@@ -190,15 +188,12 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
   }
 
   const QString& path = files.first();
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    console.error(tr("cannot read the capture %1: %2")
-                      .arg(path, QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                                     ? tr("not a regular file")
-                                     : file.errorString()));
+  const LoadResult read = readRegularFile(path, -1);
+  if (read.error) {
+    console.error(tr("cannot read the capture %1: %2").arg(path, read.error->reason));
     return kExitFile;
   }
-  const QByteArray bytes = file.readAll();
+  const QByteArray& bytes = read.bytes;
   if (bytes.isEmpty()) {
     console.error(tr("the capture %1 holds no sample").arg(path));
     return kExitFile;
@@ -221,18 +216,17 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
                     .arg(decoded.commandBytes)
                     .arg(decoded.dataBytes)
                     .arg(perBit));
-  console.print(tr("wire time %1 ms at %2 samples/s")
-                    .arg(static_cast<double>(decoded.samples) * 1000.0 / static_cast<double>(rate), 0, 'f', 3)
-                    .arg(rate));
+  console.print(
+      tr("wire time %1 ms at %2 samples/s")
+          .arg(static_cast<double>(decoded.samples) * 1000.0 / static_cast<double>(rate), 0, 'f', 3)
+          .arg(rate));
   const std::uint64_t faults = decoded.faultCount();
   console.print(faults == 0 ? tr("no faults") : tr("%1 faults").arg(faults));
 
   if (parser.isSet(kScreenshot)) {
-    QSaveFile out(parser.value(kScreenshot));
-    if (!out.open(QIODevice::WriteOnly) || out.write(pictureAsPng(decoded.model)) < 0 ||
-        !out.commit()) {
-      console.error(tr("cannot write the screenshot %1: %2")
-                        .arg(parser.value(kScreenshot), out.errorString()));
+    const QString shot = parser.value(kScreenshot);
+    if (const auto failure = writeFileAtomically(shot, pictureAsPng(decoded.model))) {
+      console.error(tr("cannot write the screenshot %1: %2").arg(shot, failure->reason));
       return kExitFile;
     }
   }

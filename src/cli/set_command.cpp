@@ -59,11 +59,13 @@ int runSet(const QStringList& arguments, Console& console, const CommandContext&
 
   std::vector<SettingValue> settings;
   long long contrast = -1;
-  if (const auto status = command.readWholeNumber(console, contrastOption(), 0, kMaxContrast, contrast))
+  if (const auto status =
+          command.readWholeNumber(console, contrastOption(), 0, kMaxContrast, contrast))
     return *status;
   if (contrast >= 0) settings.push_back({Setting::contrast, static_cast<int>(contrast)});
-  for (const auto& [option, on, off] : {std::tuple{&kInverse, Setting::inverseOn, Setting::inverseOff},
-                                        std::tuple{&kAllOn, Setting::allOnOn, Setting::allOnOff}}) {
+  for (const auto& [option, on, off] :
+       {std::tuple{&kInverse, Setting::inverseOn, Setting::inverseOff},
+        std::tuple{&kAllOn, Setting::allOnOn, Setting::allOnOff}}) {
     if (!parser.isSet(*option)) continue;
     const auto setting = onOff(parser.value(*option), on, off);
     if (!setting) {

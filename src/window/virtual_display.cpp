@@ -1,6 +1,7 @@
 #include "window/virtual_display.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "display/controller.h"
 
@@ -14,7 +15,7 @@ const QColor kBezel(0x30, 0x30, 0x30);
 
 QColor mix(const QColor& from, const QColor& to, double share) {
   const auto channel = [share](int a, int b) {
-    return static_cast<int>(a + (b - a) * share + 0.5);
+    return static_cast<int>(std::lround(a + (b - a) * share));
   };
   return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
                 channel(from.blue(), to.blue()));
