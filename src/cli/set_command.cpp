@@ -54,7 +54,7 @@ int runSet(const QStringList& arguments, Console& console, const CommandContext&
     return command.usageError(
         console, translated("--rotate is no setting: turning the display without writing its "
                             "memory again would shift the picture; give --rotate to clear, "
-                            "send, text or stream"));
+                            "send, text, stream or serve"));
   }
 
   std::vector<SettingValue> settings;
