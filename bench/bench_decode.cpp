@@ -70,6 +70,4 @@ BENCHMARK(Decode_Bildschreiben_upsideDown);
 }  // namespace
 }  // namespace dogs::bench
 
-int main(int argc, char** argv) {
-  return dogs::bench::runWithRatios(argc, argv, "wire");
-}
+int main(int argc, char** argv) { return dogs::bench::runWithRatios(argc, argv, "wire"); }

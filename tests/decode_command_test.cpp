@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "cli/command_line.h"
+#include "display/capture_decoder.h"
 #include "display/controller.h"
 #include "fakes.h"
 #include "recording_console.h"
@@ -139,6 +142,47 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"set_sleep", {"set", "--sleep"}},
         CaptureCase{"set_wake", {"set", "--all-on", "on", "--inverse", "off"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// sigrok's SPI decoder, a logic analyser's own reading of the same capture,
+// finds the same bytes: every byte decode counts, and each command where
+// decode puts it.
+TEST_F(DecodeCommand, SigrokReadsTheSameBytesFromTheCapture) {
+  const QString sigrok = QStandardPaths::findExecutable("sigrok-cli");
+  if (sigrok.isEmpty()) GTEST_SKIP() << "sigrok-cli is not installed (scripts/install-deps)";
+  QByteArray picture(1024, '\0');
+  for (int i = 0; i < 1024; ++i) picture[i] = static_cast<char>(i * 11);
+  const QString capture = dir.filePath("wire.bin");
+  ASSERT_EQ(run({"send", write("p.lcd", picture), "--rotate", "180", "--contrast", "33",
+                 "--simulate", "--capture", capture}),
+            cli::kExitOk);
+  QProcess process;
+  process.start(sigrok, {"-I", "binary:numchannels=8:samplerate=614400", "-i", capture, "-P",
+                         "spi:clk=1:mosi=0:cs=3:cs_polarity=active-low:cpol=0:cpha=0:"
+                         "bitorder=msb-first:wordsize=8",
+                         "-A", "spi=mosi-data"});
+  ASSERT_TRUE(process.waitForFinished(60000)) << process.errorString().toStdString();
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  QStringList bytes;
+  for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("spi-1: ")) bytes << line.mid(7).trimmed().toUpper();
+
+  const QByteArray wire = read(capture);
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
+  ASSERT_EQ(decoded.faultCount(), 0U);
+  ASSERT_EQ(static_cast<std::uint64_t>(bytes.size()), decoded.commandBytes + decoded.dataBytes);
+  int commands = 0;
+  for (const DecodedEvent& event : decoded.events) {
+    if (event.type != DecodedEvent::Type::command) continue;
+    ++commands;
+    const auto at = static_cast<qsizetype>(event.sample / 24);  // 24 samples a byte
+    EXPECT_EQ(bytes.value(at),
+              QStringLiteral("%1").arg(event.code, 2, 16, QLatin1Char('0')).toUpper())
+        << "byte " << at;
+  }
+  EXPECT_GT(commands, 13);
+}
 
 TEST_F(DecodeCommand, PrintsTheControllersTermsAndTheWireTime) {
   const QString capture =
