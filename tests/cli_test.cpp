@@ -685,17 +685,16 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"list", "all"}, "unexpected argument all"}, UsageCase{{"send"}, "no INPUT"},
         UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
         // The conversion options, in convert's words and one line as convert says them.
-        UsageCase{{"send", "PICTURE", "--bogus"}, "send: unbekannte Option --bogus", true},
-        UsageCase{{"send", "PICTURE", "--name", "logo"}, "send: unbekannte Option --name", true},
+        UsageCase{{"send", "PICTURE", "--bogus"}, "send: unknown option --bogus", true},
+        UsageCase{{"send", "PICTURE", "--name", "logo"}, "send: unknown option --name", true},
         UsageCase{{"send", "PICTURE", "--threshold", "300"},
                   "send: --threshold 300: too large; give a whole number from 0 to 255",
                   true},
-        UsageCase{{"send", "PICTURE", "--threshold"}, "send: Wert fehlt nach --threshold", true},
-        UsageCase{{"send", "PICTURE", "--dither", "floyd"},
-                  "send: --dither floyd: unbekanntes Verfahren",
-                  true},
         UsageCase{
-            {"send", "PICTURE", "--invert=1"}, "send: Option --invert nimmt keinen Wert", true},
+            {"send", "PICTURE", "--threshold"}, "send: missing value after --threshold", true},
+        UsageCase{
+            {"send", "PICTURE", "--dither", "floyd"}, "send: --dither floyd: unknown method", true},
+        UsageCase{{"send", "PICTURE", "--invert=1"}, "send: option --invert takes no value", true},
         UsageCase{{"send", "PICTURE", "--fps", "0"}, "--fps 0"},
         UsageCase{{"send", "PICTURE", "--fps", "fast"}, "--fps fast"},
         UsageCase{{"send", "PICTURE", "--fps", "1001"}, "--fps 1001"},

@@ -22,13 +22,16 @@ namespace {
 // Option names (--threshold), values and the window's own captions are not
 // words of either list.
 const QSet<QString> kEnglishWords = {
-    "the",   "is",      "are",       "not",      "no",       "unknown",    "expected", "missing",
-    "file",  "files",   "for",       "and",      "or",       "with",       "without",  "from",
-    "use",   "value",   "number",    "whole",    "usage",    "options",    "command",  "commands",
-    "after", "takes",   "only",      "cannot",   "could",    "found",      "exit",     "status",
-    "help",  "picture", "bridge",    "write",    "read",     "when",       "it",       "of",
-    "to",    "this",    "be",        "by",       "at",       "one",        "must",     "between",
-    "too",   "large",   "directory", "writable", "readable", "permission", "empty"};
+    "the",     "is",        "are",      "not",      "no",         "unknown",  "expected",
+    "missing", "file",      "files",    "for",      "and",        "or",       "with",
+    "without", "from",      "use",      "value",    "number",     "whole",    "usage",
+    "options", "command",   "commands", "after",    "takes",      "only",     "cannot",
+    "could",   "found",     "exit",     "status",   "help",       "picture",  "bridge",
+    "write",   "read",      "when",     "it",       "of",         "to",       "this",
+    "be",      "by",        "at",       "one",      "must",       "between",  "too",
+    "large",   "directory", "writable", "readable", "permission", "empty",    "unexpected",
+    "needs",   "see",       "given",    "ended",    "inside",     "standard", "input",
+    "output",  "method",    "format",   "give",     "above",      "most",     "small"};
 const QSet<QString> kGermanWords = {
     "der",    "die",         "das",          "nicht",       "ist",          "sind",      "kein",
     "keine",  "keinen",      "unbekannte",   "unbekannter", "unbekanntes",  "erwartet",  "fehlt",
@@ -81,7 +84,8 @@ const Locale kLocales[] = {
 struct Case {
   const char* what;
   QStringList arguments;
-  QStringList variables;  // beyond the locale's
+  QStringList variables = {};  // beyond the locale's
+  QByteArray input = {};       // on standard input
 };
 
 class Languages : public ::testing::Test {
@@ -100,6 +104,7 @@ class Languages : public ::testing::Test {
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(DOGS_PROGRAM, c.arguments);
+    process.write(c.input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(20000));
     return process.readAll();
@@ -116,6 +121,24 @@ const Case kCases[] = {
     {"a malformed --device", {"--device", "x:1"}, {}},
     {"a command word after an option", {"--simulate", "send"}, {}},
     {"no display for the window", {"--simulate"}, {}},
+    {"an unknown command", {"xyz"}, {}},
+    {"an unknown option (Qt's own text)", {"clear", "--bogus"}, {}},
+    {"an extra argument", {"clear", "now"}, {}},
+    {"a screenshot without the simulation", {"clear", "--screenshot", "x.png"}, {}},
+    {"an unknown conversion option", {"send", "in.png", "--bogus"}, {}},
+    {"a threshold that is no number", {"send", "in.png", "--threshold", "x"}, {}},
+    {"a threshold too large", {"convert", "in.png", "out.png", "--threshold", "999"}, {}},
+    {"a frame rate that is no number", {"send", "in.png", "--fps", "x"}, {}},
+    {"a loop count below zero", {"send", "in.png", "--loop", "-1"}, {}},
+    {"a baud rate that is no number", {"clear", "--baud", "x"}, {}},
+    {"an option without its value", {"convert", "in.png", "out.png", "--dither"}, {}},
+    {"a switch with a value", {"convert", "in.png", "out.png", "--invert=1"}, {}},
+    {"an unknown dithering", {"convert", "in.png", "out.png", "--dither", "x"}, {}},
+    {"convert without its files", {"convert"}, {}},
+    {"an unknown output format", {"convert", "in.png", "out.bmp"}, {}},
+    {"send without INPUT", {"send"}, {}},
+    {"text without TEXT", {"text"}, {}},
+    {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},
 };
 
 TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {

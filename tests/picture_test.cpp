@@ -286,7 +286,8 @@ TEST_F(PictureFiles, OutputThatCannotBeWrittenLeavesNoFile) {
   console.outWorks = false;
   EXPECT_EQ(cli::runConvert({QStringLiteral("dogs102-usb"), input, QStringLiteral("-")}, console),
             cli::kExitFile);
-  EXPECT_EQ(console.errors, QStringList{QStringLiteral("-: ") + q(text::kStandardOutputFailed)});
+  EXPECT_EQ(console.errors,
+            QStringList{QStringLiteral("-: ") + QStringLiteral("standard output not writable")});
   EXPECT_EQ(files(), withFolder);
 }
 
@@ -298,25 +299,32 @@ TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
     QStringList arguments;
     QString error;
   };
-  const QString unknownFormat = q(text::kUnknownOutputFormat);
+  const QString unknownFormat = QStringLiteral(
+      "unknown output format (use .png, .pbm, .xbm, .lcd, .h, .c, or - for standard output)");
   const Case cases[] = {
-      {{}, QStringLiteral("convert: ") + q(text::kArguments)},
-      {{input}, QStringLiteral("convert: ") + q(text::kArguments)},
-      {{input, out, out}, QStringLiteral("convert: ") + q(text::kArguments)},
+      {{},
+       QStringLiteral("convert: ") +
+           QStringLiteral("expected: convert INPUT OUTPUT [options] (see convert --help)")},
+      {{input},
+       QStringLiteral("convert: ") +
+           QStringLiteral("expected: convert INPUT OUTPUT [options] (see convert --help)")},
+      {{input, out, out},
+       QStringLiteral("convert: ") +
+           QStringLiteral("expected: convert INPUT OUTPUT [options] (see convert --help)")},
       {{input, path(QStringLiteral("out.bmp"))},
        path(QStringLiteral("out.bmp")) + QStringLiteral(": ") + unknownFormat},
       {{input, path(QStringLiteral("out"))},
        path(QStringLiteral("out")) + QStringLiteral(": ") + unknownFormat},
       {{QStringLiteral("--frobnicate"), input, out},
-       QStringLiteral("convert: ") + q(text::unknownOption("--frobnicate"))},
+       QStringLiteral("convert: ") + QStringLiteral("unknown option --frobnicate")},
       {{input, out, QStringLiteral("-x")},
-       QStringLiteral("convert: ") + q(text::unknownOption("-x"))},
+       QStringLiteral("convert: ") + QStringLiteral("unknown option -x")},
       {{input, out, QStringLiteral("--threshold")},
-       QStringLiteral("convert: ") + q(text::missingValue("--threshold"))},
+       QStringLiteral("convert: ") + QStringLiteral("missing value after --threshold")},
       {{input, out, QStringLiteral("--dither")},
-       QStringLiteral("convert: ") + q(text::missingValue("--dither"))},
+       QStringLiteral("convert: ") + QStringLiteral("missing value after --dither")},
       {{input, out, QStringLiteral("--invert=1")},
-       QStringLiteral("convert: ") + q(text::unexpectedValue("--invert"))},
+       QStringLiteral("convert: ") + QStringLiteral("option --invert takes no value")},
       {{input, out, QStringLiteral("--threshold"), QStringLiteral("256")},
        QStringLiteral("convert: --threshold 256: too large; give a whole number from 0 to 255")},
       {{input, out, QStringLiteral("--threshold=-1")},
@@ -325,7 +333,9 @@ TEST_F(PictureFiles, UsageErrorsExitWithTwoBeforeAnyFileIsTouched) {
        QStringLiteral(
            "convert: --threshold 12.5: not a whole number; give a whole number from 0 to 255")},
       {{input, out, QStringLiteral("--dither"), QStringLiteral("floyd")},
-       QStringLiteral("convert: ") + q(text::unknownDither("floyd"))},
+       QStringLiteral("convert: ") +
+           QStringLiteral("--dither floyd: unknown method (use none, floyd-steinberg, atkinson, "
+                          "bayer4 or bayer8)")},
   };
   const QStringList before = files();
   for (const Case& c : cases) {

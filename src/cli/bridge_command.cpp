@@ -56,7 +56,7 @@ const char* const kDisplayOptionsHelp =
 
 int usageError(Console& console, const QString& word, const QString& message) {
   console.error(QStringLiteral("%1: %2").arg(word, message));
-  console.error(QStringLiteral("see: dogs102-usb %1 --help").arg(word));
+  console.error(QCoreApplication::translate("cli", "see: dogs102-usb %1 --help").arg(word));
   return kExitUsage;
 }
 
@@ -170,7 +170,7 @@ std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& c
   options_.baud = static_cast<std::uint32_t>(baud);
   screenshotPath_ = parser_.value(kScreenshot);
   if (parser_.isSet(kScreenshot) && !options_.simulate)
-    return usageError(console, QStringLiteral("--screenshot needs --simulate"));
+    return usageError(console, QCoreApplication::translate("cli", "--screenshot needs --simulate"));
   return std::nullopt;
 }
 

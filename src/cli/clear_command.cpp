@@ -1,5 +1,7 @@
 // `clear`: Start, LCD loeschen, close.
 #include "cli/bridge_command.h"
+
+#include <QCoreApplication>
 #include "cli/commands.h"
 
 namespace dogs::cli {
@@ -15,7 +17,7 @@ int runClear(const QStringList& arguments, Console& console, const CommandContex
   BridgeCommand command("clear", kHelp);
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(console, QStringLiteral("unexpected argument %1")
+    return command.usageError(console, QCoreApplication::translate("cli", "unexpected argument %1")
                                            .arg(command.parser().positionalArguments().first()));
   }
   int status = kExitOk;

@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <QCoreApplication>
+
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/convert_command.h"
@@ -69,7 +71,8 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
   if (command == nullptr) {
     QStringList words;
     for (const Command& known : kCommands) words << QLatin1String(known.word);
-    console.error(QStringLiteral("unknown command \"%1\" (commands: %2; see dogs102-usb --help)")
+    console.error(QCoreApplication::translate(
+                      "cli", "unknown command \"%1\" (commands: %2; see dogs102-usb --help)")
                       .arg(word, words.join(QStringLiteral(", "))));
     return kExitUsage;
   }

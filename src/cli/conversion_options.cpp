@@ -5,12 +5,9 @@
 
 #include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
-#include "convert/messages.h"
 
 namespace dogs::cli {
 namespace {
-
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString dashed(const QString& name) {
   return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -20,20 +17,28 @@ QString dashed(const QString& name) {
 
 ConversionOptionSet::ConversionOptionSet(Output output)
     : threshold_(QStringLiteral("threshold"),
-                 QStringLiteral("Luminance 0..255 below which a pixel is lit (dark); default 128."),
+                 QCoreApplication::translate(
+                     "cli", "Luminance 0..255 below which a pixel is lit (dark); default 128."),
                  QStringLiteral("N"), QStringLiteral("128")),
       dither_(QStringLiteral("dither"),
-              QStringLiteral("Dithering instead of the plain threshold: none, floyd-steinberg, "
-                             "atkinson, bayer4 or bayer8; default none."),
+              QCoreApplication::translate(
+                  "cli",
+                  "Dithering instead of the plain threshold: none, floyd-steinberg, "
+                  "atkinson, bayer4 or bayer8; default none."),
               QStringLiteral("MODE"), QStringLiteral("none")),
       invert_(QStringLiteral("invert"),
-              QStringLiteral("Light the light parts of the picture instead of the dark ones.")),
+              QCoreApplication::translate(
+                  "cli", "Light the light parts of the picture instead of the dark ones.")),
       visible_(QStringLiteral("visible"),
-               QStringLiteral("Keep only the 102 visible columns: columns 102..127 stay unlit, "
-                              "PNG, PBM and XBM output is 102 x 64.")),
+               QCoreApplication::translate(
+                   "cli",
+                   "Keep only the 102 visible columns: columns 102..127 stay unlit, "
+                   "PNG, PBM and XBM output is 102 x 64.")),
       name_(QStringLiteral("name"),
-            QStringLiteral("C identifier for .h, .c and .xbm output; default: from the output "
-                           "file's name."),
+            QCoreApplication::translate(
+                "cli",
+                "C identifier for .h, .c and .xbm output; default: from the output "
+                "file's name."),
             QStringLiteral("NAME")),
       output_(output) {}
 
@@ -51,7 +56,11 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
   const QString dither = parser.value(dither_);
   const std::optional<convert::Dither> mode = convert::ditherFromName(dither.toStdString());
   if (!mode) {
-    error = fromUtf8(convert::text::unknownDither(dither.toStdString()));
+    error =
+        QCoreApplication::translate(
+            "cli",
+            "--dither %1: unknown method (use none, floyd-steinberg, atkinson, bayer4 or bayer8)")
+            .arg(dither);
     return std::nullopt;
   }
   options.dither = *mode;
@@ -64,21 +73,21 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
 QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) {
-    return fromUtf8(convert::text::unknownOption(dashed(unknown.first()).toStdString()));
+    return QCoreApplication::translate("cli", "unknown option %1").arg(dashed(unknown.first()));
   }
   // A value option takes whatever follows it, so one that misses its value is
   // the last argument.
   const QString last = arguments.size() > 1 ? arguments.last() : QString();
   if (last.size() > 1 && last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('='))) {
-    return fromUtf8(convert::text::missingValue(last.toStdString()));
+    return QCoreApplication::translate("cli", "missing value after %1").arg(last);
   }
   // Otherwise a switch was given a value ("--invert=1"); Qt's text quotes it.
   QString qtText = parser.errorText();
   const qsizetype open = qtText.indexOf(QLatin1Char('\''));
   const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
   if (open >= 0 && close > open) {
-    return fromUtf8(
-        convert::text::unexpectedValue(qtText.mid(open + 1, close - open - 1).toStdString()));
+    return QCoreApplication::translate("cli", "option %1 takes no value")
+        .arg(qtText.mid(open + 1, close - open - 1));
   }
   return qtText;
 }

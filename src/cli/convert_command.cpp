@@ -1,10 +1,10 @@
 #include "cli/convert_command.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include "cli/conversion_options.h"
 #include "cli/muted_standard_error.h"
-#include "convert/messages.h"
 #include "convert/picture_file.h"
 
 namespace dogs::cli {
@@ -29,18 +29,22 @@ QString helpText(const QCommandLineParser& parser) {
 
 int runConvert(const QStringList& arguments, Console& console) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
+  parser.setApplicationDescription(QCoreApplication::translate(
+      "cli",
       "Converts a picture (any format Qt reads, chosen by content; animated GIFs frame by "
       "frame), a .lcd file or C source into display bits. Pictures up to 128 x 64 are placed "
       "1:1 at the top left, larger ones scaled down to fit the visible 102 x 64 and centred."));
-  parser.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The file to convert."));
+  parser.addPositionalArgument(QStringLiteral("INPUT"),
+                               QCoreApplication::translate("cli", "The file to convert."));
   parser.addPositionalArgument(
       QStringLiteral("OUTPUT"),
-      QStringLiteral("The file to write: .png, .pbm, .xbm, .lcd, .h or .c; several frames "
-                     "give NAME-001.png ... for .png, .pbm and .xbm. \"-\" writes .lcd bytes "
-                     "to standard output."));
+      QCoreApplication::translate(
+          "cli",
+          "The file to write: .png, .pbm, .xbm, .lcd, .h or .c; several frames "
+          "give NAME-001.png ... for .png, .pbm and .xbm. \"-\" writes .lcd bytes "
+          "to standard output."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Show this help."));
+                                QCoreApplication::translate("cli", "Show this help."));
   parser.addOption(help);
   const ConversionOptionSet optionSet;
   optionSet.addTo(parser);
@@ -54,7 +58,9 @@ int runConvert(const QStringList& arguments, Console& console) {
   }
   const QStringList files = parser.positionalArguments();
   if (files.size() != 2) {
-    return usageError(console, kCommand, QString::fromUtf8(convert::text::kArguments));
+    return usageError(console, kCommand,
+                      QCoreApplication::translate(
+                          "cli", "expected: convert INPUT OUTPUT [options] (see convert --help)"));
   }
   const QString& input = files[0];
   const QString& output = files[1];
@@ -63,7 +69,10 @@ int runConvert(const QStringList& arguments, Console& console) {
   if (!options) return usageError(console, kCommand, problem);
   const std::optional<picture::OutputFormat> format = picture::outputFormatFor(output);
   if (output != kStandardOutput && !format) {
-    return usageError(console, output, QString::fromUtf8(convert::text::kUnknownOutputFormat));
+    return usageError(console, output,
+                      QCoreApplication::translate("cli",
+                                                  "unknown output format (use .png, .pbm, .xbm, "
+                                                  ".lcd, .h, .c, or - for standard output)"));
   }
 
   const picture::Loaded loaded = loadInput(input, *options, console);
@@ -84,7 +93,7 @@ int runConvert(const QStringList& arguments, Console& console) {
   }
   if (output == kStandardOutput && !console.writeOut(encoded.front().bytes)) {
     console.error(output + QStringLiteral(": ") +
-                  QString::fromUtf8(convert::text::kStandardOutputFailed));
+                  QCoreApplication::translate("cli", "standard output not writable"));
     return kExitFile;
   }
   return kExitOk;

@@ -1,5 +1,7 @@
 // `list`: the attached FTDI bridges, one line each, with what --device needs.
 #include "cli/bridge_command.h"
+
+#include <QCoreApplication>
 #include "cli/commands.h"
 
 namespace dogs::cli {
@@ -22,19 +24,22 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
   QCommandLineParser parser;
   if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
   if (!parser.positionalArguments().isEmpty())
-    return usageError(
-        console, "list",
-        QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+    return usageError(console, "list",
+                      QCoreApplication::translate("cli", "unexpected argument %1")
+                          .arg(parser.positionalArguments().first()));
 
-  const BridgeListing listing =
-      context.listBridges ? context.listBridges()
-                          : BridgeListing{{}, "this program was built without USB bridge support"};
+  if (!context.listBridges) {
+    console.error(
+        QCoreApplication::translate("cli", "this program was built without USB bridge support"));
+    return kExitBridge;
+  }
+  const BridgeListing listing = context.listBridges();
   if (!listing.error.empty()) {
     console.error(QString::fromStdString(listing.error));
     return kExitBridge;
   }
   if (listing.bridges.empty()) {
-    console.error(QStringLiteral("no FTDI bridge found"));
+    console.error(QCoreApplication::translate("cli", "no FTDI bridge found"));
     return kExitBridge;
   }
   for (const ListedBridge& bridge : listing.bridges) {

@@ -4,6 +4,8 @@
 // write per frame with the pages that changed) and ends on its last frame.
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/conversion_options.h"
@@ -78,8 +80,9 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList inputs = command.parser().positionalArguments();
   if (inputs.size() != 1)
-    return command.usageError(console, inputs.isEmpty() ? QStringLiteral("no INPUT given")
-                                                        : QStringLiteral("one INPUT only"));
+    return command.usageError(console, inputs.isEmpty()
+                                           ? QCoreApplication::translate("cli", "no INPUT given")
+                                           : QCoreApplication::translate("cli", "one INPUT only"));
   QString problem;
   const std::optional<convert::ConversionOptions> options =
       conversion.read(command.parser(), problem);

@@ -2,6 +2,8 @@
 // each in the faster wire form (one write with the pages that changed), close.
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
@@ -28,7 +30,7 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   command.parser().addOption(framesPerSecondOption());
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(console, QStringLiteral("unexpected argument %1")
+    return command.usageError(console, QCoreApplication::translate("cli", "unexpected argument %1")
                                            .arg(command.parser().positionalArguments().first()));
   }
   std::optional<double> framesPerSecond;
@@ -52,7 +54,8 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
     const QByteArray frame = console.readIn(kFrameSize);
     if (clock.stopRequested() || frame.isEmpty()) break;  // a frame cut short by a stop is dropped
     if (frame.size() < kFrameSize) {
-      console.error(QStringLiteral("standard input ended inside frame %1 (%2 of %3 bytes)")
+      console.error(QCoreApplication::translate(
+                        "cli", "standard input ended inside frame %1 (%2 of %3 bytes)")
                         .arg(frames + 1)
                         .arg(frame.size())
                         .arg(kFrameSize));

@@ -1,6 +1,8 @@
 // `text`: Start, optionally LCD loeschen, then Textschreiben as the window
 // writes the contents of its text field, close.
 #include "cli/bridge_command.h"
+
+#include <QCoreApplication>
 #include "cli/commands.h"
 
 namespace dogs::cli {
@@ -24,9 +26,10 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList texts = command.parser().positionalArguments();
   if (texts.size() != 1) {
-    return command.usageError(
-        console, texts.isEmpty() ? QStringLiteral("no TEXT given")
-                                 : QStringLiteral("one TEXT only (quote text with spaces)"));
+    return command.usageError(console, texts.isEmpty()
+                                           ? QCoreApplication::translate("cli", "no TEXT given")
+                                           : QCoreApplication::translate(
+                                                 "cli", "one TEXT only (quote text with spaces)"));
   }
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);

@@ -45,26 +45,9 @@ inline constexpr const char* kNotWritable =
 inline constexpr const char* kWriteFailed = "Datei nicht schreibbar";
 inline constexpr const char* kWriteIncomplete =
     "Datei nicht vollstaendig geschrieben (kein Platz mehr oder Groessengrenze erreicht)";
-inline constexpr const char* kStandardOutputFailed = "Standardausgabe nicht beschreibbar";
 
 // Command line.
 inline constexpr const char* kUnknownOutputFormat =
     "unbekanntes Ausgabeformat (moeglich: .png, .pbm, .xbm, .lcd, .h, .c, - fuer die "
     "Standardausgabe)";
-inline constexpr const char* kArguments =
-    "erwartet: convert EINGABE AUSGABE [Optionen] (siehe convert --help)";
-inline std::string unknownOption(std::string_view name) {
-  return "unbekannte Option " + std::string(name);
-}
-inline std::string missingValue(std::string_view name) {
-  return "Wert fehlt nach " + std::string(name);
-}
-inline std::string unexpectedValue(std::string_view name) {
-  return "Option " + std::string(name) + " nimmt keinen Wert";
-}
-inline std::string unknownDither(std::string_view value) {
-  return "--dither " + std::string(value) +
-         ": unbekanntes Verfahren (moeglich: none, floyd-steinberg, atkinson, bayer4, bayer8)";
-}
-
 }  // namespace dogs::convert::text
