@@ -185,5 +185,40 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <source>one TEXT only (quote text with spaces)</source>
         <translation>nur ein TEXT (Text mit Leerzeichen in Anführungszeichen setzen)</translation>
     </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+</context>
+<context>
+    <name>serve</name>
+    <message>
+        <source>display not reachable: %1</source>
+        <translation>Display nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>; trying again every 2 s</source>
+        <translation>; neuer Versuch alle 2 s</translation>
+    </message>
+    <message>
+        <source>display back</source>
+        <translation>Display wieder erreichbar</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>unerwartetes Argument %1</translation>
+    </message>
+    <message>
+        <source>--listen %1: use ADDRESS:PORT, such as 127.0.0.1:13666</source>
+        <translation>--listen %1: möglich ist ADRESSE:PORT, etwa 127.0.0.1:13666</translation>
+    </message>
+    <message>
+        <source>serve: cannot listen on %1:%2: %3</source>
+        <translation>serve: kann nicht auf %1:%2 lauschen: %3</translation>
+    </message>
+    <message>
+        <source>listening on %1:%2</source>
+        <translation>lausche auf %1:%2</translation>
+    </message>
 </context>
 </TS>

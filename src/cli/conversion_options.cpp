@@ -5,6 +5,7 @@
 
 #include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
+#include "convert/messages.h"
 
 namespace dogs::cli {
 namespace {
