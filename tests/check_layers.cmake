@@ -1,10 +1,11 @@
 # Fails when a source file includes a header from a layer above its own.
 set(rules
-  "display|#include [<\"](text/|image/|session/|window/|cli/|convert/|files/|device/|Q)"
-  "text|#include [<\"](image/|session/|window/|cli/|convert/|files/|device/|Q)"
-  "image|#include [<\"](text/|session/|window/|cli/|files/|device/|Q)"
+  "display|#include [<\"](typeset/|text/|image/|session/|window/|cli/|convert/|files/|device/|Q)"
+  "text|#include [<\"](typeset/|image/|session/|window/|cli/|convert/|files/|device/|Q)"
+  "image|#include [<\"](typeset/|text/|session/|window/|cli/|files/|device/|Q)"
   "device|#include [<\"](text/|image/|session/|window/|cli/|Q)"
   "files|#include [<\"](display/|text/|image/|session/|window/|cli/|device/|QtWidgets|QWidget|QGui)"
+  "typeset|#include [<\"](session/|window/|cli/|convert/|files/|device/|Q)"
   "session|#include [<\"](window/|cli/|device/|Q)"
   # The command line runs without a display: no widgets, no window, no libftdi.
   "cli|#include [<\"](window/|device/ftdi|server/|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)"

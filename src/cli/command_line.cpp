@@ -25,7 +25,16 @@ constexpr Command kCommands[] = {
      "[options]",
      "show a picture or play an animation: any INPUT that convert reads, converted alike",
      &runSend},
-    {"text", "text TEXT [--clear] [options]", "write TEXT in the built-in font", &runText},
+    {"text",
+     "text TEXT [--clear] [--font FONT [--size PX] [--at X,Y] [--align A] [--wrap] [--invert]] "
+     "[options]",
+     "write TEXT in the built-in font, or with --font in any font", &runText},
+    {"fonts", "fonts", "the short font names and what each covers; no display needed", &runFonts},
+    {"font",
+     "font FONT OUTPUT.h [--size PX] [--chars TEXT] [--chars-from FILE] [--range A-B]... "
+     "[--name NAME]",
+     "a glyph table for firmware with a function that draws a line; no display needed",
+     &runFont},
     {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input",
      &runStream},
     {"set",

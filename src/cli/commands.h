@@ -11,6 +11,8 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
 int runText(const QStringList& arguments, Console& console, const CommandContext& context);
 int runSet(const QStringList& arguments, Console& console, const CommandContext& context);
 int runDecode(const QStringList& arguments, Console& console, const CommandContext& context);
+int runFonts(const QStringList& arguments, Console& console, const CommandContext& context);
+int runFont(const QStringList& arguments, Console& console, const CommandContext& context);
 int runStream(const QStringList& arguments, Console& console, const CommandContext& context);
 
 }  // namespace dogs::cli

@@ -1,28 +1,108 @@
-// `text`: Start, optionally LCD loeschen, then Textschreiben as the window
-// writes the contents of its text field, close.
+// `text`: Start, optionally LCD loeschen, then either Textschreiben as the
+// window writes the contents of its text field, or with --font the text laid
+// out in that font and the pages it touches sent whole; close.
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include "cli/bridge_command.h"
 
 #include <QCoreApplication>
 #include "cli/commands.h"
+#include "cli/font_options.h"
+#include "text/glyphs.h"
+#include "typeset/layout.h"
 
 namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "text TEXT [--clear] [options]",
-    "Starts the display and writes TEXT from the top left in the built-in 8 x 8 font\n"
-    "(capital letters and digits; 16 characters a line, 8 lines), as the window's\n"
-    "\"Textschreiben\" does. Quote TEXT when it holds spaces; put -- before a TEXT that\n"
-    "starts with a dash.",
-    "  --clear              clear the display first\n"};
+    "text TEXT [--clear] [--font FONT [--size PX] [--at X,Y] [--align A] [--wrap] [--invert]] "
+    "[options]",
+    "Starts the display and writes TEXT. Without --font: from the top left in the built-in\n"
+    "8 x 8 font (capital letters and digits; 16 characters a line of which 12 3/4 are\n"
+    "visible, 8 lines), as the window's \"Textschreiben\" does. With --font: UTF-8 text in\n"
+    "that font, lines split at line feeds and at the two characters \\n; the pages the text\n"
+    "touches are sent whole, the others stay as they are. A character the font lacks is\n"
+    "drawn as a hollow box and named; text cut at the edges is reported. Quote TEXT when\n"
+    "it holds spaces; put -- before a TEXT that starts with a dash.",
+    "  --clear              clear the display first\n"
+    "  --font FONT          fixed, spleen, builtin (see `fonts`), a font file (PCF, BDF,\n"
+    "                       TTF, OTF) or an installed font family\n"
+    "  --size PX            pixel size: needed for a scalable font; a bitmap font takes\n"
+    "                       its nearest size (fixed: 8, 10, 12, 13)\n"
+    "  --at X,Y             top-left pixel of the text (default 0,0)\n"
+    "  --align A            left, center or right within the visible 102 columns\n"
+    "  --wrap               break lines between words within the visible width\n"
+    "  --invert             light text on lit pages\n"};
 
 const QCommandLineOption kClear("clear", "");
+const QCommandLineOption kFont("font", "", "font");
+const QCommandLineOption kSize("size", "", "px");
+const QCommandLineOption kAt("at", "", "x,y");
+const QCommandLineOption kAlign("align", "", "a");
+const QCommandLineOption kWrap("wrap", "");
+const QCommandLineOption kInvert("invert", "");
+
+QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
+
+// The characters of the text that the built-in font leaves blank, each once.
+std::vector<char32_t> blankInBuiltIn(const std::u32string& text) {
+  std::vector<char32_t> blank;
+  for (const char32_t character : text) {
+    if (Zeichensatz(character) != kBlankGlyph || typeset::Font::isBlank(character)) continue;
+    if (std::find(blank.begin(), blank.end(), character) == blank.end()) blank.push_back(character);
+  }
+  return blank;
+}
+
+struct FontRequest {
+  std::optional<int> size;
+  typeset::BlockOptions block;
+};
+
+// The options that shape text in a font; a usage error's status otherwise.
+std::optional<int> readFontOptions(BridgeCommand& command, Console& console, FontRequest& request) {
+  QCommandLineParser& parser = command.parser();
+  if (parser.isSet(kSize)) {
+    request.size = parsePixelSize(parser.value(kSize));
+    if (!request.size)
+      return command.usageError(
+          console, tr("--size %1: give a whole number of pixels from 1 to 255").arg(parser.value(kSize)));
+  }
+  if (parser.isSet(kAt)) {
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3}),(\\d{1,3})$"));
+    const QRegularExpressionMatch match = form.match(parser.value(kAt));
+    const int x = match.hasMatch() ? match.captured(1).toInt() : -1;
+    const int y = match.hasMatch() ? match.captured(2).toInt() : -1;
+    if (x < 0 || x >= typeset::kVisibleWidth || y < 0 || y >= typeset::kVisibleHeight)
+      return command.usageError(
+          console, tr("--at %1: give X,Y with X from 0 to 101 and Y from 0 to 63").arg(parser.value(kAt)));
+    request.block.x = x;
+    request.block.y = y;
+  }
+  if (parser.isSet(kAlign)) {
+    const QString align = parser.value(kAlign);
+    if (align == QLatin1String("left")) {
+      request.block.align = typeset::Align::Left;
+    } else if (align == QLatin1String("center")) {
+      request.block.align = typeset::Align::Center;
+    } else if (align == QLatin1String("right")) {
+      request.block.align = typeset::Align::Right;
+    } else {
+      return command.usageError(console, tr("--align %1: use left, center or right").arg(align));
+    }
+  }
+  request.block.wrap = parser.isSet(kWrap);
+  request.block.invert = parser.isSet(kInvert);
+  return std::nullopt;
+}
 
 }  // namespace
 
 int runText(const QStringList& arguments, Console& console, const CommandContext& context) {
   BridgeCommand command("text", kHelp);
-  command.parser().addOption(kClear);
+  for (const auto& option : {kClear, kFont, kSize, kAt, kAlign, kWrap, kInvert})
+    command.parser().addOption(option);
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList texts = command.parser().positionalArguments();
   if (texts.size() != 1) {
@@ -31,12 +111,52 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
                                            : QCoreApplication::translate(
                                                  "cli", "one TEXT only (quote text with spaces)"));
   }
+  const bool withFont = command.parser().isSet(kFont);
+  if (!withFont) {
+    for (const QCommandLineOption& option : {kSize, kAt, kAlign, kWrap, kInvert}) {
+      if (command.parser().isSet(option))
+        return command.usageError(console,
+                                  tr("--%1 needs --font").arg(option.names().constFirst()));
+    }
+  }
+
+  FontRequest request;
+  std::optional<typeset::Font> font;
+  std::u32string text = texts.first().toStdU32String();
   int status = kExitOk;
+  if (withFont) {
+    if (const auto failed = readFontOptions(command, console, request)) return *failed;
+    font = openFont(QStringLiteral("text"), command.parser().value(kFont), request.size, console,
+                    status);
+    if (!font) return status;
+    text = QString::fromStdU32String(text)
+               .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+               .toStdU32String();
+  } else if (const auto blank = blankInBuiltIn(text); !blank.empty()) {
+    console.error(tr("text: the built-in font leaves these blank: %1; try --font fixed")
+                      .arg(characterList(blank)));
+  }
+
+  typeset::PageFrame frame{};
+  typeset::BlockReport report;
+  if (font) {
+    report = typeset::drawBlock(frame, *font, text, request.block);
+    if (!report.missing.empty())
+      console.error(tr("text: not in the font, drawn as a box: %1").arg(characterList(report.missing)));
+    if (report.cutRight)
+      console.error(tr("text: cut at the right edge (102 visible columns); --wrap breaks lines"));
+    if (report.cutBottom) console.error(tr("text: cut at the bottom (64 rows)"));
+  }
+
   const auto session = command.openSession(context, console, status);
   if (!session) return status;
   session->start();
   if (command.parser().isSet(kClear)) session->clearDisplay();
-  session->writeText(texts.first().toStdU32String());
+  if (!font) {
+    session->writeText(text);
+  } else if (report.pages.any()) {
+    session->sendPages(frame, std::bitset<kPages>(report.pages.to_ulong()));
+  }
   return command.finish(*session, console, status);
 }
 

@@ -18,9 +18,12 @@ void LCDloeschen(DisplayLink& link) {
   }
 }
 
-void Bildschreiben(DisplayLink& link, PageImage image) {
+void Bildschreiben(DisplayLink& link, PageImage image) { sendPages(link, image, {0xFF}); }
+
+void sendPages(DisplayLink& link, PageImage image, std::bitset<kPages> pages) {
   const auto count = static_cast<std::size_t>(columnSpan(link.mounting()).count);
   for (int page = 0; page < kPages; ++page) {
+    if (!pages.test(static_cast<std::size_t>(page))) continue;
     sendPageStart(link, page);
     link.emptyBuffer();
     for (const std::uint8_t byte :

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-page writes: clearing the display and sending a picture.
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -24,5 +25,9 @@ void LCDloeschen(DisplayLink& link);
 // Sends the picture page by page: three 24-sample address writes and one
 // 3072-sample data write per page.
 void Bildschreiben(DisplayLink& link, PageImage image);
+
+// The chosen pages of the picture in Bildschreiben's form, in ascending order;
+// the other pages are not written.
+void sendPages(DisplayLink& link, PageImage image, std::bitset<kPages> pages);
 
 }  // namespace dogs

@@ -106,6 +106,11 @@ void Session::writeText(std::u32string_view text) {
 
 int Session::sendFrame(PageImage frame) { return frames_.send(frame); }
 
+void Session::sendPages(PageImage frame, std::bitset<kPages> pages) {
+  frames_.forget();
+  dogs::sendPages(link_, frame, pages);
+}
+
 std::optional<BridgeError> Session::close() { return link_.Schliessen(); }
 
 std::string Session::imageFilePath(const std::string& name) const {

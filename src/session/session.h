@@ -5,6 +5,7 @@
 // they turn clicks or arguments into these calls, and each handles a
 // BridgeError in one place.
 
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ class Session {
   // the pages that changed since the last frame (all after start()). Returns
   // the number of pages sent. The other commands make the next frame go whole.
   int sendFrame(PageImage frame);
+  // The chosen pages of a frame, each whole in Bildschreiben's form (page
+  // address, column 0, 128 bytes); the other pages stay as the glass shows them.
+  void sendPages(PageImage frame, std::bitset<kPages> pages);
   [[nodiscard]] std::optional<BridgeError>
   close();  // "Schliessen": the program goes on after a failure
 

@@ -1,0 +1,143 @@
+// `font`: a glyph table for firmware, as a C header with its drawing function.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <set>
+#include <sstream>
+
+#include "cli/bridge_command.h"
+#include "cli/commands.h"
+#include "cli/font_options.h"
+#include "typeset/font_table.h"
+
+namespace dogs::cli {
+namespace {
+
+const CommandHelp kHelp{
+    "font FONT OUTPUT.h [--size PX] [--chars TEXT] [--chars-from FILE] [--range A-B]... "
+    "[--name NAME]",
+    "Writes a glyph table of FONT for firmware: each glyph's code point, advance, offsets\n"
+    "and its columns as page bytes (bit 0 the top row), sorted for a binary search, a\n"
+    "hollow box for the characters it lacks, and NAME_draw(frame, x, y, utf8), which\n"
+    "draws a line into a 1024-byte page frame as text --font does. The characters: those\n"
+    "of --chars, of --chars-from and of every --range together; none given: 0x20-0x7E.\n"
+    "OUTPUT - writes to standard output.",
+    "  --size PX            pixel size (as for text --font)\n"
+    "  --chars TEXT         these characters\n"
+    "  --chars-from FILE    exactly the characters used in a UTF-8 text file\n"
+    "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
+    "  --name NAME          C name of the table (default: from OUTPUT)\n"};
+
+const QCommandLineOption kSize("size", "", "px");
+const QCommandLineOption kChars("chars", "", "text");
+const QCommandLineOption kCharsFrom("chars-from", "", "file");
+const QCommandLineOption kRange("range", "", "a-b");
+const QCommandLineOption kName("name", "", "name");
+
+QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
+
+std::optional<char32_t> parseCodePoint(QString text) {
+  int base = 10;
+  if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
+      text.startsWith(QLatin1String("U+"), Qt::CaseInsensitive)) {
+    text = text.mid(2);
+    base = 16;
+  }
+  bool ok = false;
+  const uint value = text.toUInt(&ok, base);
+  if (!ok || text.startsWith(QLatin1Char('+')) || value > 0x10FFFF) return std::nullopt;
+  return static_cast<char32_t>(value);
+}
+
+void addCharacters(std::set<char32_t>& wanted, const QString& text) {
+  for (const char32_t character : text.toStdU32String())
+    if (character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0))
+      wanted.insert(character);
+}
+
+QString defaultName(const QString& output) {
+  if (output == QLatin1String("-")) return QStringLiteral("font");
+  QString name = QFileInfo(output).completeBaseName();
+  name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+  if (name.isEmpty() || name.front().isDigit()) name.prepend(QLatin1Char('_'));
+  return name;
+}
+
+}  // namespace
+
+int runFont(const QStringList& arguments, Console& console, const CommandContext&) {
+  QCommandLineParser parser;
+  for (const auto& option : {kSize, kChars, kCharsFrom, kRange, kName}) parser.addOption(option);
+  if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
+  const QString word = QStringLiteral("font");
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 2)
+    return usageError(console, word, tr("give FONT and OUTPUT.h"));
+  const QString& output = positional[1];
+
+  std::optional<int> size;
+  if (parser.isSet(kSize)) {
+    size = parsePixelSize(parser.value(kSize));
+    if (!size)
+      return usageError(console, word,
+                        tr("--size %1: give a whole number of pixels from 1 to 255")
+                            .arg(parser.value(kSize)));
+  }
+  const QString name = parser.isSet(kName) ? parser.value(kName) : defaultName(output);
+  if (!typeset::isCIdentifier(name.toStdString()))
+    return usageError(console, word, tr("--name %1: give a C identifier").arg(name));
+
+  std::set<char32_t> wanted;
+  for (const QString& range : parser.values(kRange)) {
+    const QStringList ends = range.split(QLatin1Char('-'));
+    const auto first = parseCodePoint(ends.value(0));
+    const auto last = ends.size() == 2 ? parseCodePoint(ends.value(1)) : first;
+    if (ends.size() > 2 || !first || !last || *last < *first || *last - *first > 0xFFFF)
+      return usageError(console, word,
+                        tr("--range %1: give A-B, code points in decimal, 0x.. or U+..")
+                            .arg(range));
+    for (char32_t code = *first; code <= *last; ++code) wanted.insert(code);
+  }
+  for (const QString& chars : parser.values(kChars)) addCharacters(wanted, chars);
+  int status = kExitOk;
+  for (const QString& path : parser.values(kCharsFrom)) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      console.error(tr("%1: %2: %3").arg(word, path, file.errorString()));
+      return kExitFile;
+    }
+    addCharacters(wanted, QString::fromUtf8(file.readAll()));
+  }
+  if (!parser.isSet(kRange) && !parser.isSet(kChars) && !parser.isSet(kCharsFrom))
+    for (char32_t code = 0x20; code <= 0x7E; ++code) wanted.insert(code);
+
+  const auto font = openFont(word, positional[0], size, console, status);
+  if (!font) return status;
+  std::ostringstream header;
+  const std::string description =
+      positional[0].toStdString() + (font->path().empty() ? "" : " (" + font->path() + ")") +
+      ", " + std::to_string(font->sizeUsed()) + " px";
+  const typeset::FontTable table =
+      typeset::writeFontTable(header, *font, wanted, name.toStdString(), description);
+  if (!table.missing.empty())
+    console.error(tr("font: not in the font, drawn as the box: %1").arg(characterList(table.missing)));
+
+  const QByteArray bytes = QByteArray::fromStdString(header.str());
+  if (output == QLatin1String("-")) {
+    if (!console.writeOut(bytes)) {
+      console.error(tr("font: cannot write to standard output"));
+      return kExitFile;
+    }
+    return kExitOk;
+  }
+  QSaveFile file(output);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
+    console.error(tr("font: %1: %2").arg(output, file.errorString()));
+    return kExitFile;
+  }
+  return kExitOk;
+}
+
+}  // namespace dogs::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What text and font share: opening a font named on the command line, with its
+// failures in the command line's words, and naming characters for messages.
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+#include "typeset/font.h"
+
+namespace dogs::cli {
+
+// Opens the font; on failure reports it and sets `status` (unknown name or a
+// scalable font without a size: kExitUsage; an unreadable file: kExitFile).
+// A bitmap font without the size asked for says which size it uses.
+std::optional<typeset::Font> openFont(const QString& word, const QString& name,
+                                      std::optional<int> size, Console& console, int& status);
+
+// "ä (U+00E4), € (U+20AC)": each character as itself and by its code point.
+QString characterList(const std::vector<char32_t>& characters);
+
+// --size: a whole number of pixels, 1 to 255; nothing when malformed.
+std::optional<int> parsePixelSize(const QString& text);
+
+}  // namespace dogs::cli

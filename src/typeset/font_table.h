@@ -1,0 +1,30 @@
+#pragma once
+// A glyph table for firmware as a C header: the glyphs in the display's page
+// layout (columns as page bytes, bit 0 the top row), sorted by code point for a
+// binary search, each with its advance and offsets, the hollow box as the
+// fallback, and a small function that draws one UTF-8 line into a 1024-byte
+// page frame exactly as drawLine does.
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "typeset/font.h"
+
+namespace dogs::typeset {
+
+struct FontTable {
+  std::vector<char32_t> included;  // in the table, sorted
+  std::vector<char32_t> missing;   // asked for but drawn as the box
+};
+
+// The characters of `wanted` the font draws go into the table; the others are
+// reported missing. `name` must be a C identifier.
+FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<char32_t>& wanted,
+                         const std::string& name, const std::string& description);
+
+// Whether `name` is a C identifier (letters, digits, underscores; no digit first).
+bool isCIdentifier(const std::string& name);
+
+}  // namespace dogs::typeset

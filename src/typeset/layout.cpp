@@ -1,0 +1,139 @@
+#include "typeset/layout.h"
+
+#include <algorithm>
+
+namespace dogs::typeset {
+namespace {
+
+void note(BlockReport* report, const Font& font, char32_t character) {
+  if (report == nullptr || font.glyph(character) != nullptr) return;
+  if (std::find(report->missing.begin(), report->missing.end(), character) ==
+      report->missing.end())
+    report->missing.push_back(character);
+}
+
+// Breaks one line into lines no wider than `width`: at blanks where it can,
+// inside a word that alone is wider.
+void wrapInto(std::vector<std::u32string>& lines, const Font& font, std::u32string_view text,
+              int width) {
+  std::u32string line;
+  std::size_t position = 0;
+  bool first = true;
+  while (position <= text.size()) {
+    std::size_t end = text.find(U' ', position);
+    if (end == std::u32string_view::npos) end = text.size();
+    std::u32string word(text.substr(position, end - position));
+    const std::u32string joined = first ? word : line + U' ' + word;
+    if (first || lineWidth(font, joined) <= width) {
+      line = joined;
+    } else {
+      lines.push_back(line);
+      line = word;
+    }
+    first = false;
+    // A word wider than a line is broken where it runs out.
+    while (lineWidth(font, line) > width && line.size() > 1) {
+      std::size_t fits = 1;
+      while (fits < line.size() && lineWidth(font, std::u32string_view(line).substr(0, fits + 1)) <= width)
+        ++fits;
+      lines.push_back(line.substr(0, fits));
+      line.erase(0, fits);
+    }
+    position = end + 1;
+  }
+  lines.push_back(line);
+}
+
+}  // namespace
+
+int lineWidth(const Font& font, std::u32string_view line) {
+  int width = 0;
+  for (const char32_t character : line) width += font.drawn(character).advance;
+  return width;
+}
+
+int drawLine(PageFrame& frame, const Font& font, int x, int y, std::u32string_view line,
+             BlockReport* report) {
+  for (const char32_t character : line) {
+    note(report, font, character);
+    const Glyph& glyph = font.drawn(character);
+    for (int row = 0; row < glyph.rows; ++row) {
+      const int py = y + glyph.top + row;
+      for (int column = 0; column < glyph.width; ++column) {
+        if (!glyph.lit(column, row)) continue;
+        const int px = x + glyph.left + column;
+        if (px >= kVisibleWidth) {
+          if (report != nullptr) report->cutRight = true;
+          continue;
+        }
+        if (py >= kVisibleHeight) {
+          if (report != nullptr) report->cutBottom = true;
+          continue;
+        }
+        if (px < 0 || py < 0) continue;
+        frame[static_cast<std::size_t>((py / 8) * kFrameColumns + px)] |=
+            static_cast<std::uint8_t>(1U << (py % 8));
+      }
+    }
+    x += glyph.advance;
+  }
+  return x;
+}
+
+std::vector<std::u32string> layoutLines(const Font& font, std::u32string_view text,
+                                        const BlockOptions& options) {
+  std::vector<std::u32string> lines;
+  std::size_t position = 0;
+  while (true) {
+    std::size_t end = text.find(U'\n', position);
+    if (end == std::u32string_view::npos) end = text.size();
+    const std::u32string_view line = text.substr(position, end - position);
+    if (options.wrap) {
+      wrapInto(lines, font, line, std::max(kVisibleWidth - options.x, 1));
+    } else {
+      lines.emplace_back(line);
+    }
+    if (end == text.size()) break;
+    position = end + 1;
+  }
+  return lines;
+}
+
+BlockReport drawBlock(PageFrame& frame, const Font& font, std::u32string_view text,
+                      const BlockOptions& options) {
+  BlockReport report;
+  if (text.empty()) return report;
+  const std::vector<std::u32string> lines = layoutLines(font, text, options);
+  report.lines = static_cast<int>(lines.size());
+  const int top = std::max(options.y, 0);
+  const int bottom = std::min(options.y + report.lines * font.lineHeight(), kVisibleHeight);
+  for (int page = top / 8; page < kFramePages && page * 8 < bottom; ++page) report.pages.set(static_cast<std::size_t>(page));
+  for (int page = 0; page < kFramePages; ++page)
+    if (report.pages.test(static_cast<std::size_t>(page)))
+      std::fill_n(frame.begin() + page * kFrameColumns, kFrameColumns, std::uint8_t{0});
+
+  int y = options.y;
+  for (const std::u32string& line : lines) {
+    const int width = lineWidth(font, line);
+    const int room = kVisibleWidth - options.x;
+    int x = options.x;
+    if (options.align == Align::Center) x += std::max((room - width) / 2, 0);
+    if (options.align == Align::Right) x += std::max(room - width, 0);
+    if (y >= kVisibleHeight) {
+      report.cutBottom = true;
+    } else {
+      drawLine(frame, font, x, y, line, &report);
+    }
+    y += font.lineHeight();
+  }
+  if (options.invert) {
+    for (int page = 0; page < kFramePages; ++page) {
+      if (!report.pages.test(static_cast<std::size_t>(page))) continue;
+      for (int column = 0; column < kFrameColumns; ++column)
+        frame[static_cast<std::size_t>(page * kFrameColumns + column)] ^= 0xFF;
+    }
+  }
+  return report;
+}
+
+}  // namespace dogs::typeset
