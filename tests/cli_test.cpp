@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -739,7 +740,30 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"decode", "a", "--rate", "0"}, "--rate 0: too small"},
         UsageCase{{"decode", "a", "--pins", "data=0,clock=0"}, "--pins data=0,clock=0"},
         UsageCase{{"decode", "a", "--pins", "data=8"}, "--pins data=8"},
-        UsageCase{{"decode", "a", "--pins", "sda=1"}, "--pins sda=1"}));
+        UsageCase{{"decode", "a", "--pins", "sda=1"}, "--pins sda=1"}),
+        // Text in a font: its options need --font, and their values are checked.
+        UsageCase{{"text", "A", "--size", "8"}, "text: --size needs --font"},
+        UsageCase{{"text", "A", "--at", "1,1"}, "text: --at needs --font"},
+        UsageCase{{"text", "A", "--align", "right"}, "text: --align needs --font"},
+        UsageCase{{"text", "A", "--wrap"}, "text: --wrap needs --font"},
+        UsageCase{{"text", "A", "--invert"}, "text: --invert needs --font"},
+        UsageCase{{"text", "A", "--font", "fixed", "--size", "0"}, "--size 0"},
+        UsageCase{{"text", "A", "--font", "fixed", "--size", "big"}, "--size big"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "102,0"}, "--at 102,0"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "0,64"}, "--at 0,64"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "-1,0"}, "--at -1,0"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "5"}, "--at 5"},
+        UsageCase{{"text", "A", "--font", "fixed", "--align", "middle"}, "--align middle"},
+        UsageCase{{"text", "A", "--font", "Nosuchfont"}, "text: unknown font \"Nosuchfont\""},
+        UsageCase{{"text", "A", "--font", "DejaVu Sans"}, "DejaVu Sans is a scalable font"},
+        // A text that starts with a dash is an option unless -- comes first.
+        UsageCase{{"text", "--font", "fixed", "-5 °C"}, "text: Unknown option"},
+        UsageCase{{"fonts", "all"}, "unexpected argument all"},
+        UsageCase{{"font", "fixed"}, "font: give FONT and OUTPUT.h"},
+        UsageCase{{"font", "fixed", "out.h", "--range", "0x7E-0x20"}, "--range 0x7E-0x20"},
+        UsageCase{{"font", "fixed", "out.h", "--range", "a-z"}, "--range a-z"},
+        UsageCase{{"font", "fixed", "out.h", "--name", "2fast"}, "--name 2fast"},
+        UsageCase{{"font", "nosuchfont", "out.h"}, "font: unknown font \"nosuchfont\""}));
 
 struct FileCase {
   const char* name;     // of the input
@@ -882,10 +906,130 @@ TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
 
 // ---- help
 
+// ---- text in a font, fonts, font
+
+TEST_F(CommandLine, TextInAFontSendsTheTouchedPagesWholeAfterStartAndTheClear) {
+  ASSERT_EQ(run({"text", "--font", "fixed", "--at", "3,12", "--clear", "Grüße"}), cli::kExitOk)
+      << errors().toStdString();
+  EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+  // Rows 12-19: pages 1 and 2, each as Bildschreiben sends it.
+  const auto sent = bridge.writes();
+  const RecordingBridge start = windowDoes([](DisplayLink& link) {
+    Start(link);
+    LCDloeschen(link);
+  });
+  const auto before = start.writes();
+  ASSERT_EQ(sent.size(), before.size() + 8) << "two pages of four writes each";
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), sent.begin()));
+  // The pages go out in Bildschreiben's form; their content is the text's.
+  const ControllerModel model = modelAfter(joined(sent));
+  Frame shown{};
+  for (int page = 0; page < 8; ++page)
+    for (int column = 0; column < 128; ++column)
+      shown[static_cast<std::size_t>(page * 128 + column)] = model.ram(page, column);
+  const RecordingBridge expected = windowDoes([&shown](DisplayLink& link) {
+    Start(link);
+    LCDloeschen(link);
+    sendPages(link, shown, std::bitset<kPages>("00000110"));
+  });
+  EXPECT_EQ(sent, expected.writes());
+  EXPECT_EQ(model.oddities().total(), 0U);
+  EXPECT_TRUE(model.visiblePixel(3, 13) || model.visiblePixel(4, 13)) << "the G's top";
+  EXPECT_FALSE(model.visiblePixel(3, 11));
+}
+
+TEST_F(CommandLine, TextInAFontNamesWhatItCannotShow) {
+  struct Case {
+    QStringList arguments;
+    QStringList errors;
+  };
+  for (const Case& c : {
+           Case{{"text", "--font", "spleen", "Grüße ü"},
+                {"text: not in the font, drawn as a box: ü (U+00FC), ß (U+00DF)"}},
+           Case{{"text", "--font", "fixed", "abcdefghijklmnopqrstu"},
+                {"text: cut at the right edge (102 visible columns); --wrap breaks lines"}},
+           Case{{"text", "--font", "fixed", "--wrap", "abcdefghij klmnopqrstu"}, {}},
+           Case{{"text", "--font", "fixed", "--at", "0,60", "A"},
+                {"text: cut at the bottom (64 rows)"}},
+           Case{{"text", "--font", "fixed", "1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9"},
+                {"text: cut at the bottom (64 rows)"}},
+           Case{{"text", "--font", "fixed", "--size", "11", "A"},
+                {"text: fixed has no size 11; using 10 (sizes: 8, 10, 12, 13)"}},
+           Case{{"text", "Hallo 12:34"},
+                {"text: the built-in font leaves these blank: a (U+0061), l (U+006C), o (U+006F), "
+                 ": (U+003A); try --font fixed"}},
+       }) {
+    console = RecordingConsole();
+    EXPECT_EQ(run(c.arguments), cli::kExitOk) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(console.errors, c.errors) << c.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(CommandLine, AnEmptyTextInAFontSendsNothingOrWithClearABlankDisplay) {
+  ASSERT_EQ(run({"text", "--font", "fixed", ""}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), windowDoes([](DisplayLink& link) { Start(link); }).writes());
+  bridge = RecordingBridge();
+  ASSERT_EQ(run({"text", "--font", "fixed", "--clear", ""}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), windowDoes([](DisplayLink& link) {
+                               Start(link);
+                               LCDloeschen(link);
+                             }).writes());
+}
+
+TEST_F(CommandLine, FontFilesThatCannotBeReadAreFileErrorsBeforeTheBridge) {
+  const QString notAFont = write("notes.ttf", "plain text\n");
+  EXPECT_EQ(run({"text", "A", "--font", notAFont}), cli::kExitFile);
+  EXPECT_TRUE(errors().startsWith("text: " + notAFont + ": not a font")) << errors().toStdString();
+  console = RecordingConsole();
+  EXPECT_EQ(run({"font", dir.filePath("gone.pcf"), dir.filePath("out.h")}), cli::kExitFile);
+  EXPECT_TRUE(errors().contains("gone.pcf: No such file")) << errors().toStdString();
+  console = RecordingConsole();
+  EXPECT_EQ(run({"font", "fixed", dir.filePath("out.h"), "--chars-from", dir.filePath("none.txt")}),
+            cli::kExitFile);
+  EXPECT_TRUE(errors().contains("none.txt")) << errors().toStdString();
+  EXPECT_TRUE(bridge.calls.empty());
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.h")));
+}
+
+TEST_F(CommandLine, FontsListsTheShortNamesWithWhatEachCovers) {
+  ASSERT_EQ(run({"fonts"}), cli::kExitOk) << errors().toStdString();
+  const QString fontList = console.lines.join('\n');
+  EXPECT_TRUE(fontList.contains(QRegularExpression("fixed .*\n.*/5x8.pcf.gz: \\d+ characters drawn; "
+                                                  "ASCII, Latin-1, €\n")))
+      << fontList.toStdString();
+  EXPECT_TRUE(fontList.contains(QRegularExpression("spleen .*\n.*/spleen-5x8.pcf.gz: \\d+ characters "
+                                                  "drawn; ASCII\n")))
+      << fontList.toStdString();
+  EXPECT_TRUE(fontList.contains(QRegularExpression("builtin .*\n.*36 characters drawn; ASCII 36 of 94")))
+      << fontList.toStdString();
+  EXPECT_TRUE(bridge.calls.empty());
+}
+
+TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOnes) {
+  const QString strings = write("strings.txt", "Grüße\nÜ\n");
+  const QString output = dir.filePath("8-bit font.h");
+  ASSERT_EQ(run({"font", "spleen", output, "--chars-from", strings, "--range", "0x30-0x31",
+                 "--chars", "x"}),
+            cli::kExitOk);
+  EXPECT_EQ(console.errors,
+            QStringList{"font: not in the font, drawn as the box: Ü (U+00DC), ß (U+00DF), ü (U+00FC)"});
+  const QString header = QString::fromUtf8(read(output));
+  EXPECT_TRUE(header.contains("#define _8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
+  for (const char* code : {"{0x0030,", "{0x0031,", "{0x0047,", "{0x0065,", "{0x0072,", "{0x0078,"})
+    EXPECT_TRUE(header.contains(code)) << code;
+  EXPECT_TRUE(header.contains("static inline int _8_bit_font_draw(uint8_t frame[1024]"));
+
+  console = RecordingConsole();
+  ASSERT_EQ(run({"font", "fixed", "-", "--name", "small"}), cli::kExitOk);
+  EXPECT_TRUE(console.out.contains("#define SMALL_GLYPH_COUNT 96\n"));  // 0x20-0x7E and the box
+  EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+}
+
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
   for (const char* word :
-       {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT",
+       {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT", "fonts",
+        "font FONT OUTPUT.h",
         "--device DESC", "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
     EXPECT_TRUE(overview.contains(word)) << word;
 
@@ -898,6 +1042,10 @@ TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
                                                         {"send", "--invert"},
                                                         {"send", "--visible"},
                                                         {"text", "--clear"},
+                                                        {"text", "--font FONT"},
+                                                        {"text", "--wrap"},
+                                                        {"fonts", "--help"},
+                                                        {"font", "--chars-from FILE"},
                                                         {"stream", "--fps"}}) {
     console = RecordingConsole();
     EXPECT_EQ(run({word, "--help"}), cli::kExitOk) << word;

@@ -89,6 +89,31 @@ TEST_F(TransferFixture, EmptyImageSendsTheSameDataAsClearButShortAddressWrites) 
   }
 }
 
+// Text in a font sends only the pages it touches, each exactly as Bildschreiben
+// sends that page, in ascending order.
+TEST_F(TransferFixture, ChosenPagesGoOutAsBildschreibenSendsThemAndNoOthers) {
+  for (int column = 0; column < 128; ++column) {
+    image.toggle(column, 17);  // page 2
+    image.toggle(column, 63);  // page 7
+  }
+  image.toggle(3, 0);  // page 0: not chosen
+  Bildschreiben(link, image.bytes());
+  const auto whole = bridge.writes();
+  bridge.calls.clear();
+
+  sendPages(link, image.bytes(), std::bitset<kPages>("10000100"));
+  const auto chosen = bridge.writes();
+  ASSERT_EQ(chosen.size(), 8U);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(chosen[i], whole[2 * 4 + i]) << "page 2, write " << i;
+    EXPECT_EQ(chosen[4 + i], whole[7 * 4 + i]) << "page 7, write " << i;
+  }
+
+  bridge.calls.clear();
+  sendPages(link, image.bytes(), {});
+  EXPECT_TRUE(bridge.writes().empty());
+}
+
 TEST_F(TransferFixture, RefusedWriteInTheMiddleOfAnImageStopsTheTransfer) {
   bridge.refuse("write", 10);  // page 2's column-upper address
   EXPECT_THROW(Bildschreiben(link, image.bytes()), BridgeError);

@@ -1,0 +1,521 @@
+// Text in real fonts: opening fonts by short name, file and family; glyphs the
+// fonts lack; the layout of a block; FreeType's drawing against pictures from
+// an independent renderer; and the font table for firmware, whose own drawing
+// function must make the frame that `text --font` sends, byte for byte.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/command_line.h"
+#include "display/controller_model.h"
+#include "fakes.h"
+#include "recording_console.h"
+#include "typeset/font.h"
+#include "typeset/font_table.h"
+#include "typeset/layout.h"
+
+#include <bitset>
+#include <cstdio>
+#include <set>
+
+namespace dogs::typeset {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kMisc = "/usr/share/fonts/X11/misc/";
+
+FontError openFails(const std::string& name, std::optional<int> size = std::nullopt) {
+  try {
+    (void)Font::open(name, size);
+  } catch (const FontError& error) {
+    return error;
+  }
+  ADD_FAILURE() << name << " opened";
+  return {};
+}
+
+bool lit(const PageFrame& frame, int x, int y) {
+  return ((frame[static_cast<std::size_t>((y / 8) * 128 + x)] >> (y % 8)) & 1) != 0;
+}
+
+// The frame as rows of '#' and '.', for messages.
+std::string picture(const PageFrame& frame, int rows = 64) {
+  std::string text;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < kVisibleWidth; ++x) text += lit(frame, x, y) ? '#' : '.';
+    text += '\n';
+  }
+  return text;
+}
+
+// ---- opening fonts
+
+struct OpenCase {
+  const char* name;
+  std::optional<int> size;
+  std::string pathEnd;  // of the file chosen
+  int sizeUsed;
+  int ascent;
+  int lineHeight;
+};
+
+void PrintTo(const OpenCase& test, std::ostream* out) { *out << test.name; }
+
+class Opening : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(Opening, FindsTheFileAndItsSize) {
+  const Font font = Font::open(GetParam().name, GetParam().size);
+  EXPECT_TRUE(font.path().ends_with(GetParam().pathEnd)) << font.path();
+  EXPECT_EQ(font.sizeUsed(), GetParam().sizeUsed);
+  EXPECT_EQ(font.ascent(), GetParam().ascent);
+  EXPECT_EQ(font.lineHeight(), GetParam().lineHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Opening,
+    ::testing::Values(
+        // 5 x 8: eight lines of eight rows fill the 64 rows exactly.
+        OpenCase{"fixed", std::nullopt, "/X11/misc/5x8.pcf.gz", 8, 7, 8},
+        OpenCase{"fixed", 12, "/6x12.pcf.gz", 12, 10, 12},
+        OpenCase{"fixed", 13, "/6x13.pcf.gz", 13, 11, 13},
+        OpenCase{"fixed", 11, "/6x10.pcf.gz", 10, 8, 10},  // the nearest size
+        OpenCase{"spleen", std::nullopt, "/spleen-5x8.pcf.gz", 8, 7, 8},
+        OpenCase{"builtin", std::nullopt, "", 8, 8, 8},
+        // Families through fontconfig, case as the user types it; bitmap ones too.
+        OpenCase{"DejaVu Sans", 16, "/DejaVuSans.ttf", 16, 15, 19},
+        OpenCase{"dejavu sans mono", 10, "/DejaVuSansMono.ttf", 10, 10, 13},
+        OpenCase{"Fixed", 8, "/5x8.pcf.gz", 8, 7, 8},
+        // A file by path, with its own single size whatever is asked.
+        OpenCase{"/usr/share/fonts/X11/misc/6x10.pcf.gz", 20, "/6x10.pcf.gz", 10, 8, 10}));
+
+TEST(Fonts, AFamilyMustBeInstalledUnderThatNameAndTheClosestAreSuggested) {
+  for (const char* name : {"DejaVu", "Nosuchfont Sans", "fixedd"}) {
+    const FontError error = openFails(name, 10);
+    EXPECT_EQ(error.kind, FontError::Kind::Unknown) << name;
+    EXPECT_FALSE(error.suggestions.empty()) << name;
+  }
+  const auto suggestions = openFails("DejaVu", 10).suggestions;
+  EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "DejaVu Sans"), suggestions.end());
+}
+
+TEST(Fonts, FilesThatAreNoFontsOrCannotBeReadNameTheFileAndWhy) {
+  QTemporaryDir dir;
+  const std::string text = dir.filePath("notes.pcf").toStdString();
+  std::ofstream(text) << "not a font\n";
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  for (const Case& c : {Case{dir.filePath("missing.pcf").toStdString(), "No such file"},
+                        Case{text, "not a font"},
+                        Case{dir.path().toStdString(), "is a directory"}}) {
+    const FontError error = openFails(c.path, 8);
+    EXPECT_EQ(error.kind, FontError::Kind::Unreadable) << c.path;
+    EXPECT_EQ(error.path, c.path);
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+  }
+}
+
+TEST(Fonts, AScalableFontNeedsASize) {
+  EXPECT_EQ(openFails(kDejaVu).kind, FontError::Kind::NeedsSize);
+  EXPECT_EQ(openFails("DejaVu Sans").kind, FontError::Kind::NeedsSize);
+}
+
+// ---- glyphs
+
+struct GlyphCase {
+  const char* font;
+  char32_t character;
+  bool drawn;  // false: drawn as the box
+};
+
+void PrintTo(const GlyphCase& test, std::ostream* out) {
+  *out << test.font << " U+" << std::hex << static_cast<unsigned>(test.character);
+}
+
+class Glyphs : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(Glyphs, AreDrawnOrNamedMissing) {
+  const Font font = Font::open(GetParam().font, std::nullopt);
+  EXPECT_EQ(font.glyph(GetParam().character) != nullptr, GetParam().drawn);
+  const Glyph& drawn = font.drawn(GetParam().character);
+  EXPECT_EQ(&drawn == &font.box(), !GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Glyphs,
+    ::testing::Values(GlyphCase{"fixed", U'ä', true}, GlyphCase{"fixed", U'€', true},
+                      GlyphCase{"fixed", U' ', true}, GlyphCase{"fixed", 0x1F600, false},
+                      // Spleen's Latin-1 slots exist but draw nothing.
+                      GlyphCase{"spleen", U'ä', false}, GlyphCase{"spleen", U'ß', false},
+                      GlyphCase{"spleen", U'A', true}, GlyphCase{"spleen", U' ', true},
+                      GlyphCase{"builtin", U'A', true}, GlyphCase{"builtin", U'7', true},
+                      GlyphCase{"builtin", U'a', false}, GlyphCase{"builtin", U':', false},
+                      GlyphCase{"builtin", U' ', true}));
+
+TEST(Glyphs, TheBoxIsHollowAndFillsTheCellBarOneRow) {
+  const Font font = Font::open("fixed", std::nullopt);
+  const Glyph& box = font.box();
+  EXPECT_EQ(box.advance, 5);
+  ASSERT_EQ(box.width, 4);
+  ASSERT_EQ(box.rows, 7);
+  EXPECT_EQ(box.top, 0);
+  for (int y = 0; y < box.rows; ++y)
+    for (int x = 0; x < box.width; ++x)
+      EXPECT_EQ(box.lit(x, y), x == 0 || y == 0 || x == 3 || y == 6) << x << "," << y;
+}
+
+// ---- FreeType's pictures against Pillow's (tests/golden/make_golden.py)
+
+struct GoldenCase {
+  const char* file;
+  std::string font;
+  int size;
+  int x;
+  int y;
+  std::u32string text;
+};
+
+void PrintTo(const GoldenCase& test, std::ostream* out) { *out << test.file; }
+
+PageFrame readPbm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  in >> magic >> width >> height;
+  in.get();
+  EXPECT_EQ(magic, "P4");
+  EXPECT_EQ(width, kVisibleWidth);
+  EXPECT_EQ(height, kVisibleHeight);
+  PageFrame frame{};
+  const int stride = (width + 7) / 8;
+  std::vector<char> bytes(static_cast<std::size_t>(stride * height));
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(in) << path;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if ((static_cast<unsigned char>(bytes[static_cast<std::size_t>(y * stride + x / 8)]) >>
+           (7 - x % 8)) & 1U)
+        frame[static_cast<std::size_t>((y / 8) * 128 + x)] |= static_cast<std::uint8_t>(1U << (y % 8));
+  return frame;
+}
+
+class Golden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, PicturesMatchAnIndependentRendererPixelForPixel) {
+  const Font font = Font::open(GetParam().font, GetParam().size);
+  PageFrame frame{};
+  drawLine(frame, font, GetParam().x, GetParam().y, GetParam().text);
+  const PageFrame expected = readPbm(std::string(DOGS_GOLDEN_DIR) + "/" + GetParam().file + ".pbm");
+  EXPECT_EQ(frame, expected) << "drawn:\n" << picture(frame) << "golden:\n" << picture(expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pillow, Golden,
+    ::testing::Values(
+        GoldenCase{"fixed-greeting", kMisc + "5x8.pcf.gz", 8, 0, 0, U"Grüße 12:34"},
+        GoldenCase{"fixed-umlauts", kMisc + "5x8.pcf.gz", 8, 7, 20, U"ÄÖÜäöüß€"},
+        GoldenCase{"fixed-minus", kMisc + "5x8.pcf.gz", 8, 60, 56, U"-5 °C"},
+        GoldenCase{"fixed13-greeting", kMisc + "6x13.pcf.gz", 13, 3, 30, U"Grüße 12:34"},
+        GoldenCase{"spleen-ascii", kMisc + "spleen-5x8.pcf.gz", 8, 0, 9, U"Hello, 42! {x}"},
+        GoldenCase{"dejavu16-greeting", kDejaVu, 16, 2, 5, U"Grüße 12:34"}));
+
+// ---- blocks of text
+
+// The columns and rows with a lit pixel: {first x, last x, first y, last y}.
+std::array<int, 4> extent(const PageFrame& frame) {
+  std::array<int, 4> box{128, -1, 64, -1};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      if (lit(frame, x, y)) box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y), std::max(box[3], y)};
+  return box;
+}
+
+TEST(Blocks, FiveByEightFillsTwentyColumnsAndEightLinesExactly) {
+  const Font font = Font::open("fixed", std::nullopt);
+  const std::u32string line(20, U'#');
+  std::u32string screen;
+  for (int i = 0; i < 8; ++i) screen += (i == 0 ? U"" : U"\n") + line;
+  PageFrame frame{};
+  BlockReport report = drawBlock(frame, font, screen, {});
+  EXPECT_EQ(report.lines, 8);
+  EXPECT_EQ(report.pages.count(), 8U);
+  EXPECT_FALSE(report.cutRight);
+  EXPECT_FALSE(report.cutBottom);
+  EXPECT_TRUE(report.missing.empty());
+  EXPECT_EQ(extent(frame)[1], 99);  // '#' leaves the last column of its cell blank
+  EXPECT_TRUE(lit(frame, 1, 62)) << picture(frame);
+
+  frame = {};
+  report = drawBlock(frame, font, line + U"#", {});  // one character too many
+  EXPECT_TRUE(report.cutRight);
+  EXPECT_FALSE(report.cutBottom);
+  EXPECT_LE(extent(frame)[1], 101);  // never into the hidden columns
+  frame = {};
+  report = drawBlock(frame, font, screen + U"\nX", {});  // a ninth line
+  EXPECT_TRUE(report.cutBottom);
+  EXPECT_FALSE(report.cutRight);
+  frame = {};
+  report = drawBlock(frame, font, U"AB", {.x = 0, .y = 60});  // half a line
+  EXPECT_TRUE(report.cutBottom);
+}
+
+TEST(Blocks, OnlyThePagesTheBlockTouchesAreWrittenBlankAroundTheText) {
+  const Font font = Font::open("fixed", std::nullopt);
+  PageFrame frame;
+  frame.fill(0xA5);  // what other pages hold must stay
+  const BlockReport report = drawBlock(frame, font, U"Hi\nyo", {.x = 10, .y = 12});
+  EXPECT_EQ(report.pages, std::bitset<8>("00001110"));  // rows 12-27: pages 1-3
+  for (int page = 0; page < 8; ++page) {
+    for (int column = 0; column < 128; ++column) {
+      const std::uint8_t byte = frame[static_cast<std::size_t>(page * 128 + column)];
+      if (page == 1 || page == 2 || page == 3) {
+        if (column < 10 || column >= 20) {
+          EXPECT_EQ(byte, 0) << page << "/" << column;
+        }
+      } else {
+        EXPECT_EQ(byte, 0xA5) << page << "/" << column;
+      }
+    }
+  }
+  bool drawn = false;
+  for (std::size_t i = 128; i < 4 * 128; ++i) drawn = drawn || frame[i] != 0;
+  EXPECT_TRUE(drawn);
+}
+
+TEST(Blocks, TouchedPagesAreTheRowsOfEveryLine) {
+  const Font font = Font::open("fixed", std::nullopt);
+  struct Case {
+    int y;
+    std::u32string text;
+    std::bitset<8> pages;
+  };
+  for (const Case& c : {Case{0, U"A", 0b00000001}, Case{4, U"A", 0b00000011},
+                        Case{8, U"A\nB\nC", 0b00001110}, Case{56, U"A\nB", 0b10000000},
+                        Case{0, U"", 0}}) {
+    PageFrame frame{};
+    EXPECT_EQ(drawBlock(frame, font, c.text, {.x = 0, .y = c.y}).pages, c.pages) << c.y;
+  }
+}
+
+TEST(Blocks, WrapBreaksBetweenWordsAndInsideAWordLongerThanALine) {
+  const Font font = Font::open("fixed", std::nullopt);
+  struct Case {
+    int x;
+    std::u32string text;
+    std::vector<std::u32string> lines;
+  };
+  for (const Case& c : {
+           Case{0, U"Grüße aus dem schönen Berlin", {U"Grüße aus dem", U"schönen Berlin"}},
+           Case{0, U"abcdefghijklmnopqrstuvwxy", {U"abcdefghijklmnopqrst", U"uvwxy"}},
+           Case{52, U"one two three", {U"one two", U"three"}},  // 10 columns from x 52
+           Case{0, U"a\nb c", {U"a", U"b c"}},
+       }) {
+    BlockOptions options{.x = c.x, .wrap = true};
+    EXPECT_EQ(layoutLines(font, c.text, options), c.lines);
+    PageFrame frame{};
+    EXPECT_FALSE(drawBlock(frame, font, c.text, options).cutRight);
+  }
+  EXPECT_EQ(layoutLines(font, U"Grüße aus dem schönen Berlin", {}).size(), 1U);
+}
+
+TEST(Blocks, AlignPlacesEachLineWithinTheVisibleWidth) {
+  const Font font = Font::open("fixed", std::nullopt);
+  const std::u32string text = U"MMMM";  // 20 pixels, 'M' fills columns 0-3 of its cell
+  struct Case {
+    Align align;
+    int x;
+    int first;
+  };
+  for (const Case& c : {Case{Align::Left, 0, 0}, Case{Align::Left, 30, 30},
+                        Case{Align::Right, 0, 82}, Case{Align::Center, 0, 41},
+                        Case{Align::Center, 2, 42}, Case{Align::Right, 90, 90}}) {
+    PageFrame frame{};
+    drawBlock(frame, font, text, {.x = c.x, .align = c.align});
+    EXPECT_EQ(extent(frame)[0], c.first) << static_cast<int>(c.align) << " at " << c.x;
+  }
+}
+
+TEST(Blocks, InvertLightsTheTouchedPagesAndClearsTheText) {
+  const Font font = Font::open("fixed", std::nullopt);
+  PageFrame plain{};
+  PageFrame inverted{};
+  drawBlock(plain, font, U"Ok", {.y = 8});
+  drawBlock(inverted, font, U"Ok", {.y = 8, .invert = true});
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const bool touched = i / 128 == 1;
+    EXPECT_EQ(inverted[i], touched ? static_cast<std::uint8_t>(~plain[i]) : 0) << i;
+  }
+}
+
+TEST(Blocks, MissingCharactersAreBoxesNamedOnceInTheOrderMet) {
+  const Font font = Font::open("spleen", std::nullopt);
+  PageFrame frame{};
+  const BlockReport report = drawBlock(frame, font, U"äxöä", {});
+  EXPECT_EQ(report.missing, (std::vector<char32_t>{U'ä', U'ö'}));
+  // The first box: its left column lit from row 0 to 6.
+  for (int y = 0; y < 7; ++y) EXPECT_TRUE(lit(frame, 0, y)) << y;
+  EXPECT_FALSE(lit(frame, 0, 7));
+  EXPECT_FALSE(lit(frame, 1, 3));  // hollow
+}
+
+// ---- the font table for firmware
+
+std::string run(const std::string& command) {
+  const std::string full = command + " 2>&1";
+  std::string output;
+  FILE* pipe = popen(full.c_str(), "r");
+  if (pipe == nullptr) return "cannot run";
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  return status == 0 ? output : "failed (" + std::to_string(status) + "): " + output;
+}
+
+struct TableFixture : ::testing::Test {
+  QTemporaryDir temp;
+  fs::path dir = fs::path(temp.path().toStdString());
+
+  std::string header(const Font& font, const std::set<char32_t>& wanted, const std::string& name,
+                     FontTable* table = nullptr) {
+    std::ostringstream out;
+    const FontTable made = writeFontTable(out, font, wanted, name, "a test font");
+    if (table != nullptr) *table = made;
+    std::ofstream(dir / (name + ".h")) << out.str();
+    return out.str();
+  }
+};
+
+TEST_F(TableFixture, AHeaderUsedForNothingCompilesCleanAsC99AndCxx17) {
+  const Font font = Font::open("fixed", std::nullopt);
+  header(font, {U'A', U'€'}, "tiny");
+  std::ofstream(dir / "use.c") << "#include \"tiny.h\"\nint main(void) { return 0; }\n";
+  for (const std::string& compiler :
+       {std::string(DOGS_C_COMPILER) + " -std=c99 -x c", std::string(DOGS_CXX_COMPILER) + " -std=c++17 -x c++"}) {
+    EXPECT_EQ(run(compiler + " -Wall -Wextra -Wpedantic -Werror -c " + (dir / "use.c").string() +
+                  " -o " + (dir / "use.o").string()),
+              "")
+        << compiler;
+  }
+}
+
+TEST_F(TableFixture, GlyphsAreSortedWithTheBoxFirstAndTheMissingOnesReported) {
+  const Font font = Font::open("spleen", std::nullopt);
+  FontTable table;
+  const std::string text = header(font, {U'z', U'A', U'ä', U'!', 0x20AC}, "sorted", &table);
+  EXPECT_EQ(table.included, (std::vector<char32_t>{U'!', U'A', U'z'}));
+  EXPECT_EQ(table.missing, (std::vector<char32_t>{U'ä', 0x20AC}));
+  EXPECT_NE(text.find("#define SORTED_GLYPH_COUNT 4\n"), std::string::npos);
+  const auto box = text.find("{0x0000, 5,");
+  const auto bang = text.find("{0x0021,");
+  const auto capital = text.find("{0x0041,");
+  const auto small = text.find("{0x007A,");
+  EXPECT_TRUE(box < bang && bang < capital && capital < small) << text;
+}
+
+// The round trip: for each short font, string and position, the frame that
+// `text --font` puts on the display equals the frame the table's own
+// NAME_draw makes, byte for byte.
+struct RoundTrip {
+  const char* font;
+  const char* text;
+  int x;
+  int y;
+};
+
+const std::vector<RoundTrip> kRoundTrips = [] {
+  std::vector<RoundTrip> cases;
+  for (const char* font : {"fixed", "spleen", "builtin"})
+    for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C"})
+      for (const auto& [x, y] : {std::pair{0, 0}, {37, 13}, {90, 60}})
+        cases.push_back({font, text, x, y});
+  return cases;
+}();
+
+// Collects every sample written, for the display model.
+class CollectingBridge : public testing::AcceptingBridge {
+ public:
+  explicit CollectingBridge(std::vector<std::uint8_t>& samples) : samples_(samples) {}
+
+ protected:
+  void onWrite(std::span<const std::uint8_t> data) override {
+    samples_.insert(samples_.end(), data.begin(), data.end());
+  }
+
+ private:
+  std::vector<std::uint8_t>& samples_;
+};
+
+PageFrame sentByTextCommand(const RoundTrip& c) {
+  std::vector<std::uint8_t> samples;
+  testing::RecordingConsole console;
+  cli::CommandContext context;
+  context.hardware = [&samples](const SessionOptions&) {
+    return std::make_unique<CollectingBridge>(samples);
+  };
+  const int status = cli::runCommandLine(
+      {"dogs102-usb", "text", "--font", c.font, "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y),
+       "--", QString::fromUtf8(c.text)},
+      console, context);
+  EXPECT_EQ(status, cli::kExitOk) << console.errors.join('\n').toStdString();
+  ControllerModel model;
+  model.feed(samples);
+  EXPECT_EQ(model.oddities().total(), 0U);
+  PageFrame frame{};
+  for (int page = 0; page < 8; ++page)
+    for (int column = 0; column < 128; ++column)
+      frame[static_cast<std::size_t>(page * 128 + column)] = model.ram(page, column);
+  return frame;
+}
+
+TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte) {
+  for (const char* fontName : {"fixed", "spleen", "builtin"}) {
+    const Font font = Font::open(fontName, std::nullopt);
+    std::set<char32_t> wanted;
+    for (const RoundTrip& c : kRoundTrips)
+      for (const char32_t character : QString::fromUtf8(c.text).toStdU32String()) wanted.insert(character);
+    const std::string name = std::string("rt_") + fontName;
+    header(font, wanted, name);
+    // A program that prints each case's frame in hex, a line a case.
+    std::ofstream program(dir / (name + ".c"));
+    program << "#include <stdio.h>\n#include <string.h>\n#include \"" << name << ".h\"\n"
+            << "static void show(int x, int y, const char *text) {\n"
+            << "  uint8_t frame[1024]; int i;\n  memset(frame, 0, sizeof frame);\n"
+            << "  " << name << "_draw(frame, x, y, text);\n"
+            << "  for (i = 0; i < 1024; ++i) printf(\"%02x\", frame[i]);\n  printf(\"\\n\");\n}\n"
+            << "int main(void) {\n";
+    for (const RoundTrip& c : kRoundTrips)
+      if (std::string(c.font) == fontName)
+        program << "  show(" << c.x << ", " << c.y << ", \"" << c.text << "\");\n";
+    program << "  return 0;\n}\n";
+    program.close();
+    const std::string binary = (dir / name).string();
+    ASSERT_EQ(run(std::string(DOGS_C_COMPILER) + " -std=c99 -Wall -Wextra -Werror -o " + binary +
+                  " " + (dir / (name + ".c")).string()),
+              "");
+    std::istringstream printed(run(binary));
+    for (const RoundTrip& c : kRoundTrips) {
+      if (std::string(c.font) != fontName) continue;
+      std::string line;
+      std::getline(printed, line);
+      const PageFrame sent = sentByTextCommand(c);
+      std::string expected;
+      char hex[3];
+      for (const std::uint8_t byte : sent) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        expected += hex;
+      }
+      EXPECT_EQ(line, expected) << fontName << " \"" << c.text << "\" at " << c.x << "," << c.y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dogs::typeset
