@@ -205,11 +205,11 @@ Glyph boxGlyph(int advance, int lineHeight) {
   box.advance = std::max(advance, 4);
   box.width = box.advance - 1;
   box.rows = std::max(lineHeight - 1, 3);
-  box.pixels.assign(static_cast<std::size_t>(box.width * box.rows), 0);
+  box.pixels.assign(pixelIndex(0, box.rows, box.width), 0);
   for (int y = 0; y < box.rows; ++y) {
     for (int x = 0; x < box.width; ++x) {
       const bool edge = x == 0 || y == 0 || x == box.width - 1 || y == box.rows - 1;
-      box.pixels[static_cast<std::size_t>(y * box.width + x)] = edge ? 1 : 0;
+      box.pixels[pixelIndex(x, y, box.width)] = edge ? 1 : 0;
     }
   }
   return box;
@@ -349,7 +349,7 @@ Glyph Font::load(char32_t character, bool& found) const {
     const auto columns = parseGlyph(text);
     for (int x = 0; x < 8; ++x)
       for (int y = 0; y < 8; ++y)
-        glyph.pixels[static_cast<std::size_t>(y * 8 + x)] =
+        glyph.pixels[pixelIndex(x, y, 8)] =
             static_cast<std::uint8_t>((columns[static_cast<std::size_t>(x)] >> y) & 1U);
     found = text != kBlankGlyph || isBlank(character);
     return glyph;
@@ -377,7 +377,7 @@ Glyph Font::load(char32_t character, bool& found) const {
       const bool lit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                            ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
                            : row[x] >= 128;
-      glyph.pixels[static_cast<std::size_t>(y * glyph.width + x)] = lit ? 1 : 0;
+      glyph.pixels[pixelIndex(x, y, glyph.width)] = lit ? 1 : 0;
     }
   }
   return glyph;

@@ -14,6 +14,12 @@
 
 namespace dogs::typeset {
 
+// The place of (x, y) in rows of `width`, counted without overflow.
+inline std::size_t pixelIndex(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
 // One glyph as drawn: `width` x `rows` pixels, row by row, 1 lit.
 struct Glyph {
   int advance = 0;  // from this pen position to the next
@@ -23,10 +29,7 @@ struct Glyph {
   int rows = 0;
   std::vector<std::uint8_t> pixels;
 
-  bool lit(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)] != 0;
-  }
+  bool lit(int x, int y) const { return pixels[pixelIndex(x, y, width)] != 0; }
 };
 
 // Why a font could not be opened; the front ends word it.

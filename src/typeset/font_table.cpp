@@ -11,11 +11,11 @@ namespace {
 // A glyph's columns as page bytes: page by page, column by column.
 std::vector<std::uint8_t> pageBytes(const Glyph& glyph) {
   const int pages = (glyph.rows + 7) / 8;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pages * glyph.width), 0);
+  std::vector<std::uint8_t> bytes(pixelIndex(0, pages, glyph.width), 0);
   for (int row = 0; row < glyph.rows; ++row)
     for (int column = 0; column < glyph.width; ++column)
       if (glyph.lit(column, row))
-        bytes[static_cast<std::size_t>((row / 8) * glyph.width + column)] |=
+        bytes[pixelIndex(column, row / 8, glyph.width)] |=
             static_cast<std::uint8_t>(1U << (row % 8));
   return bytes;
 }

@@ -23,7 +23,9 @@ void wrapInto(std::vector<std::u32string>& lines, const Font& font, std::u32stri
     std::size_t end = text.find(U' ', position);
     if (end == std::u32string_view::npos) end = text.size();
     std::u32string word(text.substr(position, end - position));
-    const std::u32string joined = first ? word : line + U' ' + word;
+    std::u32string joined = line;
+    if (!first) joined += U' ';
+    joined += word;
     if (first || lineWidth(font, joined) <= width) {
       line = joined;
     } else {
@@ -71,7 +73,7 @@ int drawLine(PageFrame& frame, const Font& font, int x, int y, std::u32string_vi
           continue;
         }
         if (px < 0 || py < 0) continue;
-        frame[static_cast<std::size_t>((py / 8) * kFrameColumns + px)] |=
+        frame[pixelIndex(px, py / 8, kFrameColumns)] |=
             static_cast<std::uint8_t>(1U << (py % 8));
       }
     }
@@ -110,7 +112,8 @@ BlockReport drawBlock(PageFrame& frame, const Font& font, std::u32string_view te
   for (int page = top / 8; page < kFramePages && page * 8 < bottom; ++page) report.pages.set(static_cast<std::size_t>(page));
   for (int page = 0; page < kFramePages; ++page)
     if (report.pages.test(static_cast<std::size_t>(page)))
-      std::fill_n(frame.begin() + page * kFrameColumns, kFrameColumns, std::uint8_t{0});
+      std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, page, kFrameColumns)),
+                  kFrameColumns, std::uint8_t{0});
 
   int y = options.y;
   for (const std::u32string& line : lines) {
@@ -130,7 +133,7 @@ BlockReport drawBlock(PageFrame& frame, const Font& font, std::u32string_view te
     for (int page = 0; page < kFramePages; ++page) {
       if (!report.pages.test(static_cast<std::size_t>(page))) continue;
       for (int column = 0; column < kFrameColumns; ++column)
-        frame[static_cast<std::size_t>(page * kFrameColumns + column)] ^= 0xFF;
+        frame[pixelIndex(column, page, kFrameColumns)] ^= 0xFF;
     }
   }
   return report;
