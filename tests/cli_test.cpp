@@ -740,18 +740,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"decode", "a", "--rate", "0"}, "--rate 0: too small"},
         UsageCase{{"decode", "a", "--pins", "data=0,clock=0"}, "--pins data=0,clock=0"},
         UsageCase{{"decode", "a", "--pins", "data=8"}, "--pins data=8"},
-        UsageCase{{"decode", "a", "--pins", "sda=1"}, "--pins sda=1"}),
+        UsageCase{{"decode", "a", "--pins", "sda=1"}, "--pins sda=1"},
         // Text in a font: its options need --font, and their values are checked.
         UsageCase{{"text", "A", "--size", "8"}, "text: --size needs --font"},
         UsageCase{{"text", "A", "--at", "1,1"}, "text: --at needs --font"},
         UsageCase{{"text", "A", "--align", "right"}, "text: --align needs --font"},
         UsageCase{{"text", "A", "--wrap"}, "text: --wrap needs --font"},
         UsageCase{{"text", "A", "--invert"}, "text: --invert needs --font"},
-        UsageCase{{"text", "A", "--font", "fixed", "--size", "0"}, "--size 0"},
+        UsageCase{{"text", "A", "--font", "fixed", "--size", "0"},
+                  "--size 0: too small; give a whole number from 1 to 255"},
         UsageCase{{"text", "A", "--font", "fixed", "--size", "big"}, "--size big"},
-        UsageCase{{"text", "A", "--font", "fixed", "--at", "102,0"}, "--at 102,0"},
-        UsageCase{{"text", "A", "--font", "fixed", "--at", "0,64"}, "--at 0,64"},
-        UsageCase{{"text", "A", "--font", "fixed", "--at", "-1,0"}, "--at -1,0"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "102,0"},
+                  "--at x 102: too large; give a whole number from 0 to 101"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "0,64"},
+                  "--at y 64: too large; give a whole number from 0 to 63"},
+        UsageCase{{"text", "A", "--font", "fixed", "--at", "-1,0"}, "--at x -1: too small"},
         UsageCase{{"text", "A", "--font", "fixed", "--at", "5"}, "--at 5"},
         UsageCase{{"text", "A", "--font", "fixed", "--align", "middle"}, "--align middle"},
         UsageCase{{"text", "A", "--font", "Nosuchfont"}, "text: unknown font \"Nosuchfont\""},
@@ -994,13 +997,16 @@ TEST_F(CommandLine, FontFilesThatCannotBeReadAreFileErrorsBeforeTheBridge) {
 TEST_F(CommandLine, FontsListsTheShortNamesWithWhatEachCovers) {
   ASSERT_EQ(run({"fonts"}), cli::kExitOk) << errors().toStdString();
   const QString fontList = console.lines.join('\n');
-  EXPECT_TRUE(fontList.contains(QRegularExpression("fixed .*\n.*/5x8.pcf.gz: \\d+ characters drawn; "
-                                                  "ASCII, Latin-1, €\n")))
+  EXPECT_TRUE(
+      fontList.contains(QRegularExpression("fixed .*\n.*/5x8.pcf.gz: \\d+ characters drawn; "
+                                           "ASCII, Latin-1, €\n")))
       << fontList.toStdString();
-  EXPECT_TRUE(fontList.contains(QRegularExpression("spleen .*\n.*/spleen-5x8.pcf.gz: \\d+ characters "
-                                                  "drawn; ASCII\n")))
+  EXPECT_TRUE(
+      fontList.contains(QRegularExpression("spleen .*\n.*/spleen-5x8.pcf.gz: \\d+ characters "
+                                           "drawn; ASCII\n")))
       << fontList.toStdString();
-  EXPECT_TRUE(fontList.contains(QRegularExpression("builtin .*\n.*36 characters drawn; ASCII 36 of 94")))
+  EXPECT_TRUE(
+      fontList.contains(QRegularExpression("builtin .*\n.*36 characters drawn; ASCII 36 of 94")))
       << fontList.toStdString();
   EXPECT_TRUE(bridge.calls.empty());
 }
@@ -1011,8 +1017,9 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
   ASSERT_EQ(run({"font", "spleen", output, "--chars-from", strings, "--range", "0x30-0x31",
                  "--chars", "x"}),
             cli::kExitOk);
-  EXPECT_EQ(console.errors,
-            QStringList{"font: not in the font, drawn as the box: Ü (U+00DC), ß (U+00DF), ü (U+00FC)"});
+  EXPECT_EQ(
+      console.errors,
+      QStringList{"font: not in the font, drawn as the box: Ü (U+00DC), ß (U+00DF), ü (U+00FC)"});
   const QString header = QString::fromUtf8(read(output));
   EXPECT_TRUE(header.contains("#define _8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
   for (const char* code : {"{0x0030,", "{0x0031,", "{0x0047,", "{0x0065,", "{0x0072,", "{0x0078,"})
@@ -1027,10 +1034,9 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
-  for (const char* word :
-       {"list", "clear", "send INPUT", "text TEXT", "stream", "convert INPUT OUTPUT", "fonts",
-        "font FONT OUTPUT.h",
-        "--device DESC", "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
+  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream",
+                           "convert INPUT OUTPUT", "fonts", "font FONT OUTPUT.h", "--device DESC",
+                           "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
     EXPECT_TRUE(overview.contains(word)) << word;
 
   for (const auto& [word, option] :

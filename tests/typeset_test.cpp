@@ -112,9 +112,9 @@ TEST(Fonts, FilesThatAreNoFontsOrCannotBeReadNameTheFileAndWhy) {
     std::string path;
     std::string reason;
   };
-  for (const Case& c : {Case{dir.filePath("missing.pcf").toStdString(), "No such file"},
-                        Case{text, "not a font"},
-                        Case{dir.path().toStdString(), "is a directory"}}) {
+  for (const Case& c :
+       {Case{dir.filePath("missing.pcf").toStdString(), "No such file"}, Case{text, "not a font"},
+        Case{dir.path().toStdString(), "is a directory"}}) {
     const FontError error = openFails(c.path, 8);
     EXPECT_EQ(error.kind, FontError::Kind::Unreadable) << c.path;
     EXPECT_EQ(error.path, c.path);
@@ -202,8 +202,10 @@ PageFrame readPbm(const std::string& path) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       if ((static_cast<unsigned char>(bytes[static_cast<std::size_t>(y * stride + x / 8)]) >>
-           (7 - x % 8)) & 1U)
-        frame[static_cast<std::size_t>((y / 8) * 128 + x)] |= static_cast<std::uint8_t>(1U << (y % 8));
+           (7 - x % 8)) &
+          1U)
+        frame[static_cast<std::size_t>((y / 8) * 128 + x)] |=
+            static_cast<std::uint8_t>(1U << (y % 8));
   return frame;
 }
 
@@ -234,7 +236,8 @@ std::array<int, 4> extent(const PageFrame& frame) {
   std::array<int, 4> box{128, -1, 64, -1};
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 128; ++x)
-      if (lit(frame, x, y)) box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y), std::max(box[3], y)};
+      if (lit(frame, x, y))
+        box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y), std::max(box[3], y)};
   return box;
 }
 
@@ -297,9 +300,9 @@ TEST(Blocks, TouchedPagesAreTheRowsOfEveryLine) {
     std::u32string text;
     std::bitset<8> pages;
   };
-  for (const Case& c : {Case{0, U"A", 0b00000001}, Case{4, U"A", 0b00000011},
-                        Case{8, U"A\nB\nC", 0b00001110}, Case{56, U"A\nB", 0b10000000},
-                        Case{0, U"", 0}}) {
+  for (const Case& c :
+       {Case{0, U"A", 0b00000001}, Case{4, U"A", 0b00000011}, Case{8, U"A\nB\nC", 0b00001110},
+        Case{56, U"A\nB", 0b10000000}, Case{0, U"", 0}}) {
     PageFrame frame{};
     EXPECT_EQ(drawBlock(frame, font, c.text, {.x = 0, .y = c.y}).pages, c.pages) << c.y;
   }
@@ -334,9 +337,9 @@ TEST(Blocks, AlignPlacesEachLineWithinTheVisibleWidth) {
     int x;
     int first;
   };
-  for (const Case& c : {Case{Align::Left, 0, 0}, Case{Align::Left, 30, 30},
-                        Case{Align::Right, 0, 82}, Case{Align::Center, 0, 41},
-                        Case{Align::Center, 2, 42}, Case{Align::Right, 90, 90}}) {
+  for (const Case& c :
+       {Case{Align::Left, 0, 0}, Case{Align::Left, 30, 30}, Case{Align::Right, 0, 82},
+        Case{Align::Center, 0, 41}, Case{Align::Center, 2, 42}, Case{Align::Right, 90, 90}}) {
     PageFrame frame{};
     drawBlock(frame, font, text, {.x = c.x, .align = c.align});
     EXPECT_EQ(extent(frame)[0], c.first) << static_cast<int>(c.align) << " at " << c.x;
@@ -397,8 +400,8 @@ TEST_F(TableFixture, AHeaderUsedForNothingCompilesCleanAsC99AndCxx17) {
   const Font font = Font::open("fixed", std::nullopt);
   header(font, {U'A', U'€'}, "tiny");
   std::ofstream(dir / "use.c") << "#include \"tiny.h\"\nint main(void) { return 0; }\n";
-  for (const std::string& compiler :
-       {std::string(DOGS_C_COMPILER) + " -std=c99 -x c", std::string(DOGS_CXX_COMPILER) + " -std=c++17 -x c++"}) {
+  for (const std::string& compiler : {std::string(DOGS_C_COMPILER) + " -std=c99 -x c",
+                                      std::string(DOGS_CXX_COMPILER) + " -std=c++17 -x c++"}) {
     EXPECT_EQ(run(compiler + " -Wall -Wextra -Wpedantic -Werror -c " + (dir / "use.c").string() +
                   " -o " + (dir / "use.o").string()),
               "")
@@ -480,7 +483,8 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
     const Font font = Font::open(fontName, std::nullopt);
     std::set<char32_t> wanted;
     for (const RoundTrip& c : kRoundTrips)
-      for (const char32_t character : QString::fromUtf8(c.text).toStdU32String()) wanted.insert(character);
+      for (const char32_t character : QString::fromUtf8(c.text).toStdU32String())
+        wanted.insert(character);
     const std::string name = std::string("rt_") + fontName;
     header(font, wanted, name);
     // A program that prints each case's frame in hex, a line a case.

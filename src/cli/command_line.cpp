@@ -33,8 +33,7 @@ constexpr Command kCommands[] = {
     {"font",
      "font FONT OUTPUT.h [--size PX] [--chars TEXT] [--chars-from FILE] [--range A-B]... "
      "[--name NAME]",
-     "a glyph table for firmware with a function that draws a line; no display needed",
-     &runFont},
+     "a glyph table for firmware with a function that draws a line; no display needed", &runFont},
     {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input",
      &runStream},
     {"set",

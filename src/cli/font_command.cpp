@@ -36,8 +36,6 @@ const QCommandLineOption kCharsFrom("chars-from", "", "file");
 const QCommandLineOption kRange("range", "", "a-b");
 const QCommandLineOption kName("name", "", "name");
 
-QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
-
 std::optional<char32_t> parseCodePoint(QString text) {
   int base = 10;
   if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
@@ -74,20 +72,17 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   const QString word = QStringLiteral("font");
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 2)
-    return usageError(console, word, tr("give FONT and OUTPUT.h"));
+    return usageError(console, word, QCoreApplication::translate("cli", "give FONT and OUTPUT.h"));
   const QString& output = positional[1];
 
-  std::optional<int> size;
-  if (parser.isSet(kSize)) {
-    size = parsePixelSize(parser.value(kSize));
-    if (!size)
-      return usageError(console, word,
-                        tr("--size %1: give a whole number of pixels from 1 to 255")
-                            .arg(parser.value(kSize)));
-  }
+  QString error;
+  const std::optional<int> size = readPixelSize(parser, kSize, error);
+  if (!error.isEmpty()) return usageError(console, word, error);
   const QString name = parser.isSet(kName) ? parser.value(kName) : defaultName(output);
   if (!typeset::isCIdentifier(name.toStdString()))
-    return usageError(console, word, tr("--name %1: give a C identifier").arg(name));
+    return usageError(
+        console, word,
+        QCoreApplication::translate("cli", "--name %1: give a C identifier").arg(name));
 
   std::set<char32_t> wanted;
   for (const QString& range : parser.values(kRange)) {
@@ -96,7 +91,8 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
     const auto last = ends.size() == 2 ? parseCodePoint(ends.value(1)) : first;
     if (ends.size() > 2 || !first || !last || *last < *first || *last - *first > 0xFFFF)
       return usageError(console, word,
-                        tr("--range %1: give A-B, code points in decimal, 0x.. or U+..")
+                        QCoreApplication::translate(
+                            "cli", "--range %1: give A-B, code points in decimal, 0x.. or U+..")
                             .arg(range));
     for (char32_t code = *first; code <= *last; ++code) wanted.insert(code);
   }
@@ -105,7 +101,8 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   for (const QString& path : parser.values(kCharsFrom)) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-      console.error(tr("%1: %2: %3").arg(word, path, file.errorString()));
+      console.error(
+          QCoreApplication::translate("cli", "%1: %2: %3").arg(word, path, file.errorString()));
       return kExitFile;
     }
     addCharacters(wanted, QString::fromUtf8(file.readAll()));
@@ -116,25 +113,27 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   const auto font = openFont(word, positional[0], size, console, status);
   if (!font) return status;
   std::ostringstream header;
-  const std::string description =
-      positional[0].toStdString() + (font->path().empty() ? "" : " (" + font->path() + ")") +
-      ", " + std::to_string(font->sizeUsed()) + " px";
+  const std::string description = positional[0].toStdString() +
+                                  (font->path().empty() ? "" : " (" + font->path() + ")") + ", " +
+                                  std::to_string(font->sizeUsed()) + " px";
   const typeset::FontTable table =
       typeset::writeFontTable(header, *font, wanted, name.toStdString(), description);
   if (!table.missing.empty())
-    console.error(tr("font: not in the font, drawn as the box: %1").arg(characterList(table.missing)));
+    console.error(QCoreApplication::translate("cli", "font: not in the font, drawn as the box: %1")
+                      .arg(characterList(table.missing)));
 
   const QByteArray bytes = QByteArray::fromStdString(header.str());
   if (output == QLatin1String("-")) {
     if (!console.writeOut(bytes)) {
-      console.error(tr("font: cannot write to standard output"));
+      console.error(QCoreApplication::translate("cli", "font: cannot write to standard output"));
       return kExitFile;
     }
     return kExitOk;
   }
   QSaveFile file(output);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-    console.error(tr("font: %1: %2").arg(output, file.errorString()));
+    console.error(
+        QCoreApplication::translate("cli", "font: %1: %2").arg(output, file.errorString()));
     return kExitFile;
   }
   return kExitOk;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "cli/numbers.h"
+
 namespace dogs::cli {
 
 std::optional<typeset::Font> openFont(const QString& word, const QString& name,
@@ -12,33 +14,36 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
     if (size && !font.scalable() && font.sizeUsed() != *size) {
       QStringList sizes;
       for (const int each : font.sizes()) sizes << QString::number(each);
-      console.error(QCoreApplication::translate("cli", "%1: %2 has no size %3; using %4 (sizes: %5)")
-                        .arg(word, name)
-                        .arg(*size)
-                        .arg(font.sizeUsed())
-                        .arg(sizes.join(QStringLiteral(", "))));
+      console.error(
+          QCoreApplication::translate("cli", "%1: %2 has no size %3; using %4 (sizes: %5)")
+              .arg(word, name)
+              .arg(*size)
+              .arg(font.sizeUsed())
+              .arg(sizes.join(QStringLiteral(", "))));
     }
     return font;
   } catch (const typeset::FontError& error) {
     switch (error.kind) {
       case typeset::FontError::Kind::Unknown: {
         QStringList shortNames;
-        for (const auto& known : typeset::shortNames())
-          shortNames << QString::fromUtf8(known.name);
+        for (const auto& known : typeset::shortNames()) shortNames << QString::fromUtf8(known.name);
         QStringList families;
         for (const std::string& family : error.suggestions)
           families << QString::fromStdString(family);
-        console.error(QCoreApplication::translate("cli", "%1: unknown font \"%2\"").arg(word, name));
         console.error(
-            QCoreApplication::translate("cli", "short names: %1; closest families: %2; see: dogs102-usb fonts")
-                .arg(shortNames.join(QStringLiteral(", ")),
-                     families.isEmpty() ? QStringLiteral("-") : families.join(QStringLiteral(", "))));
+            QCoreApplication::translate("cli", "%1: unknown font \"%2\"").arg(word, name));
+        console.error(QCoreApplication::translate(
+                          "cli", "short names: %1; closest families: %2; see: dogs102-usb fonts")
+                          .arg(shortNames.join(QStringLiteral(", ")),
+                               families.isEmpty() ? QStringLiteral("-")
+                                                  : families.join(QStringLiteral(", "))));
         status = kExitUsage;
         break;
       }
       case typeset::FontError::Kind::NeedsSize:
-        console.error(QCoreApplication::translate("cli", "%1: %2 is a scalable font: give --size PX")
-                          .arg(word, name));
+        console.error(
+            QCoreApplication::translate("cli", "%1: %2 is a scalable font: give --size PX")
+                .arg(word, name));
         status = kExitUsage;
         break;
       case typeset::FontError::Kind::Unreadable:
@@ -55,22 +60,21 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
 QString characterList(const std::vector<char32_t>& characters) {
   QStringList parts;
   for (const char32_t character : characters) {
-    const QString code = QStringLiteral("U+%1")
-                             .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
-                             .toUpper();
-    const bool printable = character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
-    parts << (printable ? QStringLiteral("%1 (%2)")
-                              .arg(QString::fromUcs4(&character, 1), code)
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
+    const bool printable =
+        character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
+    parts << (printable ? QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&character, 1), code)
                         : code);
   }
   return parts.join(QStringLiteral(", "));
 }
 
-std::optional<int> parsePixelSize(const QString& text) {
-  bool ok = false;
-  const int value = text.toInt(&ok, 10);
-  if (!ok || value < 1 || value > 255 || text.startsWith(QLatin1Char('+'))) return std::nullopt;
-  return value;
+std::optional<int> readPixelSize(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 QString& error) {
+  const auto size = readWholeNumber(parser, option, 1, 255, error);
+  if (!size) return std::nullopt;
+  return static_cast<int>(*size);
 }
 
 }  // namespace dogs::cli

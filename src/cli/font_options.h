@@ -2,6 +2,8 @@
 // What text and font share: opening a font named on the command line, with its
 // failures in the command line's words, and naming characters for messages.
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QString>
 #include <optional>
 #include <string>
@@ -21,7 +23,9 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
 // "ä (U+00E4), € (U+20AC)": each character as itself and by its code point.
 QString characterList(const std::vector<char32_t>& characters);
 
-// --size: a whole number of pixels, 1 to 255; nothing when malformed.
-std::optional<int> parsePixelSize(const QString& text);
+// --size: a whole number of pixels, 1 to 255. nullopt when not given or
+// refused; `error` says why when refused.
+std::optional<int> readPixelSize(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 QString& error);
 
 }  // namespace dogs::cli

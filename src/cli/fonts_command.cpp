@@ -15,8 +15,6 @@ const CommandHelp kHelp{
     "and which characters it draws. Any font file or installed font family works too.",
     ""};
 
-QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
-
 // "ASCII", "Latin-1 60 of 95" or nothing, for one block of characters.
 QString coverage(const typeset::Font& font, const QString& name, char32_t first, char32_t last,
                  char32_t skip = 0) {
@@ -29,7 +27,7 @@ QString coverage(const typeset::Font& font, const QString& name, char32_t first,
   }
   if (drawn == 0) return {};
   if (drawn == all) return name;
-  return tr("%1 %2 of %3").arg(name).arg(drawn).arg(all);
+  return QCoreApplication::translate("cli", "%1 %2 of %3").arg(name).arg(drawn).arg(all);
 }
 
 }  // namespace
@@ -39,35 +37,39 @@ int runFonts(const QStringList& arguments, Console& console, const CommandContex
   if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
   if (!parser.positionalArguments().isEmpty())
     return usageError(console, QStringLiteral("fonts"),
-                      tr("unexpected argument %1").arg(parser.positionalArguments().constFirst()));
+                      QCoreApplication::translate("cli", "unexpected argument %1")
+                          .arg(parser.positionalArguments().constFirst()));
   for (const typeset::ShortName& name : typeset::shortNames()) {
-    console.print(QStringLiteral("%1  %2").arg(QString::fromUtf8(name.name), -8).arg(QString::fromUtf8(name.summary)));
+    console.print(QStringLiteral("%1  %2")
+                      .arg(QString::fromUtf8(name.name), -8)
+                      .arg(QString::fromUtf8(name.summary)));
     try {
       const typeset::Font font = typeset::Font::open(name.name, std::nullopt);
       int drawn = 0;
       for (const char32_t character : font.characters())
         drawn += font.glyph(character) != nullptr && !typeset::Font::isBlank(character) ? 1 : 0;
       QStringList covered;
-      for (const QString& block :
-           {coverage(font, QStringLiteral("ASCII"), 0x21, 0x7E),
-            coverage(font, QStringLiteral("Latin-1"), 0xA1, 0xFF, 0xAD),
-            coverage(font, QStringLiteral("€"), 0x20AC, 0x20AC)})
+      for (const QString& block : {coverage(font, QStringLiteral("ASCII"), 0x21, 0x7E),
+                                   coverage(font, QStringLiteral("Latin-1"), 0xA1, 0xFF, 0xAD),
+                                   coverage(font, QStringLiteral("€"), 0x20AC, 0x20AC)})
         if (!block.isEmpty()) covered << block;
-      const QString file = font.path().empty()
-                               ? tr("built in")
-                               : QString::fromStdString(font.path());
-      console.print(tr("          %1: %2 characters drawn; %3")
+      const QString file = font.path().empty() ? QCoreApplication::translate("cli", "built in")
+                                               : QString::fromStdString(font.path());
+      console.print(QCoreApplication::translate("cli", "          %1: %2 characters drawn; %3")
                         .arg(file)
                         .arg(drawn)
-                        .arg(covered.isEmpty() ? tr("none of ASCII, Latin-1, €")
-                                               : covered.join(QStringLiteral(", "))));
+                        .arg(covered.isEmpty()
+                                 ? QCoreApplication::translate("cli", "none of ASCII, Latin-1, €")
+                                 : covered.join(QStringLiteral(", "))));
     } catch (const typeset::FontError& error) {
-      console.print(tr("          not installed: %1 (Debian package %2)")
-                        .arg(QString::fromStdString(error.path.empty() ? error.name : error.path),
-                             QString::fromUtf8(name.package)));
+      console.print(
+          QCoreApplication::translate("cli", "          not installed: %1 (Debian package %2)")
+              .arg(QString::fromStdString(error.path.empty() ? error.name : error.path),
+                   QString::fromUtf8(name.package)));
     }
   }
-  console.print(tr("Any other font: a file path (PCF, BDF, TTF, OTF) or an installed family (fc-list)."));
+  console.print(QCoreApplication::translate(
+      "cli", "Any other font: a file path (PCF, BDF, TTF, OTF) or an installed family (fc-list)."));
   return kExitOk;
 }
 

@@ -2,13 +2,13 @@
 // window writes the contents of its text field, or with --font the text laid
 // out in that font and the pages it touches sent whole; close.
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include "cli/bridge_command.h"
 
 #include <QCoreApplication>
 #include "cli/commands.h"
 #include "cli/font_options.h"
+#include "cli/numbers.h"
 #include "text/glyphs.h"
 #include "typeset/layout.h"
 
@@ -43,8 +43,6 @@ const QCommandLineOption kAlign("align", "", "a");
 const QCommandLineOption kWrap("wrap", "");
 const QCommandLineOption kInvert("invert", "");
 
-QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
-
 // The characters of the text that the built-in font leaves blank, each once.
 std::vector<char32_t> blankInBuiltIn(const std::u32string& text) {
   std::vector<char32_t> blank;
@@ -63,22 +61,24 @@ struct FontRequest {
 // The options that shape text in a font; a usage error's status otherwise.
 std::optional<int> readFontOptions(BridgeCommand& command, Console& console, FontRequest& request) {
   QCommandLineParser& parser = command.parser();
-  if (parser.isSet(kSize)) {
-    request.size = parsePixelSize(parser.value(kSize));
-    if (!request.size)
-      return command.usageError(
-          console, tr("--size %1: give a whole number of pixels from 1 to 255").arg(parser.value(kSize)));
-  }
+  QString error;
+  request.size = readPixelSize(parser, kSize, error);
+  if (!error.isEmpty()) return command.usageError(console, error);
   if (parser.isSet(kAt)) {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,3}),(\\d{1,3})$"));
-    const QRegularExpressionMatch match = form.match(parser.value(kAt));
-    const int x = match.hasMatch() ? match.captured(1).toInt() : -1;
-    const int y = match.hasMatch() ? match.captured(2).toInt() : -1;
-    if (x < 0 || x >= typeset::kVisibleWidth || y < 0 || y >= typeset::kVisibleHeight)
+    const QString at = parser.value(kAt);
+    const QStringList parts = at.split(QLatin1Char(','));
+    if (parts.size() != 2)
       return command.usageError(
-          console, tr("--at %1: give X,Y with X from 0 to 101 and Y from 0 to 63").arg(parser.value(kAt)));
-    request.block.x = x;
-    request.block.y = y;
+          console,
+          QCoreApplication::translate("cli", "--at %1: give X,Y, the top-left pixel").arg(at));
+    const auto x =
+        parseWholeNumber(QStringLiteral("--at x"), parts[0], 0, typeset::kVisibleWidth - 1, error);
+    const auto y = x ? parseWholeNumber(QStringLiteral("--at y"), parts[1], 0,
+                                        typeset::kVisibleHeight - 1, error)
+                     : std::nullopt;
+    if (!x || !y) return command.usageError(console, error);
+    request.block.x = static_cast<int>(*x);
+    request.block.y = static_cast<int>(*y);
   }
   if (parser.isSet(kAlign)) {
     const QString align = parser.value(kAlign);
@@ -89,7 +89,9 @@ std::optional<int> readFontOptions(BridgeCommand& command, Console& console, Fon
     } else if (align == QLatin1String("right")) {
       request.block.align = typeset::Align::Right;
     } else {
-      return command.usageError(console, tr("--align %1: use left, center or right").arg(align));
+      return command.usageError(
+          console,
+          QCoreApplication::translate("cli", "--align %1: use left, center or right").arg(align));
     }
   }
   request.block.wrap = parser.isSet(kWrap);
@@ -115,8 +117,8 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   if (!withFont) {
     for (const QCommandLineOption& option : {kSize, kAt, kAlign, kWrap, kInvert}) {
       if (command.parser().isSet(option))
-        return command.usageError(console,
-                                  tr("--%1 needs --font").arg(option.names().constFirst()));
+        return command.usageError(console, QCoreApplication::translate("cli", "--%1 needs --font")
+                                               .arg(option.names().constFirst()));
     }
   }
 
@@ -133,7 +135,8 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
                .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
                .toStdU32String();
   } else if (const auto blank = blankInBuiltIn(text); !blank.empty()) {
-    console.error(tr("text: the built-in font leaves these blank: %1; try --font fixed")
+    console.error(QCoreApplication::translate(
+                      "cli", "text: the built-in font leaves these blank: %1; try --font fixed")
                       .arg(characterList(blank)));
   }
 
@@ -142,10 +145,13 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   if (font) {
     report = typeset::drawBlock(frame, *font, text, request.block);
     if (!report.missing.empty())
-      console.error(tr("text: not in the font, drawn as a box: %1").arg(characterList(report.missing)));
+      console.error(QCoreApplication::translate("cli", "text: not in the font, drawn as a box: %1")
+                        .arg(characterList(report.missing)));
     if (report.cutRight)
-      console.error(tr("text: cut at the right edge (102 visible columns); --wrap breaks lines"));
-    if (report.cutBottom) console.error(tr("text: cut at the bottom (64 rows)"));
+      console.error(QCoreApplication::translate(
+          "cli", "text: cut at the right edge (102 visible columns); --wrap breaks lines"));
+    if (report.cutBottom)
+      console.error(QCoreApplication::translate("cli", "text: cut at the bottom (64 rows)"));
   }
 
   const auto session = command.openSession(context, console, status);

@@ -220,7 +220,8 @@ std::string unreadableReason(const std::string& path, FT_Error error) {
   if (!file) return std::strerror(errno);
   if (std::filesystem::is_directory(path)) return "is a directory";
   const char* text = FT_Error_String(error);
-  return std::string("not a font FreeType reads") + (text != nullptr ? std::string(" (") + text + ")" : "");
+  return std::string("not a font FreeType reads") +
+         (text != nullptr ? std::string(" (") + text + ")" : "");
 }
 
 }  // namespace
@@ -359,8 +360,7 @@ Glyph Font::load(char32_t character, bool& found) const {
   if (index == 0) return glyph;
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
   const FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
-      FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
     return glyph;
   found = true;
   const FT_Bitmap& bitmap = slot->bitmap;

@@ -40,9 +40,9 @@ struct FontError {
     NeedsSize,   // a scalable font without a pixel size
   };
   Kind kind;
-  std::string name;                     // as asked for
-  std::string path;                     // the file, for Unreadable
-  std::string reason;                   // FreeType's reason, for Unreadable
+  std::string name;                      // as asked for
+  std::string path;                      // the file, for Unreadable
+  std::string reason;                    // FreeType's reason, for Unreadable
   std::vector<std::string> suggestions;  // the closest installed families, for Unknown
 };
 

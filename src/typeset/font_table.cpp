@@ -34,11 +34,12 @@ std::string codeName(char32_t code) {
 
 // The UTF-8 of a printable character for a comment; nothing for the others.
 std::string shown(char32_t code) {
-  if (code < 0x21 || code == 0x7F || (code >= 0x80 && code < 0xA1) || code == U'\\' || code > 0xFFFF)
+  if (code < 0x21 || code == 0x7F || (code >= 0x80 && code < 0xA1) || code == U'\\' ||
+      code > 0xFFFF)
     return "";
   std::string text;
   if (code < 0x80) {
-    if (code == U'/' ) return "";  // keeps "*/" out of the comment
+    if (code == U'/') return "";  // keeps "*/" out of the comment
     text += static_cast<char>(code);
   } else if (code < 0x800) {
     text += static_cast<char>(0xC0 | (code >> 6));
@@ -107,7 +108,9 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
       << "} " << name << "_glyph;\n\n"
       << "static const uint8_t " << name << "_bitmaps[] = {\n";
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    out << "  /* " << (i == 0 ? std::string("box") : codeName(table.included[i - 1]) + shown(table.included[i - 1]))
+    out << "  /* "
+        << (i == 0 ? std::string("box")
+                   : codeName(table.included[i - 1]) + shown(table.included[i - 1]))
         << " */";
     for (const std::uint8_t byte : bitmaps[i]) out << " " << hex(byte, 2) << ",";
     out << "\n";
@@ -135,7 +138,8 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
       << "    const int middle = low + (high - low) / 2;\n"
       << "    if (" << name << "_glyphs[middle].code == code) return &" << name
       << "_glyphs[middle];\n"
-      << "    if (" << name << "_glyphs[middle].code < code) low = middle + 1; else high = middle - 1;\n"
+      << "    if (" << name
+      << "_glyphs[middle].code < code) low = middle + 1; else high = middle - 1;\n"
       << "  }\n"
       << "  return &" << name << "_glyphs[0];\n"
       << "}\n\n"

@@ -7,8 +7,7 @@ namespace {
 
 void note(BlockReport* report, const Font& font, char32_t character) {
   if (report == nullptr || font.glyph(character) != nullptr) return;
-  if (std::find(report->missing.begin(), report->missing.end(), character) ==
-      report->missing.end())
+  if (std::find(report->missing.begin(), report->missing.end(), character) == report->missing.end())
     report->missing.push_back(character);
 }
 
@@ -36,7 +35,8 @@ void wrapInto(std::vector<std::u32string>& lines, const Font& font, std::u32stri
     // A word wider than a line is broken where it runs out.
     while (lineWidth(font, line) > width && line.size() > 1) {
       std::size_t fits = 1;
-      while (fits < line.size() && lineWidth(font, std::u32string_view(line).substr(0, fits + 1)) <= width)
+      while (fits < line.size() &&
+             lineWidth(font, std::u32string_view(line).substr(0, fits + 1)) <= width)
         ++fits;
       lines.push_back(line.substr(0, fits));
       line.erase(0, fits);
@@ -73,8 +73,7 @@ int drawLine(PageFrame& frame, const Font& font, int x, int y, std::u32string_vi
           continue;
         }
         if (px < 0 || py < 0) continue;
-        frame[pixelIndex(px, py / 8, kFrameColumns)] |=
-            static_cast<std::uint8_t>(1U << (py % 8));
+        frame[pixelIndex(px, py / 8, kFrameColumns)] |= static_cast<std::uint8_t>(1U << (py % 8));
       }
     }
     x += glyph.advance;
@@ -109,7 +108,8 @@ BlockReport drawBlock(PageFrame& frame, const Font& font, std::u32string_view te
   report.lines = static_cast<int>(lines.size());
   const int top = std::max(options.y, 0);
   const int bottom = std::min(options.y + report.lines * font.lineHeight(), kVisibleHeight);
-  for (int page = top / 8; page < kFramePages && page * 8 < bottom; ++page) report.pages.set(static_cast<std::size_t>(page));
+  for (int page = top / 8; page < kFramePages && page * 8 < bottom; ++page)
+    report.pages.set(static_cast<std::size_t>(page));
   for (int page = 0; page < kFramePages; ++page)
     if (report.pages.test(static_cast<std::size_t>(page)))
       std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(pixelIndex(0, page, kFrameColumns)),
