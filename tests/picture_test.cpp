@@ -19,6 +19,7 @@
 #include "cli/console.h"
 #include "cli/convert_command.h"
 #include "convert/frame_formats.h"
+#include "convert/gif_file.h"
 #include "convert/messages.h"
 #include "convert/picture_file.h"
 #include "gif_builder.h"
@@ -225,6 +226,140 @@ TEST_F(PictureFiles, PicturesAreDecodedByContentWithTransparencyOverWhite) {
                               : std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}};
     EXPECT_EQ(litPixels(loaded.frames[0].bytes), expected) << name.toStdString();
   }
+}
+
+// ImageMagick, as a peer that writes the files users bring.
+int magick(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/convert"), arguments);
+  if (!process.waitForFinished(60000)) return -1;
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+std::vector<std::uint8_t> greyPixels(const QImage& image) {
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* line = grey.constScanLine(y);
+    pixels.insert(pixels.end(), line, line + grey.width());
+  }
+  return pixels;
+}
+
+TEST_F(PictureFiles, GifFramesAreComposedAsImageMagicksCoalesceComposesThem) {
+  // A white first image over the whole 40 x 20 screen, then three 10 x 10
+  // squares that move, each kept, cleared or restored after it is shown.
+  for (const QString disposal : {"None", "Background", "Previous"}) {
+    SCOPED_TRACE(disposal.toStdString());
+    const QString gif = path(disposal + QStringLiteral(".gif"));
+    ASSERT_EQ(magick({"-dispose", disposal, "-delay", "7",     "-size", "40x20",    "xc:white",
+                      "-page",    "+0+0",   "(",      "-size", "10x10", "xc:black", ")",
+                      "-page",    "+15+5",  "(",      "-size", "10x10", "xc:gray",  ")",
+                      "-page",    "+30+10", "(",      "-size", "10x7",  "xc:black", ")",
+                      "-loop",    "0",      gif}),
+              0);
+    ASSERT_EQ(magick({gif, "-coalesce", "-background", "white", "-alpha", "remove",
+                      path(disposal + QStringLiteral("-%d.png"))}),
+              0);
+    QFile file(gif);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const picture::GifFrames decoded = picture::decodeGif(file.readAll(), picture::kMaxPixels);
+    ASSERT_EQ(decoded.problem, picture::GifProblem::None);
+    ASSERT_EQ(decoded.frames.size(), 4U);
+    for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+      const QImage expected(path(disposal + QStringLiteral("-%1.png").arg(i)));
+      ASSERT_EQ(expected.size(), QSize(40, 20)) << i;
+      EXPECT_EQ(decoded.frames[i].picture.pixels, greyPixels(expected)) << "frame " << i;
+      EXPECT_EQ(decoded.frames[i].delayMs, 70);
+    }
+  }
+}
+
+TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
+  // 48 megapixels, beyond what Qt allocates by default: left half black.
+  const QString jpeg = path(QStringLiteral("photo.jpg"));
+  ASSERT_EQ(magick({"-size", "8000x6000", "xc:white", "-fill", "black", "-draw",
+                    "rectangle 0,0 3999,5999", "-quality", "80", jpeg}),
+            0);
+  const picture::Loaded photo = picture::loadFrames(jpeg);
+  ASSERT_TRUE(photo.ok()) << photo.failure->line().toStdString();
+  // Placed 85 x 64 at x 8: columns 8..49 lit, 51..92 not.
+  const auto lit = litPixels(photo.frames.at(0).bytes);
+  EXPECT_TRUE(lit.count({8, 0}) == 1 && lit.count({49, 63}) == 1);
+  EXPECT_EQ(lit.count({51, 0}) + lit.count({92, 63}) + lit.count({7, 0}), 0U);
+
+  // Headers alone that promise more: a PNG of 1.2 gigapixels, a BMP of 120
+  // megapixels. Each is refused as too large, without decoding.
+  QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  const auto be32 = [](QByteArray& out, quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(v >> shift));
+  };
+  QByteArray header;
+  be32(header, 40000);
+  be32(header, 30000);
+  header.append("\x01\x00\x00\x00\x00", 5);
+  png.append(header);
+  be32(png, 0xE46DDDAD);                                       // the chunk's CRC-32
+  png.append(QByteArray("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12));  // where the header ends
+  QByteArray bmp;
+  {
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "bmp");
+  }
+  const auto le32 = [&bmp](int at, quint32 v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  le32(18, 12000);
+  le32(22, 10000);
+  for (const auto& [name, data, reason] :
+       {std::tuple{QStringLiteral("bomb.png"), png, text::pictureTooLarge(40000, 30000, 1000)},
+        std::tuple{QStringLiteral("wide.bmp"), bmp, text::pictureTooLarge(12000, 10000, 100)}}) {
+    const picture::Loaded loaded = picture::loadFrames(write(name, data));
+    ASSERT_FALSE(loaded.ok()) << name.toStdString();
+    EXPECT_EQ(loaded.failure->reason, q(reason)) << name.toStdString();
+  }
+}
+
+TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "jpeg"));
+  }
+  const std::string gif = testing::gif(3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, 5}});
+  const QByteArray wholeGif(gif.data(), static_cast<qsizetype>(gif.size()));
+  // A TGA as ImageMagick writes it (run-length coded, type 10): 2 x 2 grey.
+  const QByteArray tga("\0\0\x0a\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\x20\x83\x80\x80\x80", 22);
+  for (const auto& [name, data, reason] :
+       {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), text::kPictureDamaged},
+        std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), text::kPictureDamaged},
+        std::tuple{"grey.tga", tga, text::kTgaNotSupported},
+        std::tuple{"grey.dat", tga, text::kNotAPicture}}) {
+    const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
+    ASSERT_FALSE(loaded.ok()) << name;
+    EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;
+  }
+  // Whole, they are read; a GIF without its trailer keeps its whole images.
+  EXPECT_TRUE(picture::loadFrames(write(QStringLiteral("whole.jpg"), jpeg)).ok());
+  const picture::Loaded open =
+      picture::loadFrames(write(QStringLiteral("open.gif"), wholeGif.left(wholeGif.size() - 1)));
+  ASSERT_TRUE(open.ok());
+  EXPECT_EQ(open.frames.size(), 2U);
+}
+
+TEST_F(PictureFiles, PlainPbmWithOrWithoutSpacesBetweenTheDigits) {
+  for (const char* data : {"P1\n# packed\n4 2\n0110\n1001\n", "P1 4 2 0 1 1 0 1 0 0 1"}) {
+    const picture::Loaded loaded = picture::loadFrames(write(QStringLiteral("p.pbm"), data));
+    ASSERT_TRUE(loaded.ok()) << data;
+    EXPECT_EQ(litPixels(loaded.frames.at(0).bytes),
+              (std::set<std::pair<int, int>>{{1, 0}, {2, 0}, {0, 1}, {3, 1}}))
+        << data;
+  }
+  EXPECT_FALSE(picture::loadFrames(write(QStringLiteral("short.pbm"), "P1\n4 2\n0110\n10")).ok());
 }
 
 TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {

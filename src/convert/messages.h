@@ -17,6 +17,12 @@ inline constexpr const char* kReadFailed = "Datei nicht lesbar";
 inline constexpr const char* kEmptyFile = "Datei ist leer";
 inline constexpr const char* kNotAPicture = "kein Bild in einem bekannten Format";
 inline constexpr const char* kPictureDamaged = "Bild beschaedigt oder unvollstaendig";
+inline constexpr const char* kTgaNotSupported =
+    "TGA wird nicht unterstuetzt (das Bild zum Beispiel als PNG speichern)";
+inline std::string pictureTooLarge(long long width, long long height, long long maxMegapixels) {
+  return "Bild zu gross: " + std::to_string(width) + " x " + std::to_string(height) +
+         " Pixel (hoechstens " + std::to_string(maxMegapixels) + " Megapixel)";
+}
 inline constexpr const char* kNoNumberList = "keine Zahlenliste \"= { ... }\" gefunden";
 inline constexpr const char* kOpenNumberList = "Zahlenliste \"{ ... }\" nicht abgeschlossen";
 

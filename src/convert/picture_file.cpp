@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "convert/frame_formats.h"
-#include "convert/gif_delays.h"
+#include "convert/gif_file.h"
 #include "convert/messages.h"
 
 namespace dogs::picture {
@@ -46,8 +46,83 @@ Loaded fromReadResult(convert::ReadResult result, const QString& name,
   return loaded;
 }
 
+// The power of two (at most 8) a picture can be reduced by while decoding
+// and still give the area averaging four source pixels per placed pixel.
+int decodingReduction(QSize size) {
+  const double reduction = std::max(size.width() / double{convert::kVisibleWidth},
+                                    size.height() / double{convert::kFrameHeight}) /
+                           4;
+  int factor = 1;
+  while (factor < 8 && factor * 2 <= reduction) factor *= 2;
+  return factor;
+}
+
+// A JPEG's entropy-coded data cannot hold an end-of-image marker, so a file
+// cut short has none after its last scan; Qt's reader fills the rest grey.
+bool jpegComplete(const QByteArray& data) {
+  const qsizetype scan = data.lastIndexOf(QByteArrayLiteral("\xFF\xDA"));
+  return scan >= 0 && data.indexOf(QByteArrayLiteral("\xFF\xD9"), scan + 2) >= 0;
+}
+
+// Plain PBM ("P1"), whose digits need no space between them; Qt's reader wants it.
+std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
+  if (!data.startsWith("P1")) return std::nullopt;
+  qsizetype at = 2;
+  const auto skipSpace = [&data, &at] {
+    while (at < data.size()) {
+      if (data[at] == '#') {
+        while (at < data.size() && data[at] != '\n') ++at;
+      } else if (QChar::isSpace(static_cast<uchar>(data[at]))) {
+        ++at;
+      } else {
+        break;
+      }
+    }
+  };
+  const auto number = [&]() -> long long {
+    skipSpace();
+    long long value = -1;
+    while (at < data.size() && data[at] >= '0' && data[at] <= '9' && value < kMaxPixels) {
+      value = std::max(0LL, value) * 10 + (data[at++] - '0');
+    }
+    return value;
+  };
+  const long long width = number();
+  const long long height = number();
+  if (width <= 0 || height <= 0 || width * height > kMaxPixels) return std::nullopt;
+  convert::GreyImage grey(static_cast<int>(width), static_cast<int>(height));
+  for (std::uint8_t& pixel : grey.pixels) {
+    skipSpace();
+    if (at >= data.size() || (data[at] != '0' && data[at] != '1')) return std::nullopt;
+    pixel = data[at++] == '1' ? 0 : 255;
+  }
+  return grey;
+}
+
+Loaded tooLarge(const QString& name, long long width, long long height, long long maxPixels) {
+  return Loaded{{},
+                Failure{name, QString::fromStdString(convert::text::pictureTooLarge(
+                                  width, height, maxPixels / 1'000'000))}};
+}
+
+Loaded decodeGifFrames(const QByteArray& data, const QString& name,
+                       const ConversionOptions& options) {
+  GifFrames gif = decodeGif(data, kMaxPixels);
+  if (gif.problem == GifProblem::TooLarge) return tooLarge(name, gif.width, gif.height, kMaxPixels);
+  if (gif.problem != GifProblem::None) return {{}, failure(name, convert::text::kPictureDamaged)};
+  Loaded loaded;
+  for (const GifFrame& image : gif.frames) {
+    loaded.frames.push_back({convert::convertPicture(image.picture, options), image.delayMs});
+  }
+  return loaded;
+}
+
 Loaded decodePicture(const QByteArray& data, const QString& name,
                      const ConversionOptions& options) {
+  if (looksLikeGif(data)) return decodeGifFrames(data, name, options);
+  if (const auto pbm = plainPbm(data)) {
+    return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}}, {}};
+  }
   Loaded loaded;
   QBuffer buffer;
   buffer.setData(data);
@@ -55,12 +130,39 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
   QImageReader reader(&buffer);  // on a device, the format comes from the content
   reader.setAutoTransform(true);
   if (!reader.canRead()) {
-    loaded.failure = failure(name, convert::text::kNotAPicture);
+    // Qt cannot tell a TGA file by its content, so its name says it.
+    const bool tga =
+        QFileInfo(name).suffix().compare(QStringLiteral("tga"), Qt::CaseInsensitive) == 0;
+    loaded.failure =
+        failure(name, tga ? convert::text::kTgaNotSupported : convert::text::kNotAPicture);
     return loaded;
   }
   const QByteArray format = reader.format();
-  // A multi-image file is read image by image: GIF moves on with each read,
-  // TIFF needs jumpToNextImage; single-image formats report a count of 1.
+  // JPEG (in the frequency domain) and PNG (row by row) decode straight to a
+  // smaller size; other formats are decoded whole, up to kMaxPixels.
+  const QSize size = reader.size();
+  const bool reducible =
+      (format == "jpeg" || format == "png") && reader.supportsOption(QImageIOHandler::ScaledSize);
+  const long long pixels = static_cast<long long>(size.width()) * size.height();
+  const long long maxPixels = reducible ? kMaxReducedPixels : kMaxPixels;
+  if (size.isValid() && pixels > maxPixels) {
+    return tooLarge(name, size.width(), size.height(), maxPixels);
+  }
+  if (reducible && size.isValid()) {
+    const int factor = decodingReduction(size);
+    if (factor > 1) {
+      reader.setScaledSize(
+          QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor));
+    }
+  }
+  // Room for the largest picture allowed, as 32-bit pixels, and some to spare.
+  reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024 * 1024)) + 64);
+  if (format == "jpeg" && !jpegComplete(data)) {
+    loaded.failure = failure(name, convert::text::kPictureDamaged);
+    return loaded;
+  }
+  // A multi-image file is read image by image: TIFF needs jumpToNextImage;
+  // single-image formats report a count of 1.
   const int count = std::max(1, reader.imageCount());
   for (int i = 0; i < count; ++i) {
     QImage image;
@@ -75,12 +177,6 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
     frame.delayMs = delay > 0 ? delay : convert::kDefaultDelayMs;
     loaded.frames.push_back(frame);
     if (i + 1 < count) reader.jumpToNextImage();
-  }
-  if (format == "gif") {
-    const auto delays = convert::gifDelays(viewOf(data));
-    if (delays && delays->size() == loaded.frames.size()) {
-      for (std::size_t i = 0; i < delays->size(); ++i) loaded.frames[i].delayMs = (*delays)[i];
-    }
   }
   return loaded;
 }

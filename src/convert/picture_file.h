@@ -43,6 +43,11 @@ using Failure = FileError;
 
 // The largest picture file read, and the most pixels a picture may have.
 inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
+// Formats decoded whole (BMP, GIF, TIFF, WebP, ...) up to this many pixels;
+// JPEG and PNG, decoded straight to at most an eighth of each side, up to the
+// second number.
+inline constexpr long long kMaxPixels = 100'000'000;
+inline constexpr long long kMaxReducedPixels = 1'000'000'000;
 
 struct Loaded {
   std::vector<Frame> frames;
