@@ -14,7 +14,7 @@ namespace dogs::picture {
 namespace {
 
 struct Source {
-  const QByteArray* data;
+  const QByteArray* data = nullptr;
   qsizetype at = 0;
 };
 

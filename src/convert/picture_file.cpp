@@ -155,8 +155,9 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
           QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor));
     }
   }
-  // Room for the largest picture allowed, as 32-bit pixels, and some to spare.
-  reader.setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024 * 1024)) + 64);
+  // Room for the largest picture allowed, as 32-bit pixels, and some to spare
+  // (a limit for every reader of the process).
+  QImageReader::setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024LL * 1024)) + 64);
   if (format == "jpeg" && !jpegComplete(data)) {
     loaded.failure = failure(name, convert::text::kPictureDamaged);
     return loaded;
