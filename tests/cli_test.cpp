@@ -697,6 +697,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"send", "PICTURE", "--dither", "floyd"}, "send: --dither floyd: unknown method", true},
         UsageCase{{"send", "PICTURE", "--invert=1"}, "send: option --invert takes no value", true},
         UsageCase{{"send", "PICTURE", "--fps", "0"}, "--fps 0"},
+        UsageCase{{"send", "PICTURE", "--fps", "0.0000000001"},
+                  "--fps 0.0000000001: too small; give a number from 0.01 to 1000"},
         UsageCase{{"send", "PICTURE", "--fps", "fast"}, "--fps fast"},
         UsageCase{{"send", "PICTURE", "--fps", "1001"}, "--fps 1001"},
         UsageCase{{"send", "PICTURE", "--loop", "-1"}, "--loop -1"},

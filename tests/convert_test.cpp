@@ -406,8 +406,10 @@ TEST(CSource, IdentifiersFromFileNames) {
                        Case{"", "image"},
                        Case{"\xC3\x9C"
                             "ber",
-                            "_ber"},
-                       Case{"int", "int_"}, Case{"class", "class_"}, Case{"Logo_1", "Logo_1"}}) {
+                            "image_ber"},
+                       Case{"int", "int_"}, Case{"class", "class_"}, Case{"Logo_1", "Logo_1"},
+                       Case{"_Bool", "image_Bool"}, Case{"__func__", "image__func__"},
+                       Case{"_Static_assert", "image_Static_assert"}, Case{"_x", "image_x"}}) {
     EXPECT_EQ(cIdentifier(c.stem), c.id) << c.stem;
   }
 }

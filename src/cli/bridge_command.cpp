@@ -11,6 +11,9 @@
 namespace dogs::cli {
 namespace {
 
+constexpr double kMinFramesPerSecond = 0.01;
+constexpr double kMaxFramesPerSecond = 1000;
+
 const QCommandLineOption kHelp({"h", "help"}, "Show this help.");
 const QCommandLineOption kDevice("device", "", "desc");
 const QCommandLineOption kBaud("baud", "", "n");
@@ -90,7 +93,15 @@ const QCommandLineOption& framesPerSecondOption() {
 std::optional<int> BridgeCommand::readFramesPerSecond(Console& console,
                                                       std::optional<double>& framesPerSecond) {
   QString error;
-  framesPerSecond = readPositiveReal(parser_, framesPerSecondOption(), 1000, error);
+  framesPerSecond = readPositiveReal(parser_, framesPerSecondOption(), kMaxFramesPerSecond, error);
+  // Slower than one frame in 100 s is no animation, and the pause between two
+  // frames must stay a number the clock can hold.
+  if (error.isEmpty() && framesPerSecond && *framesPerSecond < kMinFramesPerSecond) {
+    error = QCoreApplication::translate("cli", "%1 %2: too small; give a number from %3 to %4")
+                .arg(optionName(framesPerSecondOption()), parser_.value(framesPerSecondOption()))
+                .arg(kMinFramesPerSecond)
+                .arg(kMaxFramesPerSecond);
+  }
   if (error.isEmpty()) return std::nullopt;
   return usageError(console, error);
 }

@@ -301,6 +301,13 @@ std::string cIdentifier(std::string_view stem) {
   if (id.empty()) return "image";
   if (std::isdigit(static_cast<unsigned char>(id[0])) != 0) id.insert(0, 1, '_');
   if (std::find(std::begin(kReserved), std::end(kReserved), id) != std::end(kReserved)) id += '_';
+  // '_' with a capital or a second '_' starts the implementation's own names
+  // (_Bool, _Static_assert, __func__), and so does the upper-case macro name
+  // of any '_' and a letter: such a name gets a plain start.
+  if (id.size() > 1 && id[0] == '_' &&
+      (id[1] == '_' || std::isalpha(static_cast<unsigned char>(id[1])) != 0)) {
+    id.insert(0, "image");
+  }
   return id;
 }
 
