@@ -153,6 +153,10 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
     if (factor > 1) {
       reader.setScaledSize(
           QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor));
+      // Below 50, Qt's JPEG reader lets libjpeg reduce in the frequency domain
+      // instead of decoding every pixel and scaling the rows; the area
+      // averaging that follows hides the difference.
+      reader.setQuality(49);
     }
   }
   // Room for the largest picture allowed, as 32-bit pixels, and some to spare
