@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 
 #include "cli/bridge_command.h"
-
-#include <QCoreApplication>
 #include "cli/commands.h"
 #include "cli/font_options.h"
 #include "cli/numbers.h"
