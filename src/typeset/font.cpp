@@ -350,8 +350,8 @@ Glyph Font::load(char32_t character, bool& found) const {
     const auto columns = parseGlyph(text);
     for (int x = 0; x < 8; ++x)
       for (int y = 0; y < 8; ++y)
-        glyph.pixels[pixelIndex(x, y, 8)] =
-            static_cast<std::uint8_t>((columns[static_cast<std::size_t>(x)] >> y) & 1U);
+        glyph.pixels[pixelIndex(x, y, 8)] = static_cast<std::uint8_t>(
+            (static_cast<unsigned>(columns[static_cast<std::size_t>(x)]) >> y) & 1U);
     found = text != kBlankGlyph || isBlank(character);
     return glyph;
   }
