@@ -17,7 +17,6 @@
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "convert/frame_formats.h"
-#include "convert/messages.h"
 #include "display/controller.h"
 #include "display/frame_stream.h"
 #include "display/simulated_bridge.h"
@@ -796,23 +795,26 @@ const QByteArray kHalfAPng = [] {
 INSTANTIATE_TEST_SUITE_P(
     Table, InputFileErrors,
     ::testing::Values(
-        FileCase{"in.lcd", QByteArray(), convert::text::kFileMissing},
-        FileCase{"in.png", QByteArray(), convert::text::kFileMissing},
-        FileCase{"in.lcd", QByteArray(""), convert::text::kEmptyFile},
-        FileCase{"in.png", QByteArray(""), convert::text::kEmptyFile},
-        FileCase{"in.lcd", QByteArray(1500, 'x'), convert::text::lcdSize(1500)},
-        FileCase{"in.lcd", QByteArray(1023, 'x'), convert::text::lcdSize(1023)},
-        FileCase{"notes.png", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
-        FileCase{"notes.txt", "Shopping: milk, bread.\n", convert::text::kNotAPicture},
-        FileCase{"half.png", kHalfAPng, convert::text::kPictureDamaged},
+        FileCase{"in.lcd", QByteArray(), std::string("file missing")},
+        FileCase{"in.png", QByteArray(), std::string("file missing")},
+        FileCase{"in.lcd", QByteArray(""), std::string("file is empty")},
+        FileCase{"in.png", QByteArray(""), std::string("file is empty")},
+        FileCase{"in.lcd", QByteArray(1500, 'x'),
+                 std::string("size 1500 bytes is not a multiple of 1024 (1024 bytes a picture)")},
+        FileCase{"in.lcd", QByteArray(1023, 'x'),
+                 std::string("size 1023 bytes is not a multiple of 1024 (1024 bytes a picture)")},
+        FileCase{"notes.png", "Shopping: milk, bread.\n",
+                 std::string("no picture in a known format")},
+        FileCase{"notes.txt", "Shopping: milk, bread.\n",
+                 std::string("no picture in a known format")},
+        FileCase{"half.png", kHalfAPng, std::string("picture damaged or incomplete")},
         FileCase{"logo.h", "const unsigned char logo[] = {1, 2, 3};\n",
-                 convert::text::numberCount(3)}));
+                 std::string("3 numbers in the first number list, expected 1024 a picture")}));
 
 TEST_F(CommandLine, ADirectoryAsInputIsAFileError) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
   EXPECT_EQ(run({"send", dir.filePath("folder.png")}), cli::kExitFile);
-  EXPECT_EQ(console.errors,
-            QStringList{dir.filePath("folder.png") + ": " + convert::text::kIsDirectory});
+  EXPECT_EQ(console.errors, QStringList{dir.filePath("folder.png") + ": the name is a directory"});
   EXPECT_TRUE(bridge.calls.empty());
 }
 

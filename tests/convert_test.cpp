@@ -298,7 +298,7 @@ std::vector<Frame> threeFrames() {
 TEST(Lcd, HoldsWholeFramesOneAfterAnother) {
   const std::vector<Frame> frames = threeFrames();
   const ReadResult back = readLcd(lcdData(frames));
-  ASSERT_TRUE(back.ok()) << back.error;
+  ASSERT_TRUE(back.ok());
   ASSERT_EQ(back.frames.size(), 3U);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(back.frames[i].bytes, frames[i].bytes);
@@ -309,8 +309,8 @@ TEST(Lcd, HoldsWholeFramesOneAfterAnother) {
     EXPECT_FALSE(bad.ok()) << size;
     EXPECT_TRUE(bad.frames.empty());
   }
-  EXPECT_EQ(readLcd("").error, text::kEmptyFile);
-  EXPECT_EQ(readLcd(std::string(1500, 'x')).error, text::lcdSize(1500));
+  EXPECT_EQ(readLcd("").error, ReadError{ReadProblem::emptyFile});
+  EXPECT_EQ(readLcd(std::string(1500, 'x')).error, (ReadError{ReadProblem::lcdSize, {}, 1500}));
 }
 
 TEST(CSource, OneOrSeveralFramesReadBackWithTheirDelays) {
@@ -325,7 +325,7 @@ TEST(CSource, OneOrSeveralFramesReadBackWithTheirDelays) {
   }
   EXPECT_EQ(several.find("#ifndef"), std::string::npos);
   const ReadResult back = readCSource(several);
-  ASSERT_TRUE(back.ok()) << back.error;
+  ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.frames, three);
 
   const std::vector<Frame> one{three[1]};
@@ -361,7 +361,7 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
       "static const int other[] = { 300 };\n"
       "static const uint16_t pic_delays_ms[1] = { 0 };\n";
   const ReadResult read = readCSource(source);
-  ASSERT_TRUE(read.ok()) << read.error;
+  ASSERT_TRUE(read.ok());
   ASSERT_EQ(read.frames.size(), 1U);
   const FrameBytes& b = read.frames[0].bytes;
   EXPECT_EQ((std::vector<int>{b[0], b[1], b[2], b[3], b[4], b[5]}),
@@ -369,7 +369,7 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
   EXPECT_EQ(read.frames[0].delayMs, kDefaultDelayMs);  // 0 means none
 
   const ReadResult two = readCSource("x = " + initialiser(2048) + "; y_delays_ms[] = { 30, 70 };");
-  ASSERT_TRUE(two.ok()) << two.error;
+  ASSERT_TRUE(two.ok());
   ASSERT_EQ(two.frames.size(), 2U);
   EXPECT_EQ(two.frames[1].bytes[5], 5);
   EXPECT_EQ(two.frames[1].delayMs, 70);
@@ -378,19 +378,20 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
 TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
   struct Case {
     std::string source;
-    std::string error;
+    ReadError error;
   };
   for (const Case& c :
-       {Case{"", text::kEmptyFile}, Case{"int x = 5;", text::kNoNumberList},
-        Case{"x = " + initialiser(1000) + ";", text::numberCount(1000)},
-        Case{"x = " + initialiser(1025) + ";", text::numberCount(1025)},
-        Case{"x = {};", text::numberCount(0)},
-        Case{"x = { 1, 256 };", text::valueOutOfRange("256", 255)},
-        Case{"x = { 1, -1 };", text::unexpectedToken("-")},
-        Case{"x = { 1, FOO };", text::unexpectedToken("FOO")},
-        Case{"x = { 0x };", text::unexpectedToken("0x")}, Case{"x = { 1, 2", text::kOpenNumberList},
+       {Case{"", {ReadProblem::emptyFile}}, Case{"int x = 5;", {ReadProblem::noNumberList}},
+        Case{"x = " + initialiser(1000) + ";", {ReadProblem::numberCount, {}, 1000}},
+        Case{"x = " + initialiser(1025) + ";", {ReadProblem::numberCount, {}, 1025}},
+        Case{"x = {};", {ReadProblem::numberCount, {}, 0}},
+        Case{"x = { 1, 256 };", {ReadProblem::valueOutOfRange, "256", 255}},
+        Case{"x = { 1, -1 };", {ReadProblem::unexpectedToken, "-"}},
+        Case{"x = { 1, FOO };", {ReadProblem::unexpectedToken, "FOO"}},
+        Case{"x = { 0x };", {ReadProblem::unexpectedToken, "0x"}},
+        Case{"x = { 1, 2", {ReadProblem::openNumberList}},
         Case{"x = " + initialiser(2048) + "; d_delays_ms[] = { 1, 2, 3 };",
-             text::delayCount(3, 2)}}) {
+             {ReadProblem::delayCount, {}, 3, 2}}}) {
     const ReadResult read = readCSource(c.source);
     EXPECT_EQ(read.error, c.error) << c.source.substr(0, 60);
     EXPECT_TRUE(read.frames.empty());

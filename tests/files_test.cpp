@@ -38,9 +38,8 @@ namespace {
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-const QString kNoPermission =
-    QStringLiteral("Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)");
-const QString kNotRegular = QStringLiteral("Keine gewoehnliche Datei (Pipe, Geraet oder Socket)");
+const QString kNoPermission = QStringLiteral("directory or file not writable (no permission)");
+const QString kNotRegular = QStringLiteral("not a regular file (a pipe, a device or a socket)");
 
 bool root() { return ::geteuid() == 0; }
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
@@ -212,7 +211,7 @@ TEST_F(Files, SaveTakesEveryNameTheFileSystemTakes) {
   }
   const auto tooLong = writeFileAtomically(at(longName(256)), kNew);
   ASSERT_TRUE(tooLong);
-  EXPECT_EQ(tooLong->reason, QStringLiteral("Dateiname zu lang"));
+  EXPECT_EQ(tooLong->reason, QStringLiteral("file name too long"));
   EXPECT_TRUE(entries(scratch.path()).isEmpty());
 }
 
@@ -275,13 +274,13 @@ TEST_F(Files, SaveRefusesWhatItMustNotReplaceAndLeavesItAsItWas) {
     mode_t type;
   };
   const Case cases[] = {
-      {"ordner", QStringLiteral("Der Name bezeichnet ein Verzeichnis"), S_IFDIR},
+      {"ordner", QStringLiteral("the name is a directory"), S_IFDIR},
       {"fifo", kNotRegular, S_IFIFO},
       {"socket", kNotRegular, S_IFSOCK},
       // QSaveFile alone would put a regular file in place of the link.
-      {"schleife-a", QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)"), S_IFLNK},
-      {"fehlt/bild.lcd", QStringLiteral("Verzeichnis nicht vorhanden"), 0},
-      {"datei/bild.lcd", QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis"), 0},
+      {"schleife-a", QStringLiteral("too many symbolic links (a loop)"), S_IFLNK},
+      {"fehlt/bild.lcd", QStringLiteral("directory missing"), 0},
+      {"datei/bild.lcd", QStringLiteral("a part of the path is not a directory"), 0},
   };
   const QStringList before = entries(scratch.path());
   for (const Case& c : cases) {
@@ -303,8 +302,8 @@ TEST_F(Files, SaveRefusesWhatItMustNotReplaceAndLeavesItAsItWas) {
   const auto missing = writeFileAtomically(at(QStringLiteral("fehlt/bild.lcd")), kNew);
   ASSERT_TRUE(missing);
   EXPECT_EQ(fileErrorMessage("Datei speichern", *missing),
-            QStringLiteral("Datei speichern fehlerhaft: ") + at(QStringLiteral("fehlt/bild.lcd")) +
-                QStringLiteral("\nVerzeichnis nicht vorhanden"));
+            QStringLiteral("Datei speichern failed: ") + at(QStringLiteral("fehlt/bild.lcd")) +
+                QStringLiteral("\ndirectory missing"));
 }
 
 // A save that fails half-way: the file size limit cuts the write short (EFBIG).
@@ -321,7 +320,7 @@ TEST_F(Files, SaveCutShortLeavesTheOldFileOrNoneAndNoTemporary) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return describe(writeFileAtomically(at(name), kNew));
       });
-      EXPECT_EQ(result, "Datei zu gross");
+      EXPECT_EQ(result, "file too large");
       if (existing) {
         EXPECT_EQ(contents(at(name)), kOld);
         EXPECT_EQ(modeOf(at(name)), 0640U);
@@ -437,14 +436,13 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
       {at(QStringLiteral("fifo")), kNotRegular},
       {at(QStringLiteral("link-fifo")), kNotRegular},
       {QStringLiteral("/dev/null"), kNotRegular},
-      {at(QStringLiteral("ordner")), QStringLiteral("Der Name bezeichnet ein Verzeichnis")},
-      {at(QStringLiteral("fehlt.lcd")), QStringLiteral("Datei nicht vorhanden")},
-      {at(QStringLiteral("fehlt/bild.lcd")), QStringLiteral("Verzeichnis nicht vorhanden")},
+      {at(QStringLiteral("ordner")), QStringLiteral("the name is a directory")},
+      {at(QStringLiteral("fehlt.lcd")), QStringLiteral("file missing")},
+      {at(QStringLiteral("fehlt/bild.lcd")), QStringLiteral("directory missing")},
       {at(QStringLiteral("datei/bild.lcd")),
-       QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis")},
-      {at(QStringLiteral("schleife")),
-       QStringLiteral("Zu viele symbolische Verknuepfungen (Schleife)")},
-      {at(longName(256)), QStringLiteral("Dateiname zu lang")},
+       QStringLiteral("a part of the path is not a directory")},
+      {at(QStringLiteral("schleife")), QStringLiteral("too many symbolic links (a loop)")},
+      {at(longName(256)), QStringLiteral("file name too long")},
   };
   // Not even opened: opening a device can act on it (a serial line, a tape).
   const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -465,8 +463,8 @@ TEST_F(Files, LoadRefusesWhatCannotBeReadAndSaysWhy) {
   ::close(watch);
   EXPECT_EQ(fileErrorMessage("Datei laden",
                              *readRegularFile(at(QStringLiteral("fehlt.lcd")), 1024).error),
-            QStringLiteral("Datei laden fehlerhaft: ") + at(QStringLiteral("fehlt.lcd")) +
-                QStringLiteral("\nDatei nicht vorhanden"));
+            QStringLiteral("Datei laden failed: ") + at(QStringLiteral("fehlt.lcd")) +
+                QStringLiteral("\nfile missing"));
 }
 
 TEST_F(Files, LoadReportsAFileTheUserMayNotRead) {
@@ -474,32 +472,32 @@ TEST_F(Files, LoadReportsAFileTheUserMayNotRead) {
   put(path, kOld, 0200);
   handOver(path);
   EXPECT_EQ(inChild(As::Nobody, [&] { return describe(readRegularFile(path, 1024).error); }),
-            "Datei nicht lesbar (keine Berechtigung)");
+            "file not readable (no permission)");
 }
 
 // --- Reasons ------------------------------------------------------------------
 
-TEST(GermanReason, EveryErrorGetsAGermanTextInAsciiSpelling) {
+TEST(FileErrorReason, EveryErrorGetsTheProgramsOwnText) {
   for (int error = 1; error < 134; ++error) {
     for (const FileAction action : {FileAction::Save, FileAction::Load}) {
-      const QString reason = germanReason(error, action);
+      const QString reason = fileErrorReason(error, action);
       SCOPED_TRACE(testing::Message() << error << " " << reason.toStdString());
       EXPECT_FALSE(reason.isEmpty());
       EXPECT_NE(reason, QString::fromLocal8Bit(std::strerror(error)));  // no English system text
       for (const QChar c : reason) EXPECT_LT(c.unicode(), 0x80);
     }
   }
-  EXPECT_EQ(germanReason(123, FileAction::Save),
-            QStringLiteral("Unerwarteter Fehler (Fehlernummer 123)"));
+  EXPECT_EQ(fileErrorReason(123, FileAction::Save),
+            QStringLiteral("unexpected error (error number 123)"));
 }
 
 // Errors the tests above cannot provoke with real files.
-TEST(GermanReason, FullOrReadOnlyFileSystems) {
-  EXPECT_EQ(germanReason(ENOSPC, FileAction::Save), QStringLiteral("Kein Speicherplatz mehr frei"));
-  EXPECT_EQ(germanReason(EDQUOT, FileAction::Save),
-            QStringLiteral("Kein Speicherplatz mehr frei (Kontingent erschoepft)"));
-  EXPECT_EQ(germanReason(EROFS, FileAction::Save),
-            QStringLiteral("Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)"));
+TEST(FileErrorReason, FullOrReadOnlyFileSystems) {
+  EXPECT_EQ(fileErrorReason(ENOSPC, FileAction::Save), QStringLiteral("no space left"));
+  EXPECT_EQ(fileErrorReason(EDQUOT, FileAction::Save),
+            QStringLiteral("no space left (quota exhausted)"));
+  EXPECT_EQ(fileErrorReason(EROFS, FileAction::Save),
+            QStringLiteral("directory not writable (read-only file system)"));
 }
 
 // --- The image directory --------------------------------------------------------
@@ -575,9 +573,9 @@ TEST_F(Files, DataDirectoryThatCannotBeCreatedIsReported) {
     if (!error) return std::string("created ") + chosen.path.toStdString();
     return fileErrorMessage("Datei speichern", *error).toStdString();
   });
-  EXPECT_EQ(result, "Datei speichern fehlerhaft: " + images.toStdString() +
-                        "\nBildverzeichnis kann nicht angelegt werden: "
-                        "Ein Teil des Pfades ist kein Verzeichnis");
+  EXPECT_EQ(result, "Datei speichern failed: " + images.toStdString() +
+                        "\ncannot create the image directory: "
+                        "a part of the path is not a directory");
   EXPECT_EQ(contents(at(QStringLiteral("datei"))), kOld);
 }
 

@@ -165,8 +165,7 @@ TEST_F(ImageFileFixture, MissingFileIsReportedLeavesTheBufferAndCreatesNothing) 
   useDirectory(dir.string());
   load("fehlt");
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0],
-            "Datei laden fehlerhaft: " + (dir / "fehlt.lcd").string() + "\nDatei nicht vorhanden");
+  EXPECT_EQ(messages[0], "Datei laden failed: " + (dir / "fehlt.lcd").string() + "\nfile missing");
   EXPECT_EQ(session->image()[0], 0);
   EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -178,10 +177,10 @@ TEST_F(ImageFileFixture, SaveIntoAMissingSubdirectoryOrOverADirectoryIsReported)
   save("ordner");
   load("ordner");
   ASSERT_EQ(messages.size(), 3U);
-  EXPECT_EQ(messages[0].rfind("Datei speichern fehlerhaft: ", 0), 0U);
-  EXPECT_NE(messages[0].find("Verzeichnis nicht vorhanden"), std::string::npos);
-  EXPECT_EQ(messages[1].rfind("Datei speichern fehlerhaft: ", 0), 0U);
-  EXPECT_EQ(messages[2].rfind("Datei laden fehlerhaft: ", 0), 0U);
+  EXPECT_EQ(messages[0].rfind("Datei speichern failed: ", 0), 0U);
+  EXPECT_NE(messages[0].find("directory missing"), std::string::npos);
+  EXPECT_EQ(messages[1].rfind("Datei speichern failed: ", 0), 0U);
+  EXPECT_EQ(messages[2].rfind("Datei laden failed: ", 0), 0U);
   EXPECT_TRUE(fs::is_directory(dir / "ordner.lcd"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -31,16 +31,73 @@ const QSet<QString> kEnglishWords = {
     "be",      "by",        "at",       "one",      "must",       "between",  "too",
     "large",   "directory", "writable", "readable", "permission", "empty",    "unexpected",
     "needs",   "see",       "given",    "ended",    "inside",     "standard", "input",
-    "output",  "method",    "format",   "give",     "above",      "most",     "small"};
-const QSet<QString> kGermanWords = {
-    "der",    "die",         "das",          "nicht",       "ist",          "sind",      "kein",
-    "keine",  "keinen",      "unbekannte",   "unbekannter", "unbekanntes",  "erwartet",  "fehlt",
-    "datei",  "dateien",     "für",          "fuer",        "und",          "oder",      "mit",
-    "ohne",   "nach",        "wert",         "zahl",        "ganze",        "befehl",    "befehle",
-    "aufruf", "optionen",    "siehe",        "bild",        "brücke",       "schreiben", "lesen",
-    "wenn",   "auf",         "von",          "bis",         "zu",           "ein",       "eine",
-    "einen",  "verzeichnis", "beschreibbar", "lesbar",      "berechtigung", "leer",      "zeigt",
-    "hilfe",  "möglich",     "groß",         "zwischen"};
+    "output",  "method",    "give",     "above",    "most",       "small"};
+const QSet<QString> kGermanWords = {"der",
+                                    "die",
+                                    "das",
+                                    "nicht",
+                                    "ist",
+                                    "sind",
+                                    "kein",
+                                    "keine",
+                                    "keinen",
+                                    "unbekannte",
+                                    "unbekannter",
+                                    "unbekanntes",
+                                    "erwartet",
+                                    "fehlt",
+                                    "datei",
+                                    "dateien",
+                                    "für",
+                                    "fuer",
+                                    "und",
+                                    "oder",
+                                    "mit",
+                                    "ohne",
+                                    "nach",
+                                    "wert",
+                                    "zahl",
+                                    "ganze",
+                                    "befehl",
+                                    "befehle",
+                                    "aufruf",
+                                    "optionen",
+                                    "siehe",
+                                    "bild",
+                                    "brücke",
+                                    "schreiben",
+                                    "lesen",
+                                    "wenn",
+                                    "auf",
+                                    "von",
+                                    "bis",
+                                    "zu",
+                                    "ein",
+                                    "eine",
+                                    "einen",
+                                    "verzeichnis",
+                                    "beschreibbar",
+                                    "lesbar",
+                                    "berechtigung",
+                                    "leer",
+                                    "zeigt",
+                                    "hilfe",
+                                    "möglich",
+                                    "groß",
+                                    "zwischen",
+                                    "unerwartetes",
+                                    "braucht",
+                                    "angegeben",
+                                    "endete",
+                                    "mitten",
+                                    "standardeingabe",
+                                    "verfahren",
+                                    "ausgabeformat",
+                                    "höchstens",
+                                    "klein",
+                                    "gefunden",
+                                    "zahlen",
+                                    "aufzeichnung"};
 
 QStringList wordsOf(const QString& output) {
   QString text = output;
@@ -90,6 +147,21 @@ struct Case {
 
 class Languages : public ::testing::Test {
  protected:
+  // Input files the cases below refuse, in the folder the program runs in.
+  void SetUp() override {
+    const std::pair<const char*, QByteArray> files[] = {
+        {"odd.lcd", QByteArray(1500, '\x0F')},
+        {"one.lcd", QByteArray(1024, '\x0F')},
+        {"short.h", "const unsigned char x[] = { 1, 2, 3 };\n"},
+        {"notes.png", "Shopping: milk, bread.\n"},
+        {"zeros.cap", QByteArray(64, '\0')}};
+    for (const auto& [name, bytes] : files) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+  }
+
   QByteArray run(const Case& c, const Locale& locale) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "DISPLAY",
@@ -138,6 +210,14 @@ const Case kCases[] = {
     {"an unknown output format", {"convert", "in.png", "out.bmp"}, {}},
     {"send without INPUT", {"send"}, {}},
     {"text without TEXT", {"text"}, {}},
+    {"a missing input file", {"send", "xyz.png"}},
+    {"display bits of the wrong size", {"convert", "odd.lcd", "x.png"}},
+    {"C source with too few numbers", {"send", "short.h"}},
+    {"a file that holds no picture", {"convert", "notes.png", "x.png"}},
+    {"an output in a missing directory", {"convert", "one.lcd", "nowhere/x.png"}},
+    {"a directory as input", {"send", "."}},
+    {"decode without its capture", {"decode"}},
+    {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},
 };
 

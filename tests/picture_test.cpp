@@ -20,7 +20,6 @@
 #include "cli/convert_command.h"
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
-#include "convert/messages.h"
 #include "convert/picture_file.h"
 #include "gif_builder.h"
 #include "recording_console.h"
@@ -36,7 +35,6 @@ namespace {
 using convert::ConversionOptions;
 using convert::Frame;
 using convert::FrameBytes;
-namespace text = convert::text;
 
 using testing::RecordingConsole;
 
@@ -313,8 +311,12 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   le32(18, 12000);
   le32(22, 10000);
   for (const auto& [name, data, reason] :
-       {std::tuple{QStringLiteral("bomb.png"), png, text::pictureTooLarge(40000, 30000, 1000)},
-        std::tuple{QStringLiteral("wide.bmp"), bmp, text::pictureTooLarge(12000, 10000, 100)}}) {
+       {std::tuple{
+            QStringLiteral("bomb.png"), png,
+            std::string("picture too large: 40000 x 30000 pixels (at most 1000 megapixels)")},
+        std::tuple{
+            QStringLiteral("wide.bmp"), bmp,
+            std::string("picture too large: 12000 x 10000 pixels (at most 100 megapixels)")}}) {
     const picture::Loaded loaded = picture::loadFrames(write(name, data));
     ASSERT_FALSE(loaded.ok()) << name.toStdString();
     EXPECT_EQ(loaded.failure->reason, q(reason)) << name.toStdString();
@@ -335,10 +337,10 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   // A TGA as ImageMagick writes it (run-length coded, type 10): 2 x 2 grey.
   const QByteArray tga("\0\0\x0a\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\x20\x83\x80\x80\x80", 22);
   for (const auto& [name, data, reason] :
-       {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), text::kPictureDamaged},
-        std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), text::kPictureDamaged},
-        std::tuple{"grey.tga", tga, text::kTgaNotSupported},
-        std::tuple{"grey.dat", tga, text::kNotAPicture}}) {
+       {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
+        std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), "picture damaged or incomplete"},
+        std::tuple{"grey.tga", tga, "TGA is not supported (save the picture as PNG, for example)"},
+        std::tuple{"grey.dat", tga, "no picture in a known format"}}) {
     const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
     ASSERT_FALSE(loaded.ok()) << name;
     EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;
@@ -373,13 +375,16 @@ TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
     std::string reason;
   };
   const Case cases[] = {
-      {QStringLiteral("empty.png"), QByteArray(), text::kEmptyFile},
-      {QStringLiteral("truncated.png"), goodPng.left(goodPng.size() / 2), text::kPictureDamaged},
+      {QStringLiteral("empty.png"), QByteArray(), std::string("file is empty")},
+      {QStringLiteral("truncated.png"), goodPng.left(goodPng.size() / 2),
+       std::string("picture damaged or incomplete")},
       {QStringLiteral("notes.png"), QByteArray("These are notes, no picture at all.\n"),
-       text::kNotAPicture},
-      {QStringLiteral("short.h"), source.toUtf8(), text::numberCount(1000)},
-      {QStringLiteral("odd.lcd"), QByteArray(1500, '\x0F'), text::lcdSize(1500)},
-      {QStringLiteral("missing.png"), std::nullopt, text::kFileMissing},
+       std::string("no picture in a known format")},
+      {QStringLiteral("short.h"), source.toUtf8(),
+       std::string("1000 numbers in the first number list, expected 1024 a picture")},
+      {QStringLiteral("odd.lcd"), QByteArray(1500, '\x0F'),
+       std::string("size 1500 bytes is not a multiple of 1024 (1024 bytes a picture)")},
+      {QStringLiteral("missing.png"), std::nullopt, std::string("file missing")},
   };
   QDir(dir.path()).mkdir(QStringLiteral("folder.png"));
   const QByteArray old("an older file");
@@ -400,7 +405,7 @@ TEST_F(PictureFiles, BadInputIsRefusedWithTheReasonAndNothingIsWritten) {
   EXPECT_EQ(convert({path(QStringLiteral("folder.png")), path(QStringLiteral("new.lcd"))}),
             cli::kExitFile);
   EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("folder.png")) + QStringLiteral(": ") +
-                                        q(text::kIsDirectory)});
+                                        QStringLiteral("the name is a directory")});
 }
 
 TEST_F(PictureFiles, OutputThatCannotBeWrittenLeavesNoFile) {
@@ -409,12 +414,12 @@ TEST_F(PictureFiles, OutputThatCannotBeWrittenLeavesNoFile) {
   const QString nowhere = path(QStringLiteral("no/such/dir/out.png"));
   EXPECT_EQ(convert({input, nowhere}), cli::kExitFile);
   EXPECT_EQ(console.errors,
-            QStringList{nowhere + QStringLiteral(": ") + q(text::kDirectoryMissing)});
+            QStringList{nowhere + QStringLiteral(": ") + QStringLiteral("directory missing")});
   QDir(dir.path()).mkdir(QStringLiteral("taken.png"));
   const QStringList withFolder = files();
   EXPECT_EQ(convert({input, path(QStringLiteral("taken.png"))}), cli::kExitFile);
   EXPECT_EQ(console.errors, QStringList{path(QStringLiteral("taken.png")) + QStringLiteral(": ") +
-                                        q(text::kIsDirectory)});
+                                        QStringLiteral("the name is a directory")});
   EXPECT_EQ(files(), withFolder);
   // Standard output that refuses the bytes.
   console = RecordingConsole();
@@ -608,9 +613,9 @@ TEST_F(PictureFiles, TheProgramConvertsWithoutADisplay) {
     const auto [status, out, err] =
         run({QStringLiteral("convert"), broken, path(QStringLiteral("x.png"))});
     EXPECT_EQ(status, cli::kExitFile);
-    EXPECT_EQ(QString::fromLocal8Bit(err), QStringLiteral("dogs102-usb: ") + broken +
-                                               QStringLiteral(": ") + q(text::kPictureDamaged) +
-                                               QStringLiteral("\n"));
+    EXPECT_EQ(QString::fromLocal8Bit(err),
+              QStringLiteral("dogs102-usb: ") + broken + QStringLiteral(": ") +
+                  QStringLiteral("picture damaged or incomplete") + QStringLiteral("\n"));
     EXPECT_TRUE(out.isEmpty());
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
   }

@@ -73,8 +73,10 @@ struct Program : ::testing::Test {
   void start(const QStringList& arguments) { startProgram(DOGS_PROGRAM, arguments); }
   void startProgram(const QString& program, const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
       environment.remove(name);
+    environment.insert("LANG", "C");  // the messages in the sources' English
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     ASSERT_TRUE(process.waitForStarted());
@@ -134,7 +136,7 @@ TEST_F(Program, SaysWhatIsWrongWithAPictureInOneLineOfItsOwn) {
   const QString half = file("half.png", whole.left(whole.size() / 2));
   EXPECT_EQ(run({"send", half, "--simulate"}), 3);
   EXPECT_EQ(err.toStdString(),
-            ("dogs102-usb: " + half + ": Bild beschaedigt oder unvollstaendig\n").toStdString());
+            ("dogs102-usb: " + half + ": picture damaged or incomplete\n").toStdString());
 }
 
 TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {
@@ -231,11 +233,11 @@ TEST_F(Limited, ManyFramesBecomeManyFilesWithFewFileDescriptors) {
 
 TEST_F(Program, DevicesAndPipesAreRefusedAndADashReadsStandardInput) {
   EXPECT_EQ(run({"convert", "/dev/zero", dir.filePath("x.lcd")}), 3);
-  EXPECT_TRUE(err.contains("/dev/zero: Keine gewoehnliche Datei")) << err.toStdString();
+  EXPECT_TRUE(err.contains("/dev/zero: not a regular file")) << err.toStdString();
   const QString fifo = dir.filePath("fifo");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   EXPECT_EQ(run({"send", fifo, "--simulate"}), 3);  // at once, not waiting for a writer
-  EXPECT_TRUE(err.contains("fifo: Keine gewoehnliche Datei")) << err.toStdString();
+  EXPECT_TRUE(err.contains("fifo: not a regular file")) << err.toStdString();
 
   const Frame a = patterned(7);
   const QString shot = dir.filePath("in.png");

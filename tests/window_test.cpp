@@ -373,7 +373,7 @@ TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
     drop(form, path);
     ASSERT_EQ(services.messages.size(), 1U) << path.toStdString();
     EXPECT_EQ(services.messages[0], "Bild laden fehlerhaft: " + path.toStdString() +
-                                        "\nKeine gewoehnliche Datei (Pipe, Geraet oder Socket)");
+                                        "\nnot a regular file (a pipe, a device or a socket)");
     EXPECT_EQ(session->image()[130], 0x02) << path.toStdString();  // the editor as it was
   }
   done = true;

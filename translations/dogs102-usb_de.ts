@@ -189,6 +189,423 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <source>not enough memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
+    <message>
+        <source>--rotate %1: give 0 or 180</source>
+        <translation>--rotate %1: erwartet 0 oder 180</translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation>Spalte %1</translation>
+    </message>
+    <message>
+        <source>regulation ratio %1</source>
+        <translation>Regelverhältnis %1</translation>
+    </message>
+    <message>
+        <source>power control %1</source>
+        <translation>Spannungssteuerung %1</translation>
+    </message>
+    <message>
+        <source>start line %1</source>
+        <translation>Startzeile %1</translation>
+    </message>
+    <message>
+        <source>contrast %1</source>
+        <translation>Kontrast %1</translation>
+    </message>
+    <message>
+        <source>columns reversed (RAM columns 0-101 visible)</source>
+        <translation>Spalten gespiegelt (RAM-Spalten 0-101 sichtbar)</translation>
+    </message>
+    <message>
+        <source>columns normal (RAM columns 30-131 visible)</source>
+        <translation>Spalten normal (RAM-Spalten 30-131 sichtbar)</translation>
+    </message>
+    <message>
+        <source>bias 1/7</source>
+        <translation>Bias 1/7</translation>
+    </message>
+    <message>
+        <source>bias 1/9</source>
+        <translation>Bias 1/9</translation>
+    </message>
+    <message>
+        <source>all pixels on</source>
+        <translation>alle Bildpunkte an</translation>
+    </message>
+    <message>
+        <source>show RAM</source>
+        <translation>RAM zeigen</translation>
+    </message>
+    <message>
+        <source>inverse on</source>
+        <translation>invers an</translation>
+    </message>
+    <message>
+        <source>inverse off</source>
+        <translation>invers aus</translation>
+    </message>
+    <message>
+        <source>display on</source>
+        <translation>Display an</translation>
+    </message>
+    <message>
+        <source>display off</source>
+        <translation>Display aus</translation>
+    </message>
+    <message>
+        <source>page %1</source>
+        <translation>Seite %1</translation>
+    </message>
+    <message>
+        <source>rows mirrored</source>
+        <translation>Zeilen gespiegelt</translation>
+    </message>
+    <message>
+        <source>rows normal</source>
+        <translation>Zeilen normal</translation>
+    </message>
+    <message>
+        <source>system reset</source>
+        <translation>Systemrücksetzung</translation>
+    </message>
+    <message>
+        <source>no operation</source>
+        <translation>keine Operation</translation>
+    </message>
+    <message>
+        <source>advanced program control %1</source>
+        <translation>erweiterte Programmsteuerung %1</translation>
+    </message>
+    <message>
+        <source>two-byte command without visible effect</source>
+        <translation>Zwei-Byte-Befehl ohne sichtbare Wirkung</translation>
+    </message>
+    <message>
+        <source>undefined command: no operation</source>
+        <translation>undefinierter Befehl: keine Operation</translation>
+    </message>
+    <message>
+        <source>data or CD changed in the sample in which the clock rose</source>
+        <translation>Daten oder CD änderten sich im Abtastwert, in dem der Takt stieg</translation>
+    </message>
+    <message>
+        <source>chip select rose inside a byte: its bits are lost</source>
+        <translation>Chip-Select stieg mitten in einem Byte: seine Bits gehen verloren</translation>
+    </message>
+    <message>
+        <source>command %1 got no argument</source>
+        <translation>Befehl %1 bekam kein Argument</translation>
+    </message>
+    <message>
+        <source>the capture ends inside a byte</source>
+        <translation>die Aufzeichnung endet mitten in einem Byte</translation>
+    </message>
+    <message>
+        <source>contrast: argument missing</source>
+        <translation>Kontrast: Argument fehlt</translation>
+    </message>
+    <message>
+        <source>advanced program control: argument missing</source>
+        <translation>erweiterte Programmsteuerung: Argument fehlt</translation>
+    </message>
+    <message>
+        <source>two-byte command: argument missing</source>
+        <translation>Zwei-Byte-Befehl: Argument fehlt</translation>
+    </message>
+    <message>
+        <source>data x%1 page %2 columns %3-%4</source>
+        <translation>Daten x%1 Seite %2 Spalten %3-%4</translation>
+    </message>
+    <message>
+        <source>FAULT: %1</source>
+        <translation>FEHLER: %1</translation>
+    </message>
+    <message>
+        <source>note: data past RAM column 131 writes the last column again</source>
+        <translation>Hinweis: Daten hinter RAM-Spalte 131 schreiben die letzte Spalte erneut</translation>
+    </message>
+    <message>
+        <source>no CAPTURE given</source>
+        <translation>keine AUFZEICHNUNG angegeben</translation>
+    </message>
+    <message>
+        <source>one CAPTURE only</source>
+        <translation>nur eine AUFZEICHNUNG</translation>
+    </message>
+    <message>
+        <source>--pins %1: give data=BIT,clock=BIT,cd=BIT,cs=BIT|none, bits 0..7, each bit once</source>
+        <translation>--pins %1: erwartet data=BIT,clock=BIT,cd=BIT,cs=BIT|none, Bits 0..7, jedes Bit einmal</translation>
+    </message>
+    <message>
+        <source>cannot read the capture %1: %2</source>
+        <translation>Aufzeichnung %1 nicht lesbar: %2</translation>
+    </message>
+    <message>
+        <source>the capture %1 holds no sample</source>
+        <translation>die Aufzeichnung %1 enthält keinen Abtastwert</translation>
+    </message>
+    <message>
+        <source>notice: command %1 is not modelled; the picture assumes no effect</source>
+        <translation>Hinweis: Befehl %1 ist nicht nachgebildet; das Bild nimmt keine Wirkung an</translation>
+    </message>
+    <message>
+        <source>%1 samples: %2 command bytes, %3 data bytes, %4 samples per bit</source>
+        <translation>%1 Abtastwerte: %2 Befehlsbytes, %3 Datenbytes, %4 Abtastwerte je Bit</translation>
+    </message>
+    <message>
+        <source>wire time %1 ms at %2 samples/s</source>
+        <translation>Leitungszeit %1 ms bei %2 Abtastwerten/s</translation>
+    </message>
+    <message>
+        <source>no faults</source>
+        <translation>keine Fehler</translation>
+    </message>
+    <message>
+        <source>%1 faults</source>
+        <translation>%1 Fehler</translation>
+    </message>
+    <message>
+        <source>give FONT and OUTPUT.h</source>
+        <translation>erwartet SCHRIFT und AUSGABE.h</translation>
+    </message>
+    <message>
+        <source>--name %1: give a C identifier</source>
+        <translation>--name %1: erwartet einen C-Bezeichner</translation>
+    </message>
+    <message>
+        <source>--range %1: give A-B, code points in decimal, 0x.. or U+..</source>
+        <translation>--range %1: erwartet A-B, Codepunkte dezimal, als 0x.. oder U+..</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3</source>
+        <translation>%1: %2: %3</translation>
+    </message>
+    <message>
+        <source>font: not in the font, drawn as the box: %1</source>
+        <translation>font: nicht in der Schrift, als Kästchen gezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>font: cannot write to standard output</source>
+        <translation>font: kann nicht auf die Standardausgabe schreiben</translation>
+    </message>
+    <message>
+        <source>font: %1: %2</source>
+        <translation>font: %1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 has no size %3; using %4 (sizes: %5)</source>
+        <translation>%1: %2 hat keine Größe %3; nehme %4 (Größen: %5)</translation>
+    </message>
+    <message>
+        <source>%1: unknown font &quot;%2&quot;</source>
+        <translation>%1: unbekannte Schrift &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>short names: %1; closest families: %2; see: dogs102-usb fonts</source>
+        <translation>Kurznamen: %1; ähnlichste Familien: %2; siehe: dogs102-usb fonts</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a scalable font: give --size PX</source>
+        <translation>%1: %2 ist eine skalierbare Schrift: --size PX angeben</translation>
+    </message>
+    <message>
+        <source>%1 %2 of %3</source>
+        <translation>%1 %2 von %3</translation>
+    </message>
+    <message>
+        <source>built in</source>
+        <translation>eingebaut</translation>
+    </message>
+    <message>
+        <source>          %1: %2 characters drawn; %3</source>
+        <translation>          %1: %2 Zeichen gezeichnet; %3</translation>
+    </message>
+    <message>
+        <source>none of ASCII, Latin-1, €</source>
+        <translation>nichts aus ASCII, Latin-1, €</translation>
+    </message>
+    <message>
+        <source>          not installed: %1 (Debian package %2)</source>
+        <translation>          nicht installiert: %1 (Debian-Paket %2)</translation>
+    </message>
+    <message>
+        <source>Any other font: a file path (PCF, BDF, TTF, OTF) or an installed family (fc-list).</source>
+        <translation>Jede andere Schrift: ein Dateipfad (PCF, BDF, TTF, OTF) oder eine installierte Familie (fc-list).</translation>
+    </message>
+    <message>
+        <source>--at %1: give X,Y, the top-left pixel</source>
+        <translation>--at %1: erwartet X,Y, den Bildpunkt oben links</translation>
+    </message>
+    <message>
+        <source>--align %1: use left, center or right</source>
+        <translation>--align %1: möglich sind left, center oder right</translation>
+    </message>
+    <message>
+        <source>--%1 needs --font</source>
+        <translation>--%1 braucht --font</translation>
+    </message>
+    <message>
+        <source>text: the built-in font leaves these blank: %1; try --font fixed</source>
+        <translation>text: die eingebaute Schrift lässt diese leer: %1; versuchen Sie --font fixed</translation>
+    </message>
+    <message>
+        <source>text: not in the font, drawn as a box: %1</source>
+        <translation>text: nicht in der Schrift, als Kästchen gezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>text: cut at the right edge (102 visible columns); --wrap breaks lines</source>
+        <translation>text: am rechten Rand abgeschnitten (102 sichtbare Spalten); --wrap bricht Zeilen um</translation>
+    </message>
+    <message>
+        <source>text: cut at the bottom (64 rows)</source>
+        <translation>text: unten abgeschnitten (64 Zeilen)</translation>
+    </message>
+</context>
+<context>
+    <name>files</name>
+    <message>
+        <source>no picture in a known format</source>
+        <translation>kein Bild in einem bekannten Format</translation>
+    </message>
+    <message>
+        <source>picture damaged or incomplete</source>
+        <translation>Bild beschädigt oder unvollständig</translation>
+    </message>
+    <message>
+        <source>file is empty</source>
+        <translation>Datei ist leer</translation>
+    </message>
+    <message>
+        <source>unknown output format (use .png, .pbm, .xbm, .lcd, .h or .c)</source>
+        <translation>unbekanntes Ausgabeformat (möglich: .png, .pbm, .xbm, .lcd, .h oder .c)</translation>
+    </message>
+    <message>
+        <source>cannot create the image directory: %1</source>
+        <translation>Bildverzeichnis kann nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>directory missing</source>
+        <translation>Verzeichnis nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>not a regular file (a pipe, a device or a socket)</source>
+        <translation>keine gewöhnliche Datei (Pipe, Gerät oder Socket)</translation>
+    </message>
+    <message>
+        <source>file missing</source>
+        <translation>Datei nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>directory or file not writable (no permission)</source>
+        <translation>Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)</translation>
+    </message>
+    <message>
+        <source>file not readable (no permission)</source>
+        <translation>Datei nicht lesbar (keine Berechtigung)</translation>
+    </message>
+    <message>
+        <source>the name is a directory</source>
+        <translation>der Name bezeichnet ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>a part of the path is not a directory</source>
+        <translation>ein Teil des Pfades ist kein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>file name too long</source>
+        <translation>Dateiname zu lang</translation>
+    </message>
+    <message>
+        <source>too many symbolic links (a loop)</source>
+        <translation>zu viele symbolische Verknüpfungen (Schleife)</translation>
+    </message>
+    <message>
+        <source>directory not writable (read-only file system)</source>
+        <translation>Verzeichnis nicht beschreibbar (schreibgeschütztes Dateisystem)</translation>
+    </message>
+    <message>
+        <source>no space left</source>
+        <translation>kein Speicherplatz mehr frei</translation>
+    </message>
+    <message>
+        <source>no space left (quota exhausted)</source>
+        <translation>kein Speicherplatz mehr frei (Kontingent erschöpft)</translation>
+    </message>
+    <message>
+        <source>file too large</source>
+        <translation>Datei zu groß</translation>
+    </message>
+    <message>
+        <source>too many open files</source>
+        <translation>zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <source>too many open files in the system</source>
+        <translation>zu viele offene Dateien im System</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
+    <message>
+        <source>input/output error of the device</source>
+        <translation>Ein-/Ausgabefehler des Geräts</translation>
+    </message>
+    <message>
+        <source>target on another file system</source>
+        <translation>Ziel auf einem anderen Dateisystem</translation>
+    </message>
+    <message>
+        <source>unexpected error (error number %1)</source>
+        <translation>unerwarteter Fehler (Fehlernummer %1)</translation>
+    </message>
+    <message>
+        <source>%1 failed: %2
+%3</source>
+        <translation>%1 fehlerhaft: %2
+%3</translation>
+    </message>
+    <message>
+        <source>file too large (at most %1 MB)</source>
+        <translation>Datei zu groß (höchstens %1 MB)</translation>
+    </message>
+    <message>
+        <source>size %1 bytes is not a multiple of 1024 (1024 bytes a picture)</source>
+        <translation>Größe %1 Bytes ist kein Vielfaches von 1024 (1024 Bytes je Bild)</translation>
+    </message>
+    <message>
+        <source>no number list &quot;= { ... }&quot; found</source>
+        <translation>keine Zahlenliste &quot;= { ... }&quot; gefunden</translation>
+    </message>
+    <message>
+        <source>number list &quot;{ ... }&quot; not closed</source>
+        <translation>Zahlenliste &quot;{ ... }&quot; nicht abgeschlossen</translation>
+    </message>
+    <message>
+        <source>%1 numbers in the first number list, expected 1024 a picture</source>
+        <translation>%1 Zahlen in der ersten Zahlenliste, erwartet 1024 je Bild</translation>
+    </message>
+    <message>
+        <source>value %1 in the number list is not in 0..%2</source>
+        <translation>Wert %1 in der Zahlenliste liegt nicht in 0..%2</translation>
+    </message>
+    <message>
+        <source>unexpected &quot;%1&quot; in the number list</source>
+        <translation>unerwartetes &quot;%1&quot; in der Zahlenliste</translation>
+    </message>
+    <message>
+        <source>%1 delays for %2 pictures</source>
+        <translation>%1 Wartezeiten für %2 Bilder</translation>
+    </message>
+    <message>
+        <source>picture too large: %1 x %2 pixels (at most %3 megapixels)</source>
+        <translation>Bild zu groß: %1 x %2 Bildpunkte (höchstens %3 Megapixel)</translation>
+    </message>
+    <message>
+        <source>TGA is not supported (save the picture as PNG, for example)</source>
+        <translation>TGA wird nicht unterstützt (das Bild zum Beispiel als PNG speichern)</translation>
+    </message>
 </context>
 <context>
     <name>serve</name>

@@ -5,7 +5,6 @@
 
 #include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
-#include "convert/messages.h"
 
 namespace dogs::cli {
 namespace {
@@ -105,7 +104,7 @@ picture::Loaded loadInput(const QString& input, const convert::ConversionOptions
     picture::Loaded loaded =
         picture::decodeFrames(data, picture::InputKind::Picture, input, options);
     // A pipe has no extension: display bits are known by their size.
-    if (!loaded.ok() && loaded.failure->reason == QString::fromUtf8(convert::text::kNotAPicture) &&
+    if (!loaded.ok() && loaded.failure->reason == picture::notAPicture() &&
         data.size() % 1024 == 0) {
       loaded = picture::decodeFrames(data, picture::InputKind::Lcd, input, options);
     }

@@ -34,7 +34,7 @@ const QCommandLineOption kPins(QStringLiteral("pins"), QString(), QStringLiteral
 const QCommandLineOption kScreenshot(QStringLiteral("screenshot"), QString(),
                                      QStringLiteral("file"));
 
-QString tr(const char* text) { return QCoreApplication::translate("cli", text); }
+QString translated(const char* text) { return QCoreApplication::translate("cli", text); }
 
 std::optional<PinMap> parsePins(const QString& text) {
   PinMap pins;
@@ -68,47 +68,54 @@ QString hex(std::uint8_t value) {
   return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString onOff(int value, const char* on, const char* off) { return tr(value != 0 ? on : off); }
+QString onOff(int value, const char* on, const char* off) {
+  return translated(value != 0 ? on : off);
+}
 
 QString meaning(const DecodedEvent& event) {
   const int v = event.value;
   switch (event.kind) {
     case CommandKind::columnLow:
     case CommandKind::columnHigh:
-      return tr("column %1").arg(v);
+      return QCoreApplication::translate("cli", "column %1").arg(v);
     case CommandKind::resistorRatio:
-      return tr("regulation ratio %1").arg(v);
+      return QCoreApplication::translate("cli", "regulation ratio %1").arg(v);
     case CommandKind::powerControl:
-      return tr("power control %1").arg(v);
+      return QCoreApplication::translate("cli", "power control %1").arg(v);
     case CommandKind::startLine:
-      return tr("start line %1").arg(v);
+      return QCoreApplication::translate("cli", "start line %1").arg(v);
     case CommandKind::contrast:
-      return tr("contrast %1").arg(v);
+      return QCoreApplication::translate("cli", "contrast %1").arg(v);
     case CommandKind::segDirection:
-      return onOff(v, "columns reversed (RAM columns 0-101 visible)",
-                   "columns normal (RAM columns 30-131 visible)");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "columns reversed (RAM columns 0-101 visible)"),
+                   QT_TRANSLATE_NOOP("cli", "columns normal (RAM columns 30-131 visible)"));
     case CommandKind::bias:
-      return onOff(v, "bias 1/7", "bias 1/9");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "bias 1/7"), QT_TRANSLATE_NOOP("cli", "bias 1/9"));
     case CommandKind::allPixelsOn:
-      return onOff(v, "all pixels on", "show RAM");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "all pixels on"),
+                   QT_TRANSLATE_NOOP("cli", "show RAM"));
     case CommandKind::inverse:
-      return onOff(v, "inverse on", "inverse off");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "inverse on"),
+                   QT_TRANSLATE_NOOP("cli", "inverse off"));
     case CommandKind::displayOn:
-      return onOff(v, "display on", "display off");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "display on"),
+                   QT_TRANSLATE_NOOP("cli", "display off"));
     case CommandKind::page:
-      return tr("page %1").arg(v);
+      return QCoreApplication::translate("cli", "page %1").arg(v);
     case CommandKind::comDirection:
-      return onOff(v, "rows mirrored", "rows normal");
+      return onOff(v, QT_TRANSLATE_NOOP("cli", "rows mirrored"),
+                   QT_TRANSLATE_NOOP("cli", "rows normal"));
     case CommandKind::reset:
-      return tr("system reset");
+      return QCoreApplication::translate("cli", "system reset");
     case CommandKind::noOperation:
-      return tr("no operation");
+      return QCoreApplication::translate("cli", "no operation");
     case CommandKind::advancedControl:
-      return tr("advanced program control %1").arg(hex(static_cast<std::uint8_t>(event.value)));
+      return QCoreApplication::translate("cli", "advanced program control %1")
+          .arg(hex(static_cast<std::uint8_t>(event.value)));
     case CommandKind::otherTwoByte:
-      return tr("two-byte command without visible effect");
+      return QCoreApplication::translate("cli", "two-byte command without visible effect");
     case CommandKind::undefined:
-      return tr("undefined command: no operation");
+      return QCoreApplication::translate("cli", "undefined command: no operation");
   }
   return {};
 }
@@ -116,13 +123,15 @@ QString meaning(const DecodedEvent& event) {
 QString faultText(const DecodedEvent& event) {
   switch (event.fault) {
     case Fault::setupViolation:
-      return tr("data or CD changed in the sample in which the clock rose");
+      return QCoreApplication::translate(
+          "cli", "data or CD changed in the sample in which the clock rose");
     case Fault::chipSelectInsideByte:
-      return tr("chip select rose inside a byte: its bits are lost");
+      return QCoreApplication::translate("cli",
+                                         "chip select rose inside a byte: its bits are lost");
     case Fault::missingArgument:
-      return tr("command %1 got no argument").arg(hex(event.code));
+      return QCoreApplication::translate("cli", "command %1 got no argument").arg(hex(event.code));
     case Fault::endsInsideByte:
-      return tr("the capture ends inside a byte");
+      return QCoreApplication::translate("cli", "the capture ends inside a byte");
   }
   return {};
 }
@@ -135,25 +144,29 @@ QString line(const DecodedEvent& event) {
       if (event.argument) bytes += QLatin1Char(' ') + hex(*event.argument);
       QString text = meaning(event);
       if (!event.argument) {
-        if (event.kind == CommandKind::contrast) text = tr("contrast: argument missing");
+        if (event.kind == CommandKind::contrast)
+          text = QCoreApplication::translate("cli", "contrast: argument missing");
         if (event.kind == CommandKind::advancedControl)
-          text = tr("advanced program control: argument missing");
+          text = QCoreApplication::translate("cli", "advanced program control: argument missing");
         if (event.kind == CommandKind::otherTwoByte)
-          text = tr("two-byte command: argument missing");
+          text = QCoreApplication::translate("cli", "two-byte command: argument missing");
       }
       return QStringLiteral("%1  %2  %3").arg(sample, bytes.leftJustified(5), text);
     }
     case DecodedEvent::Type::data:
-      return QStringLiteral("%1  %2").arg(sample, tr("data x%1 page %2 columns %3-%4")
-                                                      .arg(event.count)
-                                                      .arg(event.page)
-                                                      .arg(event.firstColumn)
-                                                      .arg(event.lastColumn));
+      return QStringLiteral("%1  %2").arg(
+          sample, QCoreApplication::translate("cli", "data x%1 page %2 columns %3-%4")
+                      .arg(event.count)
+                      .arg(event.page)
+                      .arg(event.firstColumn)
+                      .arg(event.lastColumn));
     case DecodedEvent::Type::fault:
-      return QStringLiteral("%1  %2").arg(sample, tr("FAULT: %1").arg(faultText(event)));
+      return QStringLiteral("%1  %2").arg(
+          sample, QCoreApplication::translate("cli", "FAULT: %1").arg(faultText(event)));
     case DecodedEvent::Type::overrun:
       return QStringLiteral("%1  %2").arg(
-          sample, tr("note: data past RAM column 131 writes the last column again"));
+          sample, QCoreApplication::translate(
+                      "cli", "note: data past RAM column 131 writes the last column again"));
   }
   return {};
 }
@@ -168,7 +181,8 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
   const QStringList files = parser.positionalArguments();
   if (files.size() != 1) {
     return usageError(console, word,
-                      files.isEmpty() ? tr("no CAPTURE given") : tr("one CAPTURE only"));
+                      files.isEmpty() ? QCoreApplication::translate("cli", "no CAPTURE given")
+                                      : QCoreApplication::translate("cli", "one CAPTURE only"));
   }
   long long rate = kDefaultRate;
   {
@@ -181,8 +195,10 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
     const auto given = parsePins(parser.value(kPins));
     if (!given)
       return usageError(console, word,
-                        tr("--pins %1: give data=BIT,clock=BIT,cd=BIT,cs=BIT|none, bits 0..7, "
-                           "each bit once")
+                        QCoreApplication::translate(
+                            "cli",
+                            "--pins %1: give data=BIT,clock=BIT,cd=BIT,cs=BIT|none, bits 0..7, "
+                            "each bit once")
                             .arg(parser.value(kPins)));
     pins = *given;
   }
@@ -190,12 +206,13 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
   const QString& path = files.first();
   const LoadResult read = readRegularFile(path, -1);
   if (read.error) {
-    console.error(tr("cannot read the capture %1: %2").arg(path, read.error->reason));
+    console.error(QCoreApplication::translate("cli", "cannot read the capture %1: %2")
+                      .arg(path, read.error->reason));
     return kExitFile;
   }
   const QByteArray& bytes = read.bytes;
   if (bytes.isEmpty()) {
-    console.error(tr("the capture %1 holds no sample").arg(path));
+    console.error(QCoreApplication::translate("cli", "the capture %1 holds no sample").arg(path));
     return kExitFile;
   }
   const DecodedCapture decoded =
@@ -205,28 +222,32 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
 
   for (const DecodedEvent& event : decoded.events) console.print(line(event));
   for (const std::uint8_t code : decoded.model.unmodelledCommands())
-    console.print(
-        tr("notice: command %1 is not modelled; the picture assumes no effect").arg(hex(code)));
+    console.print(QCoreApplication::translate(
+                      "cli", "notice: command %1 is not modelled; the picture assumes no effect")
+                      .arg(hex(code)));
   const QString perBit =
       decoded.minSamplesPerBit == decoded.maxSamplesPerBit
           ? QString::number(decoded.minSamplesPerBit)
           : QStringLiteral("%1-%2").arg(decoded.minSamplesPerBit).arg(decoded.maxSamplesPerBit);
-  console.print(tr("%1 samples: %2 command bytes, %3 data bytes, %4 samples per bit")
+  console.print(QCoreApplication::translate(
+                    "cli", "%1 samples: %2 command bytes, %3 data bytes, %4 samples per bit")
                     .arg(decoded.samples)
                     .arg(decoded.commandBytes)
                     .arg(decoded.dataBytes)
                     .arg(perBit));
   console.print(
-      tr("wire time %1 ms at %2 samples/s")
+      QCoreApplication::translate("cli", "wire time %1 ms at %2 samples/s")
           .arg(static_cast<double>(decoded.samples) * 1000.0 / static_cast<double>(rate), 0, 'f', 3)
           .arg(rate));
   const std::uint64_t faults = decoded.faultCount();
-  console.print(faults == 0 ? tr("no faults") : tr("%1 faults").arg(faults));
+  console.print(faults == 0 ? QCoreApplication::translate("cli", "no faults")
+                            : QCoreApplication::translate("cli", "%1 faults").arg(faults));
 
   if (parser.isSet(kScreenshot)) {
     const QString shot = parser.value(kScreenshot);
     if (const auto failure = writeFileAtomically(shot, pictureAsPng(decoded.model))) {
-      console.error(tr("cannot write the screenshot %1: %2").arg(shot, failure->reason));
+      console.error(QCoreApplication::translate("cli", "cannot write the screenshot %1: %2")
+                        .arg(shot, failure->reason));
       return kExitFile;
     }
   }

@@ -6,8 +6,6 @@
 #include <iterator>
 #include <optional>
 
-#include "convert/messages.h"
-
 namespace dogs::convert {
 namespace {
 
@@ -141,7 +139,8 @@ bool is(const Token& token, char c) {
 // The numbers of the initialiser whose "{" is at tokens[open], each at most
 // `largest`; `error` says what is wrong if something is.
 std::vector<unsigned long> initialiserNumbers(const std::vector<Token>& all, std::size_t open,
-                                              unsigned long largest, std::string& error) {
+                                              unsigned long largest,
+                                              std::optional<ReadError>& error) {
   std::vector<unsigned long> numbers;
   int depth = 0;
   for (std::size_t i = open; i < all.size(); ++i) {
@@ -155,20 +154,20 @@ std::vector<unsigned long> initialiserNumbers(const std::vector<Token>& all, std
     } else if (token.kind == Token::Number) {
       const std::optional<unsigned long> value = integerValue(token.text);
       if (!value) {
-        error = text::unexpectedToken(token.text);
+        error = ReadError{ReadProblem::unexpectedToken, std::string(token.text)};
         return {};
       }
       if (*value > largest) {
-        error = text::valueOutOfRange(token.text, largest);
+        error = ReadError{ReadProblem::valueOutOfRange, std::string(token.text), largest};
         return {};
       }
       numbers.push_back(*value);
     } else {
-      error = text::unexpectedToken(token.text);
+      error = ReadError{ReadProblem::unexpectedToken, std::string(token.text)};
       return {};
     }
   }
-  error = text::kOpenNumberList;
+  error = ReadError{ReadProblem::openNumberList};
   return {};
 }
 
@@ -314,11 +313,11 @@ std::string cIdentifier(std::string_view stem) {
 ReadResult readLcd(std::string_view data) {
   ReadResult result;
   if (data.empty()) {
-    result.error = text::kEmptyFile;
+    result.error = ReadError{ReadProblem::emptyFile};
     return result;
   }
   if (data.size() % kFrameSize != 0) {
-    result.error = text::lcdSize(data.size());
+    result.error = ReadError{ReadProblem::lcdSize, {}, data.size()};
     return result;
   }
   for (std::size_t offset = 0; offset < data.size(); offset += kFrameSize) {
@@ -334,19 +333,19 @@ ReadResult readLcd(std::string_view data) {
 ReadResult readCSource(std::string_view source) {
   ReadResult result;
   if (source.empty()) {
-    result.error = text::kEmptyFile;
+    result.error = ReadError{ReadProblem::emptyFile};
     return result;
   }
   const std::vector<Token> all = tokens(source);
   const std::optional<std::size_t> open = initialiserAfter(all, 0, false);
   if (!open) {
-    result.error = text::kNoNumberList;
+    result.error = ReadError{ReadProblem::noNumberList};
     return result;
   }
   const std::vector<unsigned long> numbers = initialiserNumbers(all, *open, 255, result.error);
   if (!result.ok()) return result;
   if (numbers.empty() || numbers.size() % kFrameSize != 0) {
-    result.error = text::numberCount(numbers.size());
+    result.error = ReadError{ReadProblem::numberCount, {}, numbers.size()};
     return result;
   }
   for (std::size_t offset = 0; offset < numbers.size(); offset += kFrameSize) {
@@ -370,7 +369,8 @@ ReadResult readCSource(std::string_view source) {
     }
     if (delays.size() != result.frames.size()) {
       result.frames.clear();
-      result.error = text::delayCount(delays.size(), numbers.size() / kFrameSize);
+      result.error =
+          ReadError{ReadProblem::delayCount, {}, delays.size(), numbers.size() / kFrameSize};
       return result;
     }
     for (std::size_t f = 0; f < delays.size(); ++f) {

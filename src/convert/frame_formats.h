@@ -8,12 +8,14 @@
 //
 // PBM and XBM hold one frame each; .lcd and C source hold any number.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/frame.h"
+#include "convert/messages.h"
 
 namespace dogs::convert {
 
@@ -35,8 +37,8 @@ std::string cIdentifier(std::string_view stem);
 
 struct ReadResult {
   std::vector<Frame> frames;
-  std::string error;  // empty on success; else the reason, see convert/messages.h
-  bool ok() const { return error.empty(); }
+  std::optional<ReadError> error;  // what is wrong, if anything
+  bool ok() const { return !error; }
 };
 
 // N x 1024 bytes hold N frames; any other size, 0 included, is an error.

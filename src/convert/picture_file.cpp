@@ -1,6 +1,7 @@
 #include "convert/picture_file.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +14,16 @@
 
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
-#include "convert/messages.h"
 
 namespace dogs::picture {
 namespace {
 
 QString suffixOf(const QString& path) { return QFileInfo(path).suffix().toLower(); }
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+const char* const kNotAPicture = QT_TRANSLATE_NOOP("files", "no picture in a known format");
 
 Failure failure(const QString& path, const char* reason) {
-  return {path, QString::fromUtf8(reason)};
+  return {path, QCoreApplication::translate("files", reason)};
 }
 
 QByteArray bytesOf(const std::string& data) {
@@ -38,7 +38,7 @@ Loaded fromReadResult(convert::ReadResult result, const QString& name,
                       const ConversionOptions& options) {
   Loaded loaded;
   if (!result.ok()) {
-    loaded.failure = Failure{name, fromUtf8(result.error)};
+    loaded.failure = Failure{name, describe(*result.error)};
     return loaded;
   }
   for (Frame& frame : result.frames) convert::applyToBits(frame.bytes, options);
@@ -100,16 +100,21 @@ std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
 }
 
 Loaded tooLarge(const QString& name, long long width, long long height, long long maxPixels) {
-  return Loaded{{},
-                Failure{name, QString::fromStdString(convert::text::pictureTooLarge(
-                                  width, height, maxPixels / 1'000'000))}};
+  return Loaded{
+      {},
+      Failure{name, QCoreApplication::translate(
+                        "files", "picture too large: %1 x %2 pixels (at most %3 megapixels)")
+                        .arg(width)
+                        .arg(height)
+                        .arg(maxPixels / 1'000'000)}};
 }
 
 Loaded decodeGifFrames(const QByteArray& data, const QString& name,
                        const ConversionOptions& options) {
   GifFrames gif = decodeGif(data, kMaxPixels);
   if (gif.problem == GifProblem::TooLarge) return tooLarge(name, gif.width, gif.height, kMaxPixels);
-  if (gif.problem != GifProblem::None) return {{}, failure(name, convert::text::kPictureDamaged)};
+  if (gif.problem != GifProblem::None)
+    return {{}, failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"))};
   Loaded loaded;
   for (const GifFrame& image : gif.frames) {
     loaded.frames.push_back({convert::convertPicture(image.picture, options), image.delayMs});
@@ -134,7 +139,10 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
     const bool tga =
         QFileInfo(name).suffix().compare(QStringLiteral("tga"), Qt::CaseInsensitive) == 0;
     loaded.failure =
-        failure(name, tga ? convert::text::kTgaNotSupported : convert::text::kNotAPicture);
+        failure(name, tga ? QT_TRANSLATE_NOOP("files",
+                                              "TGA is not supported (save the picture as PNG, "
+                                              "for example)")
+                          : kNotAPicture);
     return loaded;
   }
   const QByteArray format = reader.format();
@@ -163,7 +171,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
   // (a limit for every reader of the process).
   QImageReader::setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024LL * 1024)) + 64);
   if (format == "jpeg" && !jpegComplete(data)) {
-    loaded.failure = failure(name, convert::text::kPictureDamaged);
+    loaded.failure = failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"));
     return loaded;
   }
   // A multi-image file is read image by image: TIFF needs jumpToNextImage;
@@ -173,7 +181,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
       loaded.frames.clear();
-      loaded.failure = failure(name, convert::text::kPictureDamaged);
+      loaded.failure = failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"));
       return loaded;
     }
     Frame frame;
@@ -263,7 +271,7 @@ Loaded loadFrames(const QString& path, const ConversionOptions& options) {
 
 Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
                     const ConversionOptions& options) {
-  if (data.isEmpty()) return Loaded{{}, failure(name, convert::text::kEmptyFile)};
+  if (data.isEmpty()) return Loaded{{}, failure(name, QT_TRANSLATE_NOOP("files", "file is empty"))};
   switch (kind) {
     case InputKind::Lcd:
       return fromReadResult(convert::readLcd(viewOf(data)), name, options);
@@ -380,7 +388,10 @@ std::optional<Failure> writeFiles(const std::vector<OutputFile>& files) {
 std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>& frames,
                                   const ConversionOptions& options) {
   const std::optional<OutputFormat> format = outputFormatFor(path);
-  if (!format) return failure(path, convert::text::kUnknownOutputFormat);
+  if (!format)
+    return failure(
+        path,
+        QT_TRANSLATE_NOOP("files", "unknown output format (use .png, .pbm, .xbm, .lcd, .h or .c)"));
   return writeFiles(encodeFrames(path, *format, frames, options));
 }
 
@@ -407,5 +418,39 @@ QStringList openFilters() {
               QStringLiteral(")"),
           QStringLiteral("Alle Dateien (*)")};
 }
+
+QString describe(const convert::ReadError& error) {
+  const QString token = QString::fromStdString(error.token);
+  switch (error.problem) {
+    case convert::ReadProblem::emptyFile:
+      return QCoreApplication::translate("files", "file is empty");
+    case convert::ReadProblem::lcdSize:
+      return QCoreApplication::translate(
+                 "files", "size %1 bytes is not a multiple of 1024 (1024 bytes a picture)")
+          .arg(error.count);
+    case convert::ReadProblem::noNumberList:
+      return QCoreApplication::translate("files", "no number list \"= { ... }\" found");
+    case convert::ReadProblem::openNumberList:
+      return QCoreApplication::translate("files", "number list \"{ ... }\" not closed");
+    case convert::ReadProblem::numberCount:
+      return QCoreApplication::translate(
+                 "files", "%1 numbers in the first number list, expected 1024 a picture")
+          .arg(error.count);
+    case convert::ReadProblem::valueOutOfRange:
+      return QCoreApplication::translate("files", "value %1 in the number list is not in 0..%2")
+          .arg(token)
+          .arg(error.count);
+    case convert::ReadProblem::unexpectedToken:
+      return QCoreApplication::translate("files", "unexpected \"%1\" in the number list")
+          .arg(token);
+    case convert::ReadProblem::delayCount:
+      return QCoreApplication::translate("files", "%1 delays for %2 pictures")
+          .arg(error.count)
+          .arg(error.frames);
+  }
+  return {};
+}
+
+QString notAPicture() { return QCoreApplication::translate("files", kNotAPicture); }
 
 }  // namespace dogs::picture

@@ -23,6 +23,7 @@
 #include "convert/conversion.h"
 #include "convert/frame.h"
 #include "convert/grey_image.h"
+#include "convert/messages.h"
 #include "files/lcd_file.h"
 
 namespace dogs::picture {
@@ -48,6 +49,11 @@ inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
 // second number.
 inline constexpr long long kMaxPixels = 100'000'000;
 inline constexpr long long kMaxReducedPixels = 1'000'000'000;
+
+// A problem of display bits read from .lcd or C source, in the user's language.
+QString describe(const convert::ReadError& error);
+// The reason given for data that no picture reader recognises.
+QString notAPicture();
 
 struct Loaded {
   std::vector<Frame> frames;

@@ -1,5 +1,7 @@
 #include "files/image_directory.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,8 +58,9 @@ std::optional<FileError> ensureImageDirectory(const ImageDirectory& directory) {
   if (!directory.createOnSave) return std::nullopt;
   const int error = makeDirectories(directory.path);
   if (error == 0) return std::nullopt;
-  return FileError{directory.path, QStringLiteral("Bildverzeichnis kann nicht angelegt werden: ") +
-                                       germanReason(error, FileAction::Save)};
+  return FileError{directory.path,
+                   QCoreApplication::translate("files", "cannot create the image directory: %1")
+                       .arg(fileErrorReason(error, FileAction::Save))};
 }
 
 }  // namespace dogs

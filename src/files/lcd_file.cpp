@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -14,8 +15,12 @@
 namespace dogs {
 namespace {
 
-constexpr const char* kMissingDirectory = "Verzeichnis nicht vorhanden";
-const char* const kNotRegularFile = "Keine gewoehnliche Datei (Pipe, Geraet oder Socket)";
+// The reasons are English here and translated where they are shown ("files").
+constexpr const char* kMissingDirectory = QT_TRANSLATE_NOOP("files", "directory missing");
+const char* const kNotRegularFile =
+    QT_TRANSLATE_NOOP("files", "not a regular file (a pipe, a device or a socket)");
+
+QString translated(const char* reason) { return QCoreApplication::translate("files", reason); }
 
 // The kernel gives up on a path after this many symbolic links; so do we.
 constexpr int kMaxLinks = 40;
@@ -146,14 +151,14 @@ int saveThroughShortName(const QByteArray& target, const QByteArray& directory,
 QString loadReason(const QByteArray& path, int error) {
   struct stat st {};
   if (error == ENOENT && ::stat(directoryOf(path).constData(), &st) != 0 && errno == ENOENT) {
-    return QString::fromLatin1(kMissingDirectory);
+    return translated(kMissingDirectory);
   }
-  return germanReason(error, FileAction::Load);
+  return fileErrorReason(error, FileAction::Load);
 }
 
 }  // namespace
 
-QString germanReason(int error, FileAction action) {
+QString fileErrorReason(int error, FileAction action) {
   // One row per errno value: the text when saving, and when loading if it differs.
   struct Reason {
     int error;
@@ -161,36 +166,38 @@ QString germanReason(int error, FileAction action) {
     const char* loading;
   };
   static constexpr Reason kReasons[] = {
-      {ENOENT, kMissingDirectory, "Datei nicht vorhanden"},
-      {EACCES, "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)",
-       "Datei nicht lesbar (keine Berechtigung)"},
-      {EPERM, "Verzeichnis oder Datei nicht beschreibbar (keine Berechtigung)",
-       "Datei nicht lesbar (keine Berechtigung)"},
-      {EISDIR, "Der Name bezeichnet ein Verzeichnis", nullptr},
-      {ENOTDIR, "Ein Teil des Pfades ist kein Verzeichnis", nullptr},
-      {ENAMETOOLONG, "Dateiname zu lang", nullptr},
-      {ELOOP, "Zu viele symbolische Verknuepfungen (Schleife)", nullptr},
-      {EROFS, "Verzeichnis nicht beschreibbar (schreibgeschuetztes Dateisystem)", nullptr},
-      {ENOSPC, "Kein Speicherplatz mehr frei", nullptr},
-      {EDQUOT, "Kein Speicherplatz mehr frei (Kontingent erschoepft)", nullptr},
-      {EFBIG, "Datei zu gross", nullptr},
-      {EMFILE, "Zu viele offene Dateien", nullptr},
-      {ENFILE, "Zu viele offene Dateien im System", nullptr},
-      {ENOMEM, "Nicht genug Arbeitsspeicher", nullptr},
-      {EIO, "Ein-/Ausgabefehler des Geraets", nullptr},
-      {EXDEV, "Ziel auf einem anderen Dateisystem", nullptr},
+      {ENOENT, kMissingDirectory, QT_TRANSLATE_NOOP("files", "file missing")},
+      {EACCES, QT_TRANSLATE_NOOP("files", "directory or file not writable (no permission)"),
+       QT_TRANSLATE_NOOP("files", "file not readable (no permission)")},
+      {EPERM, QT_TRANSLATE_NOOP("files", "directory or file not writable (no permission)"),
+       QT_TRANSLATE_NOOP("files", "file not readable (no permission)")},
+      {EISDIR, QT_TRANSLATE_NOOP("files", "the name is a directory"), nullptr},
+      {ENOTDIR, QT_TRANSLATE_NOOP("files", "a part of the path is not a directory"), nullptr},
+      {ENAMETOOLONG, QT_TRANSLATE_NOOP("files", "file name too long"), nullptr},
+      {ELOOP, QT_TRANSLATE_NOOP("files", "too many symbolic links (a loop)"), nullptr},
+      {EROFS, QT_TRANSLATE_NOOP("files", "directory not writable (read-only file system)"),
+       nullptr},
+      {ENOSPC, QT_TRANSLATE_NOOP("files", "no space left"), nullptr},
+      {EDQUOT, QT_TRANSLATE_NOOP("files", "no space left (quota exhausted)"), nullptr},
+      {EFBIG, QT_TRANSLATE_NOOP("files", "file too large"), nullptr},
+      {EMFILE, QT_TRANSLATE_NOOP("files", "too many open files"), nullptr},
+      {ENFILE, QT_TRANSLATE_NOOP("files", "too many open files in the system"), nullptr},
+      {ENOMEM, QT_TRANSLATE_NOOP("files", "not enough memory"), nullptr},
+      {EIO, QT_TRANSLATE_NOOP("files", "input/output error of the device"), nullptr},
+      {EXDEV, QT_TRANSLATE_NOOP("files", "target on another file system"), nullptr},
   };
   for (const Reason& reason : kReasons) {
     if (reason.error != error) continue;
     const bool loading = action == FileAction::Load && reason.loading != nullptr;
-    return QString::fromLatin1(loading ? reason.loading : reason.saving);
+    return translated(loading ? reason.loading : reason.saving);
   }
-  return QStringLiteral("Unerwarteter Fehler (Fehlernummer %1)").arg(error);
+  return QCoreApplication::translate("files", "unexpected error (error number %1)").arg(error);
 }
 
 QString fileErrorMessage(const char* what, const FileError& error) {
-  return QString::fromUtf8(what) + QStringLiteral(" fehlerhaft: ") + error.path + u'\n' +
-         error.reason;
+  // The window's caption names the command as it is, in every language.
+  return QCoreApplication::translate("files", "%1 failed: %2\n%3")
+      .arg(QString::fromUtf8(what), error.path, error.reason);
 }
 
 namespace {
@@ -235,8 +242,8 @@ int checkTarget(const QString& path, Target& target, bool& notRegular) {
 }
 
 FileError saveError(const QString& path, int error, bool notRegular) {
-  return FileError{path, notRegular ? QString::fromLatin1(kNotRegularFile)
-                                    : germanReason(error, FileAction::Save)};
+  return FileError{
+      path, notRegular ? translated(kNotRegularFile) : fileErrorReason(error, FileAction::Save)};
 }
 
 }  // namespace
@@ -296,7 +303,8 @@ std::optional<FileError> writeFilesAtomically(const std::vector<FileContents>& f
 }
 
 QString tooLargeReason(qint64 limit) {
-  return QStringLiteral("Datei zu gross (hoechstens %1 MB)").arg(limit / (qint64{1024} * 1024));
+  return QCoreApplication::translate("files", "file too large (at most %1 MB)")
+      .arg(limit / (qint64{1024} * 1024));
 }
 
 LoadResult readWholeFile(const QString& path, qint64 limit) {
@@ -319,14 +327,14 @@ LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
   const auto fail = [&path](const QString& reason) {
     return LoadResult{{}, FileError{path, reason}};
   };
-  if (native.isEmpty()) return fail(germanReason(ENOENT, FileAction::Load));
+  if (native.isEmpty()) return fail(fileErrorReason(ENOENT, FileAction::Load));
 
   // Look before opening: opening a pipe without a writer blocks, and opening a
   // device can do something (a serial line, a tape).
   struct stat st {};
   if (::stat(native.constData(), &st) != 0) return fail(loadReason(native, errno));
-  if (S_ISDIR(st.st_mode)) return fail(germanReason(EISDIR, FileAction::Load));
-  if (!S_ISREG(st.st_mode)) return fail(QString::fromLatin1(kNotRegularFile));
+  if (S_ISDIR(st.st_mode)) return fail(fileErrorReason(EISDIR, FileAction::Load));
+  if (!S_ISREG(st.st_mode)) return fail(translated(kNotRegularFile));
 
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(loadReason(native, errno));
@@ -335,8 +343,7 @@ LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
     const int error = errno;
     const bool regular = S_ISREG(st.st_mode);
     ::close(fd);
-    return fail(regular ? germanReason(error, FileAction::Load)
-                        : QString::fromLatin1(kNotRegularFile));
+    return fail(regular ? fileErrorReason(error, FileAction::Load) : translated(kNotRegularFile));
   }
 
   QByteArray bytes;
@@ -351,7 +358,7 @@ LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      return fail(germanReason(error, FileAction::Load));
+      return fail(fileErrorReason(error, FileAction::Load));
     }
     bytes.resize(filled + n);
     if (n == 0) break;

@@ -21,12 +21,12 @@ struct FileError {
 // the directory is missing, EACCES means "cannot write" instead of "cannot read".
 enum class FileAction { Save, Load };
 
-// German text for an errno value; unknown values give a general text with the
-// number. ASCII only, umlauts spelt ae, oe, ue.
-QString germanReason(int error, FileAction action);
+// The reason for an errno value, in the user's language; unknown values give a
+// general text with the number.
+QString fileErrorReason(int error, FileAction action);
 
-// "<what> fehlerhaft: <path>", a line break, the reason. what is "Datei speichern"
-// or "Datei laden".
+// "<what> failed: <path>", a line break, the reason, in the user's language;
+// what is the window's caption of the command ("Datei speichern", "Datei laden").
 QString fileErrorMessage(const char* what, const FileError& error);
 
 // Replaces the file at path with bytes, or creates it.
