@@ -75,12 +75,16 @@ struct Options {
           "Default: the first FTDI bridge."),
       "desc"};
   QCommandLineOption contrast{
-      "contrast", "After \"Start\", set the contrast to <n> (0-63; the start-up sequence sets 16).",
+      "contrast",
+      QCoreApplication::translate(
+          "cli", "After \"Start\", set the contrast to <n> (0-63; the start-up sequence sets 16)."),
       "n"};
-  QCommandLineOption rotate{"rotate",
-                            "180: the module is mounted upside down; pictures and text are turned "
-                            "so that they stand upright. Default 0.",
-                            "degrees"};
+  QCommandLineOption rotate{
+      "rotate",
+      QCoreApplication::translate("cli",
+                                  "180: the module is mounted upside down; pictures and text are "
+                                  "turned so that they stand upright. Default 0."),
+      "degrees"};
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {

@@ -461,6 +461,18 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <source>text: cut at the bottom (64 rows)</source>
         <translation>text: unten abgeschnitten (64 Zeilen)</translation>
     </message>
+    <message>
+        <source>%1 %2: too small; give a number from %3 to %4</source>
+        <translation>%1 %2: zu klein; erwartet eine Zahl von %3 bis %4</translation>
+    </message>
+    <message>
+        <source>After &quot;Start&quot;, set the contrast to &lt;n&gt; (0-63; the start-up sequence sets 16).</source>
+        <translation>Nach &quot;Start&quot; den Kontrast auf &lt;n&gt; setzen (0-63; die Startsequenz setzt 16).</translation>
+    </message>
+    <message>
+        <source>180: the module is mounted upside down; pictures and text are turned so that they stand upright. Default 0.</source>
+        <translation>180: das Modul ist kopfüber eingebaut; Bilder und Text werden gedreht, damit sie aufrecht stehen. Vorgabe 0.</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
