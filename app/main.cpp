@@ -13,9 +13,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "cli/bridge_command.h"
 #include "cli/command_line.h"
+#include "cli/help.h"
 #include "cli/std_console.h"
 #include "device/description.h"
 #include "files/image_directory.h"
@@ -54,14 +57,14 @@ struct Options {
       "image-dir",
       QCoreApplication::translate(
           "cli",
-          "Save and load image files (NAME.lcd) in <dir>. Without it: the program's own "
+          "Save and load image files (NAME.lcd) in DIR. Without it: the program's own "
           "directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images."),
       "dir"};
   QCommandLineOption capture{
       "capture",
       QCoreApplication::translate(
           "cli",
-          "Write every sample handed to the bridge to <file>, one byte per sample "
+          "Write every sample handed to the bridge to FILE, one byte per sample "
           "(raw 8-channel logic capture). The file is created, or emptied, at start-up. "
           "If writing to it fails, a message says so once and capturing stops; the "
           "display keeps working."),
@@ -142,23 +145,45 @@ std::optional<int> checkWindowArguments(int argc, char* argv[]) {
   return std::nullopt;
 }
 
-int runCommandLine(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  dogs::installTranslations();
-  dogs::cli::StdConsole console;
+dogs::cli::CommandContext commandContext() {
   dogs::cli::CommandContext context;
   context.hardware = hardwareFactory();
   context.serve = &dogs::server::runServe;
 #if DOGS_HAVE_FTDI
   context.listBridges = &dogs::listFtdiBridges;
 #endif
-  return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, context);
+  return context;
+}
+
+int runCommandLine(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  dogs::installTranslations();
+  dogs::cli::StdConsole console;
+  return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, commandContext());
+}
+
+// The arguments without Qt's -platform NAME, which QApplication takes.
+QStringList withoutPlatform(const QStringList& arguments) {
+  QStringList rest;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("-platform")) {
+      ++i;
+      continue;
+    }
+    rest << arguments[i];
+  }
+  return rest;
 }
 
 // What can be answered before the window opens, in the terminal and without a
 // display: help, version, arguments the window would refuse, no display at all.
 std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
-  QCoreApplication console(argc, argv);
+  // Help and version name the program, not the path that started it.
+  char programName[] = "dogs102-usb";
+  std::vector<char*> named(argv, argv + argc);
+  named[0] = programName;
+  int namedCount = argc;
+  QCoreApplication console(namedCount, named.data());
   dogs::installTranslations();
   const Options options;
   QCommandLineParser parser;
@@ -170,8 +195,15 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
       return 0;
     }
     if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
-      std::printf("%s\n%s", parser.helpText().toLocal8Bit().constData(),
-                  dogs::cli::commandsHelp().toLocal8Bit().constData());
+      const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                       QCoreApplication::translate("cli", "show the version"));
+      const QString help =
+          dogs::cli::helpText({QStringLiteral("[options]"), QStringLiteral("COMMAND [options]")},
+                              parser.applicationDescription(),
+                              {dogs::cli::helpOption(), version, options.simulate, options.capture,
+                               options.imageDirectory, options.device},
+                              dogs::cli::commandsHelp(commandContext()));
+      std::printf("%s", help.toLocal8Bit().constData());
       return 0;
     }
   }
@@ -184,6 +216,9 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
   if (!platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // A mistyped option is still a usage error, display or not.
+    if (!parser.parse(withoutPlatform(QCoreApplication::arguments())))
+      return usageError(parser.errorText());
     std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName,
                  QCoreApplication::translate(
                      "cli",
@@ -195,6 +230,45 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
   }
   return std::nullopt;
 }
+
+// Qt ends the program with abort (status 134) when the window system it is
+// pointed at cannot be reached, for example a DISPLAY that names no running X
+// server, after several lines of its own. While the application starts, Qt's
+// messages are held back: a fatal one becomes one line and status 1; the others
+// are passed on once it has started.
+class StartupMessages {
+ public:
+  StartupMessages() { previousHandler = qInstallMessageHandler(&StartupMessages::hold); }
+  ~StartupMessages() {
+    qInstallMessageHandler(previousHandler);
+    for (const auto& [type, message] : heldMessages) previousHandler(type, QMessageLogContext(), message);
+    heldMessages.clear();
+  }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+
+ private:
+  static void hold(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+      heldMessages.append({type, message});
+      return;
+    }
+    // The platform's own words say what failed ("could not connect to display :1").
+    const QString reason = heldMessages.isEmpty() ? message : heldMessages.first().second;
+    std::fprintf(
+        stderr, "%s: %s\n", dogs::kApplicationName,
+        QCoreApplication::translate(
+            "cli", "cannot open the window (%1); the commands run without a display: %2 --help")
+            .arg(reason, QLatin1String(dogs::kApplicationName))
+            .toLocal8Bit()
+            .constData());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+  }
+
+  static inline QtMessageHandler previousHandler = nullptr;
+  static inline QList<QPair<QtMsgType, QString>> heldMessages;
+};
 
 }  // namespace
 
@@ -210,7 +284,9 @@ int main(int argc, char* argv[]) {
   if (argc > 1 && argv[1][0] != '-') return runCommandLine(argc, argv);
   if (const auto status = answerWithoutDisplay(argc, argv)) return *status;
 
+  std::optional<StartupMessages> startup(std::in_place);
   QApplication app(argc, argv);  // takes Qt's own options such as -platform
+  startup.reset();
   // The window's captions and messages are its own and stay as they are; Qt's
   // dialogs (buttons, file dialogs) and the program's other texts follow the
   // user's language.

@@ -761,7 +761,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"text", "A", "--font", "Nosuchfont"}, "text: unknown font \"Nosuchfont\""},
         UsageCase{{"text", "A", "--font", "DejaVu Sans"}, "DejaVu Sans is a scalable font"},
         // A text that starts with a dash is an option unless -- comes first.
-        UsageCase{{"text", "--font", "fixed", "-5 °C"}, "text: Unknown option"},
+        UsageCase{{"text", "--font", "fixed", "-5 °C"}, "a TEXT that starts with a dash goes after --"},
         UsageCase{{"fonts", "all"}, "unexpected argument all"},
         UsageCase{{"font", "fixed"}, "font: give FONT and OUTPUT.h"},
         UsageCase{{"font", "fixed", "out.h", "--range", "0x7E-0x20"}, "--range 0x7E-0x20"},
@@ -1038,7 +1038,7 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
-  for (const char* word : {"list", "clear", "send INPUT", "text TEXT", "stream",
+  for (const char* word : {"list", "clear", "send INPUT", "text [options] [--] TEXT", "stream",
                            "convert INPUT OUTPUT", "fonts", "font FONT OUTPUT.h", "--device DESC",
                            "--baud N", "--simulate", "--capture FILE", "--screenshot FILE"})
     EXPECT_TRUE(overview.contains(word)) << word;
@@ -1065,6 +1065,48 @@ TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
     EXPECT_TRUE(help.contains(option)) << word << ": " << option;
   }
   EXPECT_TRUE(bridge.calls.empty());
+}
+
+TEST_F(CommandLine, EveryHelpHasOneLayoutAndEachOptionItsOneText) {
+  QString help;
+  const auto helpOf = [&](const char* word) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({word, "--help"}), cli::kExitOk) << word;
+    help = console.lines.join('\n');
+  };
+  // The same option reads the same wherever it is offered.
+  const QString threshold =
+      "  --threshold N        conversion: luminance 0..255 below which a pixel is lit\n"
+      "                       (default 128)\n";
+  const QString baud =
+      "  --baud N             baud rate of the bridge (default 38400); a rate the\n";
+  for (const char* word : {"list", "clear", "send", "text", "stream", "convert"}) {
+    helpOf(word);
+    const QStringList lines = console.lines;
+    ASSERT_GE(lines.size(), 5) << word;
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Usage: dogs102-usb %1").arg(word))) << word;
+    EXPECT_EQ(lines[1], "") << word;
+    EXPECT_TRUE(lines.contains("Options:")) << word;
+    EXPECT_EQ(lines.last(), "  -h, --help           show this help") << word;
+    for (const QString& line : lines)
+      EXPECT_LE(line.size(), 82) << word << ": " << line.toStdString();
+    // The program's overview lists the command by the synopsis of its own help.
+    EXPECT_TRUE(cli::commandsHelp().contains("  " + lines[0].mid(19))) << lines[0].toStdString();
+    const bool drivesTheDisplay = QStringList{"clear", "send", "text", "stream"}.contains(word);
+    EXPECT_EQ(help.contains(baud), drivesTheDisplay) << word;
+    const bool converts = QStringList{"send", "convert"}.contains(word);
+    EXPECT_EQ(help.contains(threshold), converts) << word;
+  }
+  EXPECT_TRUE(cli::commandsHelp().contains(baud));
+}
+
+TEST_F(CommandLine, ATextThatStartsWithADashIsPointedToTheDoubleDash) {
+  EXPECT_EQ(run({"text", "-5 GRAD"}), cli::kExitUsage);
+  EXPECT_EQ(console.errors, QStringList{"text: unknown option -5 GRAD; a TEXT that starts with a "
+                                        "dash goes after --: dogs102-usb text -- \"-5 GRAD\""});
+  EXPECT_TRUE(bridge.calls.empty());
+  console = RecordingConsole();
+  EXPECT_EQ(run({"text", "--", "-5 GRAD"}), cli::kExitOk) << errors().toStdString();
 }
 
 }  // namespace

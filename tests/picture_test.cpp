@@ -555,7 +555,7 @@ TEST_F(PictureFiles, TheCommandsOptionsReachTheConversion) {
 
   ASSERT_EQ(convert({QStringLiteral("--help")}), cli::kExitOk);
   const QString help = console.lines.join('\n');
-  EXPECT_TRUE(help.contains(QStringLiteral("convert [options] INPUT OUTPUT")))
+  EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: dogs102-usb convert INPUT OUTPUT [options]")))
       << help.toStdString();
   for (const char* option : {"--threshold", "--dither", "--invert", "--visible", "--name"}) {
     EXPECT_TRUE(help.contains(QLatin1String(option))) << option;

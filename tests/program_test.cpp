@@ -186,6 +186,29 @@ TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   // The window without a display: a hint to the commands, not Qt's abort.
   EXPECT_EQ(run({"--simulate"}), 1);
   EXPECT_TRUE(err.contains("dogs102-usb --help")) << err.toStdString();
+  // A mistyped option is a usage error with or without a display.
+  EXPECT_EQ(run({"--simulat"}), 2);
+  EXPECT_TRUE(err.contains("simulat")) << err.toStdString();
+  // Help and version name the program, not the path it was started by.
+  for (const char* option : {"--help", "--help-all", "--version"}) {
+    EXPECT_EQ(run({option}), 0) << option;
+    EXPECT_FALSE(out.contains(DOGS_PROGRAM)) << out.toStdString();
+    EXPECT_TRUE(out.contains("dogs102-usb")) << option;
+  }
+}
+
+TEST_F(Program, ADisplayThatNamesNoServerIsOneLineAndStatusOne) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+    environment.remove(name);
+  environment.insert("DISPLAY", ":4711");  // no X server answers there
+  process.setProcessEnvironment(environment);
+  process.start(DOGS_PROGRAM, {"--simulate"});
+  ASSERT_TRUE(process.waitForStarted());
+  EXPECT_EQ(finish(), 1) << err.toStdString();
+  EXPECT_EQ(err,
+            "dogs102-usb: cannot open the window (could not connect to display :4711); the "
+            "commands run without a display: dogs102-usb --help\n");
 }
 
 TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {

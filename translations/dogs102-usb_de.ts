@@ -8,12 +8,12 @@
         <translation>Simulierte Brücke und simuliertes Display statt der Hardware; das Bild erscheint im Fenster &quot;Virtuelles Display&quot;.</translation>
     </message>
     <message>
-        <source>Save and load image files (NAME.lcd) in &lt;dir&gt;. Without it: the program&apos;s own directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.</source>
-        <translation>Bilddateien (NAME.lcd) in &lt;dir&gt; speichern und laden. Ohne diese Option: das Verzeichnis des Programms, wenn es beschreibbar ist, sonst $XDG_DATA_HOME/dogs102-usb/images.</translation>
+        <source>Save and load image files (NAME.lcd) in DIR. Without it: the program&apos;s own directory when it is writable, else $XDG_DATA_HOME/dogs102-usb/images.</source>
+        <translation>Bilddateien (NAME.lcd) in DIR speichern und laden. Ohne diese Option: das Verzeichnis des Programms, wenn es beschreibbar ist, sonst $XDG_DATA_HOME/dogs102-usb/images.</translation>
     </message>
     <message>
-        <source>Write every sample handed to the bridge to &lt;file&gt;, one byte per sample (raw 8-channel logic capture). The file is created, or emptied, at start-up. If writing to it fails, a message says so once and capturing stops; the display keeps working.</source>
-        <translation>Jeden an die Brücke übergebenen Abtastwert in &lt;file&gt; schreiben, ein Byte je Abtastwert (rohe 8-Kanal-Logikaufzeichnung). Die Datei wird beim Start angelegt oder geleert. Schlägt das Schreiben fehl, sagt eine Meldung das einmal und die Aufzeichnung endet; das Display arbeitet weiter.</translation>
+        <source>Write every sample handed to the bridge to FILE, one byte per sample (raw 8-channel logic capture). The file is created, or emptied, at start-up. If writing to it fails, a message says so once and capturing stops; the display keeps working.</source>
+        <translation>Jeden an die Brücke übergebenen Abtastwert in FILE schreiben, ein Byte je Abtastwert (rohe 8-Kanal-Logikaufzeichnung). Die Datei wird beim Start angelegt oder geleert. Schlägt das Schreiben fehl, sagt eine Meldung das einmal und die Aufzeichnung endet; das Display arbeitet weiter.</translation>
     </message>
     <message>
         <source>The bridge that &quot;Start&quot; opens: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). Default: the first FTDI bridge.</source>

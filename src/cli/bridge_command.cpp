@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "cli/help.h"
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "device/description.h"
@@ -14,20 +15,40 @@ namespace {
 constexpr double kMinFramesPerSecond = 0.01;
 constexpr double kMaxFramesPerSecond = 1000;
 
-const QCommandLineOption kHelp({"h", "help"}, "Show this help.");
-const QCommandLineOption kDevice("device", "", "desc");
-const QCommandLineOption kBaud("baud", "", "n");
-const QCommandLineOption kSimulate("simulate", "");
-const QCommandLineOption kCapture("capture", "", "file");
-const QCommandLineOption kScreenshot("screenshot", "", "file");
+struct BridgeOptions {
+  QCommandLineOption device{
+      QStringLiteral("device"),
+      QCoreApplication::translate(
+          "cli",
+          "the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL "
+          "(numbers decimal, or hex with 0x; see `list`); default: the first FTDI bridge"),
+      QStringLiteral("desc")};
+  QCommandLineOption baud{
+      QStringLiteral("baud"),
+      QCoreApplication::translate("cli",
+                                  "baud rate of the bridge (default 38400); a rate the bridge "
+                                  "refuses ends the command with \"Baudraten Einstellungsfehler\""),
+      QStringLiteral("n")};
+  QCommandLineOption simulate{
+      QStringLiteral("simulate"),
+      QCoreApplication::translate("cli", "a simulated bridge and display instead of the hardware")};
+  QCommandLineOption capture{
+      QStringLiteral("capture"),
+      QCoreApplication::translate("cli",
+                                  "also write every sample sent to FILE, one byte per sample"),
+      QStringLiteral("file")};
+  QCommandLineOption screenshot{
+      QStringLiteral("screenshot"),
+      QCoreApplication::translate("cli",
+                                  "with --simulate: afterwards, the display's picture as a "
+                                  "102 x 64 PNG (lit pixels black)"),
+      QStringLiteral("file")};
+};
 
-QString helpText(const QString& word, const CommandHelp& help, bool bridgeOptions) {
-  QString text = QStringLiteral("Usage: dogs102-usb %1\n\n%2\n").arg(help.synopsis, help.summary);
-  QString options = QString::fromUtf8(help.options);
-  if (bridgeOptions) options += QString::fromUtf8(kBridgeOptionsHelp);
-  options += QStringLiteral("  --help               this help\n");
-  text += QStringLiteral("\nOptions of %1:\n%2").arg(word, options);
-  return text;
+// Built on first use, when the program's translation is in place.
+const BridgeOptions& bridge() {
+  static const BridgeOptions options;
+  return options;
 }
 
 }  // namespace
@@ -41,21 +62,11 @@ QString badDeviceDescription(const QString& value) {
       .arg(value);
 }
 
-const char* const kBridgeOptionsHelp =
-    "  --device DESC        the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or\n"
-    "                       s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `list`);\n"
-    "                       default: the first FTDI bridge\n"
-    "  --baud N             baud rate of the bridge (default 38400); a rate the bridge\n"
-    "                       refuses ends the command with \"Baudraten Einstellungsfehler\"\n"
-    "  --simulate           a simulated bridge and display instead of the hardware\n"
-    "  --capture FILE       also write every sample sent to FILE, one byte per sample\n"
-    "  --screenshot FILE    with --simulate: afterwards, the display's picture as a\n"
-    "                       102 x 64 PNG (lit pixels black)\n";
-
-const char* const kDisplayOptionsHelp =
-    "  --contrast N         contrast 0..63, sent after the start-up sequence (which sets 16)\n"
-    "  --rotate 0|180       180: the module is mounted upside down; pictures and text are\n"
-    "                       turned so that they stand upright (default 0)\n";
+const QList<QCommandLineOption>& bridgeOptions() {
+  static const QList<QCommandLineOption> list{bridge().device, bridge().baud, bridge().simulate,
+                                              bridge().capture, bridge().screenshot};
+  return list;
+}
 
 int usageError(Console& console, const QString& word, const QString& message) {
   console.error(QStringLiteral("%1: %2").arg(word, message));
@@ -64,41 +75,43 @@ int usageError(Console& console, const QString& word, const QString& message) {
 }
 
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
-                                Console& console, const CommandHelp& help, bool bridgeOptions,
-                                ParseErrorText parseErrorText) {
+                                Console& console, const CommandHelp& help, bool withBridgeOptions,
+                                ParseErrorText parseErrorText,
+                                const QList<QCommandLineOption>& options) {
   const QString word = QString::fromUtf8(help.synopsis).section(QLatin1Char(' '), 0, 0);
-  parser.addOption(kHelp);
-  if (bridgeOptions) {
-    for (const auto& option : {kDevice, kBaud, kSimulate, kCapture, kScreenshot})
-      parser.addOption(option);
-  }
+  QList<QCommandLineOption> all = options;
+  if (withBridgeOptions) all += bridgeOptions();
+  all += helpOption();
+  parser.addOptions(all);
   if (!parser.parse(arguments)) {
     if (parseErrorText == nullptr) return usageError(console, word, parser.errorText());
     console.error(QStringLiteral("%1: %2").arg(word, parseErrorText(parser, arguments)));
     return kExitUsage;
   }
-  if (parser.isSet(kHelp)) {
-    for (const QString& line : helpText(word, help, bridgeOptions).split(QLatin1Char('\n')))
-      console.print(line);
+  if (parser.isSet(helpOption())) {
+    QString text = helpText({QString::fromUtf8(help.synopsis)},
+                            QCoreApplication::translate("cli", help.summary), all);
+    text += QString::fromUtf8(help.options);
+    for (const QString& line : text.trimmed().split(QLatin1Char('\n'))) console.print(line);
     return kExitOk;
   }
   return std::nullopt;
 }
 
-const QCommandLineOption& framesPerSecondOption() {
-  static const QCommandLineOption option(QStringLiteral("fps"), QString(), QStringLiteral("n"));
-  return option;
+QCommandLineOption framesPerSecondOption(const QString& description) {
+  return QCommandLineOption(QStringLiteral("fps"), description, QStringLiteral("n"));
 }
 
 std::optional<int> BridgeCommand::readFramesPerSecond(Console& console,
                                                       std::optional<double>& framesPerSecond) {
   QString error;
-  framesPerSecond = readPositiveReal(parser_, framesPerSecondOption(), kMaxFramesPerSecond, error);
+  const QCommandLineOption fps = framesPerSecondOption(QString());
+  framesPerSecond = readPositiveReal(parser_, fps, kMaxFramesPerSecond, error);
   // Slower than one frame in 100 s is no animation, and the pause between two
   // frames must stay a number the clock can hold.
   if (error.isEmpty() && framesPerSecond && *framesPerSecond < kMinFramesPerSecond) {
     error = QCoreApplication::translate("cli", "%1 %2: too small; give a number from %3 to %4")
-                .arg(optionName(framesPerSecondOption()), parser_.value(framesPerSecondOption()))
+                .arg(optionName(fps), parser_.value(fps))
                 .arg(kMinFramesPerSecond)
                 .arg(kMaxFramesPerSecond);
   }
@@ -116,14 +129,21 @@ std::optional<int> BridgeCommand::readWholeNumber(Console& console,
 }
 
 const QCommandLineOption& contrastOption() {
-  static const QCommandLineOption option(QStringLiteral("contrast"), QString(),
-                                         QStringLiteral("n"));
+  static const QCommandLineOption option(
+      QStringLiteral("contrast"),
+      QCoreApplication::translate(
+          "cli", "contrast 0..63, sent after the start-up sequence (which sets 16)"),
+      QStringLiteral("n"));
   return option;
 }
 
 const QCommandLineOption& rotateOption() {
-  static const QCommandLineOption option(QStringLiteral("rotate"), QString(),
-                                         QStringLiteral("degrees"));
+  static const QCommandLineOption option(
+      QStringLiteral("rotate"),
+      QCoreApplication::translate("cli",
+                                  "180: the module is mounted upside down; pictures and text are "
+                                  "turned so that they stand upright (default 0)"),
+      QStringLiteral("0|180"));
   return option;
 }
 
@@ -151,36 +171,32 @@ BridgeCommand::BridgeCommand(const char* word, const CommandHelp& help,
     : word_(QString::fromUtf8(word)),
       help_(help),
       parseErrorText_(parseErrorText),
-      displayOptions_(displayOptions) {
-  if (displayOptions_) {
-    optionsHelp_ = QByteArray(help.options) + kDisplayOptionsHelp;
-    help_.options = optionsHelp_.constData();
-    parser_.addOption(contrastOption());
-    parser_.addOption(rotateOption());
-  }
-}
+      displayOptions_(displayOptions) {}
 
 std::optional<int> BridgeCommand::parse(const QStringList& arguments, Console& console) {
-  if (const auto status = parseCommand(parser_, arguments, console, help_, true, parseErrorText_))
+  QList<QCommandLineOption> options = options_;
+  if (displayOptions_) options << contrastOption() << rotateOption();
+  if (const auto status =
+          parseCommand(parser_, arguments, console, help_, true, parseErrorText_, options))
     return status;
   if (displayOptions_) {
-    if (const auto problem = readDisplayOptions(parser_, options_))
+    if (const auto problem = readDisplayOptions(parser_, sessionOptions_))
       return usageError(console, *problem);
   }
-  options_.simulate = parser_.isSet(kSimulate);
-  options_.capturePath = parser_.value(kCapture).toStdString();
-  if (parser_.isSet(kDevice)) {
-    const QString device = parser_.value(kDevice);
+  sessionOptions_.simulate = parser_.isSet(bridge().simulate);
+  sessionOptions_.capturePath = parser_.value(bridge().capture).toStdString();
+  if (parser_.isSet(bridge().device)) {
+    const QString device = parser_.value(bridge().device);
     if (!parseDeviceDescription(device.toStdString()))
       return usageError(console, badDeviceDescription(device));
-    options_.device = device.toStdString();
+    sessionOptions_.device = device.toStdString();
   }
   // 0 and rates the bridge cannot make are the bridge's to refuse, as in the window.
-  long long baud = options_.baud;
-  if (const auto status = readWholeNumber(console, kBaud, 0, kNoLimit, baud)) return status;
-  options_.baud = static_cast<std::uint32_t>(baud);
-  screenshotPath_ = parser_.value(kScreenshot);
-  if (parser_.isSet(kScreenshot) && !options_.simulate)
+  long long baud = sessionOptions_.baud;
+  if (const auto status = readWholeNumber(console, bridge().baud, 0, kNoLimit, baud)) return status;
+  sessionOptions_.baud = static_cast<std::uint32_t>(baud);
+  screenshotPath_ = parser_.value(bridge().screenshot);
+  if (parser_.isSet(bridge().screenshot) && !sessionOptions_.simulate)
     return usageError(console, QCoreApplication::translate("cli", "--screenshot needs --simulate"));
   return std::nullopt;
 }
@@ -189,7 +205,7 @@ std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& contex
                                                     int& status) {
   std::unique_ptr<Session> session;
   try {
-    session = std::make_unique<Session>(options_, context.hardware);
+    session = std::make_unique<Session>(sessionOptions_, context.hardware);
   } catch (const SetupError& error) {
     console.error(QString::fromStdString(error.what()));
     status = kExitFile;

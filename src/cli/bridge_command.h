@@ -15,37 +15,43 @@
 
 namespace dogs::cli {
 
-// The help of one command.
+// The help of one command, in the layout of cli/help.h. Its options' lines
+// come from the options themselves (their descriptions).
 struct CommandHelp {
   const char* synopsis;  // after "dogs102-usb "
   const char* summary;   // what it does, a few lines
-  const char* options;   // its own options, one per line ("" for none)
+  const char* options;   // option lines written by hand, for options without a
+                         // description ("" for none)
 };
 
-// The bridge options' help, shared by all commands that drive the display.
-extern const char* const kBridgeOptionsHelp;
-// The help of --contrast and --rotate, shared by the commands that write pictures.
-extern const char* const kDisplayOptionsHelp;
+// The options of the commands that drive the display: --device, --baud,
+// --simulate, --capture, --screenshot.
+const QList<QCommandLineOption>& bridgeOptions();
 
 // What QCommandLineParser::parse() found wrong, in a command's own words.
 using ParseErrorText = QString (*)(const QCommandLineParser& parser, const QStringList& arguments);
 
-// Parses a command's arguments (arguments[0] the program name). nullopt: go
-// on; otherwise the command ends with this status: --help printed the help
-// (kExitOk), or a usage error was reported (kExitUsage). Without
-// `parseErrorText` a parse error is Qt's text and a pointer to the help; with
-// it, that text alone, in one line.
+// Parses a command's arguments (arguments[0] the program name) with its own
+// `options` (added here, and shown by --help), -h/--help and, with
+// `withBridgeOptions`, the bridge options. nullopt: go on; otherwise the
+// command ends with this status: --help printed the help (kExitOk), or a
+// usage error was reported (kExitUsage). Without `parseErrorText` a parse
+// error is Qt's text and a pointer to the help; with it, that text alone, in
+// one line.
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
-                                Console& console, const CommandHelp& help, bool bridgeOptions,
-                                ParseErrorText parseErrorText = nullptr);
+                                Console& console, const CommandHelp& help, bool withBridgeOptions,
+                                ParseErrorText parseErrorText = nullptr,
+                                const QList<QCommandLineOption>& options = {});
 
 // Reports a usage error with a pointer to the command's help; returns kExitUsage.
 int usageError(Console& console, const QString& word, const QString& message);
 
-// The --fps option of the commands that pace frames: more than 0, at most 1000.
-const QCommandLineOption& framesPerSecondOption();
+// The --fps option of the commands that pace frames (more than 0, at most
+// 1000), described as the command uses it.
+QCommandLineOption framesPerSecondOption(const QString& description);
 
-// --contrast and --rotate, for every front end that starts the display.
+// --contrast and --rotate, for every front end that starts the display
+// (BridgeCommand adds them unless told not to).
 const QCommandLineOption& contrastOption();
 const QCommandLineOption& rotateOption();
 // Takes the options, when set, into `options`; the usage error's text otherwise.
@@ -59,6 +65,9 @@ class BridgeCommand {
                 bool displayOptions = true);
 
   QCommandLineParser& parser() { return parser_; }
+  // The command's own options, for the parser and the help.
+  void addOption(const QCommandLineOption& option) { options_.append(option); }
+  void addOptions(const QList<QCommandLineOption>& options) { options_.append(options); }
   // Parses, then checks and takes the bridge options.
   std::optional<int> parse(const QStringList& arguments, Console& console);
   // --fps, when given and valid, into framesPerSecond; a usage error's status otherwise.
@@ -86,9 +95,9 @@ class BridgeCommand {
   CommandHelp help_;
   ParseErrorText parseErrorText_;
   bool displayOptions_;
-  QByteArray optionsHelp_;  // the command's own options, then the display options
   QCommandLineParser parser_;
-  SessionOptions options_;
+  QList<QCommandLineOption> options_;
+  SessionOptions sessionOptions_;
   QString screenshotPath_;
   bool noticed_ = false;  // a file the command was asked to write fell short
 };

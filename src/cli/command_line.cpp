@@ -5,55 +5,62 @@
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/convert_command.h"
+#include "cli/help.h"
 
 namespace dogs::cli {
 namespace {
 
 struct Command {
   const char* word;
-  const char* synopsis;
-  const char* summary;
+  const char* summary;  // one line for the program's --help
   CommandFunction run;
 };
 
-// One row per command; a summary of several lines breaks where it says "\n".
+// One row per command. Its synopsis is the command's own (its --help).
 constexpr Command kCommands[] = {
-    {"list", "list", "the attached FTDI bridges, with what --device needs", &runList},
-    {"clear", "clear [options]", "start the display and clear it", &runClear},
+    {"list", QT_TRANSLATE_NOOP("cli", "the attached FTDI bridges, with what --device needs"),
+     &runList},
+    {"clear", QT_TRANSLATE_NOOP("cli", "start the display and clear it"), &runClear},
     {"send",
-     "send INPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--fps N] [--loop N] "
-     "[options]",
-     "show a picture or play an animation: any INPUT that convert reads, converted alike",
+     QT_TRANSLATE_NOOP(
+         "cli",
+         "show a picture or play an animation: any INPUT that convert reads, converted alike"),
      &runSend},
     {"text",
-     "text TEXT [--clear] [--font FONT [--size PX] [--at X,Y] [--align A] [--wrap] [--invert]] "
-     "[options]",
-     "write TEXT in the built-in font, or with --font in any font", &runText},
-    {"fonts", "fonts", "the short font names and what each covers; no display needed", &runFonts},
+     QT_TRANSLATE_NOOP("cli", "write TEXT in the built-in font, or with --font in any font"),
+     &runText},
+    {"fonts",
+     QT_TRANSLATE_NOOP("cli", "the short font names and what each covers; no display needed"),
+     &runFonts},
     {"font",
-     "font FONT OUTPUT.h [--size PX] [--chars TEXT] [--chars-from FILE] [--range A-B]... "
-     "[--name NAME]",
-     "a glyph table for firmware with a function that draws a line; no display needed", &runFont},
-    {"stream", "stream [--fps N] [options]", "show 1024-byte frames from standard input",
-     &runStream},
+     QT_TRANSLATE_NOOP("cli",
+                       "a glyph table for firmware with a function that draws a line; no display "
+                       "needed"),
+     &runFont},
+    {"stream", QT_TRANSLATE_NOOP("cli", "show 1024-byte frames from standard input"), &runStream},
     {"set",
-     "set [--contrast N] [--inverse on|off] [--all-on on|off] [--sleep|--wake] [--scroll LINE] "
-     "[options]",
-     "start the display, then change its settings; the picture in its memory stays", &runSet},
-    {"decode", "decode CAPTURE [--rate N] [--pins MAP] [--screenshot FILE]",
-     "the controller traffic in a capture (--capture, or a logic analyser's raw export),\n"
-     "its faults and wire time, and the picture it leaves; no display or bridge needed",
+     QT_TRANSLATE_NOOP("cli",
+                       "start the display, then change its settings; the picture in its memory "
+                       "stays"),
+     &runSet},
+    {"decode",
+     QT_TRANSLATE_NOOP("cli",
+                       "the controller traffic in a capture (--capture, or a logic analyser's raw "
+                       "export), its faults and wire time, and the picture it leaves; no display "
+                       "or bridge needed"),
      &runDecode},
     {"convert",
-     "convert INPUT OUTPUT [--threshold N] [--dither MODE] [--invert] [--visible] [--name NAME]",
-     "turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, .xbm, .lcd, .h, .c\n"
-     "or - (.lcd bytes on standard output); no display or bridge needed",
+     QT_TRANSLATE_NOOP("cli",
+                       "turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, "
+                       ".xbm, .lcd, .h, .c or - (.lcd bytes on standard output); no display or "
+                       "bridge needed"),
      +[](const QStringList& arguments, Console& console, const CommandContext&) {
        return runConvert(arguments, console);
      }},
-    {"serve", "serve [--listen ADDR:PORT] [options]",
-     "a display server for status programs such as lcdproc (its protocol, 20 x 8\n"
-     "characters) until SIGINT or SIGTERM",
+    {"serve",
+     QT_TRANSLATE_NOOP("cli",
+                       "a display server for status programs such as lcdproc (its protocol, "
+                       "20 x 8 characters) until SIGINT or SIGTERM"),
      +[](const QStringList& arguments, Console& console, const CommandContext& context) {
        if (context.serve == nullptr) {
          console.error(QStringLiteral("serve: not in this build"));
@@ -62,6 +69,25 @@ constexpr Command kCommands[] = {
        return context.serve(arguments, console, context);
      }},
 };
+
+// A command's synopsis: the first line of its --help, after "Usage: dogs102-usb ".
+class HelpReader : public Console {
+ public:
+  void error(const QString&) override {}
+  void print(const QString& line) override {
+    if (first.isEmpty()) first = line;
+  }
+  bool writeOut(const QByteArray&) override { return true; }
+  QByteArray readIn(qint64) override { return {}; }
+  QString first;
+};
+
+QString commandSynopsis(const Command& command, const CommandContext& context) {
+  HelpReader reader;
+  command.run({QLatin1String(kProgramName), QStringLiteral("--help")}, reader, context);
+  const QString synopsis = reader.first.section(QLatin1Char(' '), 2);
+  return synopsis.isEmpty() ? QLatin1String(command.word) : synopsis;
+}
 
 const Command* findCommand(const QString& word) {
   for (const Command& command : kCommands)
@@ -96,22 +122,25 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
   }
 }
 
-QString commandsHelp() {
-  QString text = QStringLiteral("Commands (no window; dogs102-usb COMMAND --help for details):\n");
+QString commandsHelp(const CommandContext& context) {
+  QList<QPair<QString, QString>> rows;
   for (const Command& command : kCommands) {
-    const QString summary = QLatin1String(command.summary)
-                                .toString()
-                                .replace(QLatin1Char('\n'), QStringLiteral("\n      "));
-    text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(command.synopsis), summary);
+    rows.append(
+        {commandSynopsis(command, context), QCoreApplication::translate("cli", command.summary)});
   }
-  text += QStringLiteral("\nOptions of the commands that drive the display:\n");
-  text += QString::fromUtf8(kBridgeOptionsHelp);
-  text += QStringLiteral("\nOptions of clear, send, text, stream and serve:\n");
-  text += QString::fromUtf8(kDisplayOptionsHelp);
-  text += QStringLiteral(
-      "\nExit status: 0 done, 1 a bridge call failed, 2 usage error, 3 a file could not be\n"
-      "read or written, 4 decode found faults or serve could not listen on its address.\n");
-  return text;
+  return QCoreApplication::translate(
+             "cli", "Commands (each without a window; %1 COMMAND --help tells more):\n")
+             .arg(QLatin1String(kProgramName)) +
+         twoColumns(rows) + QLatin1Char('\n') +
+         QCoreApplication::translate("cli", "Options of the commands that drive the display:\n") +
+         optionLines(bridgeOptions()) + QLatin1Char('\n') +
+         QCoreApplication::translate("cli", "Options of clear, send, text, stream and serve:\n") +
+         optionLines({contrastOption(), rotateOption()}) + QLatin1Char('\n') +
+         QCoreApplication::translate(
+             "cli",
+             "Exit status: 0 done; 1 a bridge call failed, or the window found no display to\n"
+             "open; 2 usage error; 3 a file could not be read or written; 4 decode found\n"
+             "faults, or serve could not listen on its address.\n");
 }
 
 }  // namespace dogs::cli

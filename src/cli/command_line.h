@@ -38,7 +38,8 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
 // The usage error for a --device value that names no bridge, with the forms it takes.
 QString badDeviceDescription(const QString& value);
 
-// The commands and their options, for --help.
-QString commandsHelp();
+// The commands and their options, for --help; each command's synopsis is the
+// one its own --help shows (with `context`, also of the commands it brings).
+QString commandsHelp(const CommandContext& context = {});
 
 }  // namespace dogs::cli

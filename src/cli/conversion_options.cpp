@@ -16,36 +16,42 @@ QString dashed(const QString& name) {
 }  // namespace
 
 ConversionOptionSet::ConversionOptionSet(Output output)
-    : threshold_(QStringLiteral("threshold"),
-                 QCoreApplication::translate(
-                     "cli", "Luminance 0..255 below which a pixel is lit (dark); default 128."),
-                 QStringLiteral("N"), QStringLiteral("128")),
+    : threshold_(
+          QStringLiteral("threshold"),
+          QCoreApplication::translate(
+              "cli", "conversion: luminance 0..255 below which a pixel is lit (default 128)"),
+          QStringLiteral("N"), QStringLiteral("128")),
       dither_(QStringLiteral("dither"),
-              QCoreApplication::translate(
-                  "cli",
-                  "Dithering instead of the plain threshold: none, floyd-steinberg, "
-                  "atkinson, bayer4 or bayer8; default none."),
+              QCoreApplication::translate("cli",
+                                          "conversion: none, floyd-steinberg, atkinson, bayer4 or "
+                                          "bayer8 instead of the plain threshold (default none)"),
               QStringLiteral("MODE"), QStringLiteral("none")),
       invert_(QStringLiteral("invert"),
               QCoreApplication::translate(
-                  "cli", "Light the light parts of the picture instead of the dark ones.")),
+                  "cli", "conversion: light the light parts instead of the dark ones")),
       visible_(QStringLiteral("visible"),
-               QCoreApplication::translate(
-                   "cli",
-                   "Keep only the 102 visible columns: columns 102..127 stay unlit, "
-                   "PNG, PBM and XBM output is 102 x 64.")),
+               output == Output::Files
+                   ? QCoreApplication::translate("cli",
+                                                 "conversion: columns 102..127, which the module "
+                                                 "does not show, stay unlit; PNG, PBM and XBM "
+                                                 "output is 102 x 64")
+                   : QCoreApplication::translate("cli",
+                                                 "conversion: columns 102..127, which the module "
+                                                 "does not show, stay unlit")),
       name_(QStringLiteral("name"),
-            QCoreApplication::translate(
-                "cli",
-                "C identifier for .h, .c and .xbm output; default: from the output "
-                "file's name."),
+            QCoreApplication::translate("cli",
+                                        "C identifier for .h, .c and .xbm output (default: from "
+                                        "the output file's name)"),
             QStringLiteral("NAME")),
       output_(output) {}
 
-void ConversionOptionSet::addTo(QCommandLineParser& parser) const {
-  parser.addOptions({threshold_, dither_, invert_, visible_});
-  if (output_ == Output::Files) parser.addOption(name_);
+QList<QCommandLineOption> ConversionOptionSet::options() const {
+  QList<QCommandLineOption> list{threshold_, dither_, invert_, visible_};
+  if (output_ == Output::Files) list.append(name_);
+  return list;
 }
+
+void ConversionOptionSet::addTo(QCommandLineParser& parser) const { parser.addOptions(options()); }
 
 std::optional<convert::ConversionOptions> ConversionOptionSet::read(
     const QCommandLineParser& parser, QString& error) const {

@@ -25,6 +25,8 @@ class ConversionOptionSet {
   enum class Output { Files, Display };
   explicit ConversionOptionSet(Output output = Output::Files);
   void addTo(QCommandLineParser& parser) const;
+  // The same options, for a command that adds them with its own (and its help).
+  QList<QCommandLineOption> options() const;
   // The options as given; none, with the reason in `error`, for a bad value.
   std::optional<convert::ConversionOptions> read(const QCommandLineParser& parser,
                                                  QString& error) const;

@@ -2,6 +2,7 @@
 // converted with the same options. A single picture goes out as the window's
 // "Bildschreiben"; an animation plays its frames in the faster wire form (one
 // write per frame with the pages that changed) and ends on its last frame.
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "send INPUT [conversion options] [--fps N] [--loop N] [options]",
+    "send INPUT [options]",
     "Starts the display and shows INPUT, read as `convert` reads it: a picture in any\n"
     "format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,\n"
     "XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024\n"
@@ -29,17 +30,7 @@ const CommandHelp kHelp{
     "bytes, C source with several frames) is an animation: each frame stays for its\n"
     "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or\n"
     "SIGTERM ends a playing animation on its last frame, with the bridge closed.",
-    "  --threshold N        conversion: luminance 0..255 below which a pixel is lit\n"
-    "                       (default 128)\n"
-    "  --dither MODE        conversion: none, floyd-steinberg, atkinson, bayer4 or bayer8\n"
-    "                       instead of the plain threshold (default none)\n"
-    "  --invert             conversion: light the light parts instead of the dark ones\n"
-    "  --visible            conversion: columns 102..127, which the module does not\n"
-    "                       show, stay unlit\n"
-    "  --fps N              frames per second instead of the input's delays\n"
-    "  --loop N             play the animation N times (default 1; 0: until interrupted)\n"};
-
-const QCommandLineOption kLoop("loop", "", "n");
+    ""};
 
 using std::chrono::duration_cast;
 using Duration = FrameClock::Clock::duration;
@@ -74,9 +65,15 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   // The options and their errors are convert's, so its words for what the parser finds wrong.
   BridgeCommand command("send", kHelp, &parseErrorText);
   const ConversionOptionSet conversion(ConversionOptionSet::Output::Display);
-  conversion.addTo(command.parser());
-  command.parser().addOption(framesPerSecondOption());
-  command.parser().addOption(kLoop);
+  const QCommandLineOption loop(
+      QStringLiteral("loop"),
+      QCoreApplication::translate("cli",
+                                  "play the animation N times (default 1; 0: until interrupted)"),
+      QStringLiteral("n"));
+  command.addOptions(conversion.options());
+  command.addOption(framesPerSecondOption(
+      QCoreApplication::translate("cli", "frames per second instead of the input's delays")));
+  command.addOption(loop);
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList inputs = command.parser().positionalArguments();
   if (inputs.size() != 1)
@@ -93,7 +90,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
   long long loops = 1;
-  if (const auto status = command.readWholeNumber(console, kLoop, 0, kNoLimit, loops))
+  if (const auto status = command.readWholeNumber(console, loop, 0, kNoLimit, loops))
     return *status;
 
   // The input is read before the bridge is opened: a bad file leaves the display alone.

@@ -1,5 +1,6 @@
 // `stream`: Start, then 1024-byte frames from standard input until it ends,
 // each in the faster wire form (one write with the pages that changed), close.
+#include <QCoreApplication>
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -12,14 +13,13 @@ namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "stream [--fps N] [options]",
+    "stream [options]",
     "Starts the display, then reads frames from standard input until it ends and shows\n"
     "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
     "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
     "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
     "SIGTERM ends the stream with the bridge closed.",
-    "  --fps N              at most N frames per second (default: each frame as soon as\n"
-    "                       the one before is out)\n"};
+    ""};
 
 constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
 
@@ -27,7 +27,9 @@ constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
 
 int runStream(const QStringList& arguments, Console& console, const CommandContext& context) {
   BridgeCommand command("stream", kHelp);
-  command.parser().addOption(framesPerSecondOption());
+  command.addOption(framesPerSecondOption(QCoreApplication::translate(
+      "cli",
+      "at most N frames per second (default: each frame as soon as the one before is out)")));
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usageError(console, QCoreApplication::translate("cli", "unexpected argument %1")

@@ -6,6 +6,7 @@
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/font_options.h"
+#include "cli/help.h"
 #include "cli/numbers.h"
 #include "text/glyphs.h"
 #include "typeset/layout.h"
@@ -14,32 +15,52 @@ namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "text TEXT [--clear] [--font FONT [--size PX] [--at X,Y] [--align A] [--wrap] [--invert]] "
-    "[options]",
-    "Starts the display and writes TEXT. Without --font: from the top left in the built-in\n"
-    "8 x 8 font (capital letters and digits; 16 characters a line of which 12 3/4 are\n"
-    "visible, 8 lines), as the window's \"Textschreiben\" does. With --font: UTF-8 text in\n"
-    "that font, lines split at line feeds and at the two characters \\n; the pages the text\n"
-    "touches are sent whole, the others stay as they are. A character the font lacks is\n"
-    "drawn as a hollow box and named; text cut at the edges is reported. Quote TEXT when\n"
-    "it holds spaces; put -- before a TEXT that starts with a dash.",
-    "  --clear              clear the display first\n"
-    "  --font FONT          fixed, spleen, builtin (see `fonts`), a font file (PCF, BDF,\n"
-    "                       TTF, OTF) or an installed font family\n"
-    "  --size PX            pixel size: needed for a scalable font; a bitmap font takes\n"
-    "                       its nearest size (fixed: 8, 10, 12, 13)\n"
-    "  --at X,Y             top-left pixel of the text (default 0,0)\n"
-    "  --align A            left, center or right within the visible 102 columns\n"
-    "  --wrap               break lines between words within the visible width\n"
-    "  --invert             light text on lit pages\n"};
+    "text [options] [--] TEXT",
+    "Starts the display and writes TEXT. Without --font: from the top left in the\n"
+    "built-in 8 x 8 font (capital letters and digits; 16 characters a line of which\n"
+    "12 3/4 are visible, 8 lines), as the window's \"Textschreiben\" does. With --font:\n"
+    "UTF-8 text in that font, lines split at line feeds and at the two characters \\n;\n"
+    "the pages the text touches are sent whole, the others stay as they are. A\n"
+    "character the font lacks is drawn as a hollow box and named; text cut at the\n"
+    "edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that\n"
+    "starts with a dash.",
+    ""};
 
-const QCommandLineOption kClear("clear", "");
-const QCommandLineOption kFont("font", "", "font");
-const QCommandLineOption kSize("size", "", "px");
-const QCommandLineOption kAt("at", "", "x,y");
-const QCommandLineOption kAlign("align", "", "a");
-const QCommandLineOption kWrap("wrap", "");
-const QCommandLineOption kInvert("invert", "");
+// Built on first use, when the program's translation is in place.
+struct TextOptions {
+  QCommandLineOption clear{QStringLiteral("clear"),
+                           QCoreApplication::translate("cli", "clear the display first")};
+  QCommandLineOption font{
+      QStringLiteral("font"),
+      QCoreApplication::translate("cli",
+                                  "fixed, spleen, builtin (see `fonts`), a font file (PCF, BDF, "
+                                  "TTF, OTF) or an installed font family"),
+      QStringLiteral("font")};
+  QCommandLineOption size{
+      QStringLiteral("size"),
+      QCoreApplication::translate("cli",
+                                  "pixel size: needed for a scalable font; a bitmap font takes "
+                                  "its nearest size (fixed: 8, 10, 12, 13)"),
+      QStringLiteral("px")};
+  QCommandLineOption at{
+      QStringLiteral("at"),
+      QCoreApplication::translate("cli", "top-left pixel of the text (default 0,0)"),
+      QStringLiteral("x,y")};
+  QCommandLineOption align{
+      QStringLiteral("align"),
+      QCoreApplication::translate("cli", "left, center or right within the visible 102 columns"),
+      QStringLiteral("a")};
+  QCommandLineOption wrap{
+      QStringLiteral("wrap"),
+      QCoreApplication::translate("cli", "break lines between words within the visible width")};
+  QCommandLineOption invert{QStringLiteral("invert"),
+                            QCoreApplication::translate("cli", "light text on lit pages")};
+};
+
+const TextOptions& textOptions() {
+  static const TextOptions options;
+  return options;
+}
 
 // The characters of the text that the built-in font leaves blank, each once.
 std::vector<char32_t> blankInBuiltIn(const std::u32string& text) {
@@ -60,10 +81,10 @@ struct FontRequest {
 std::optional<int> readFontOptions(BridgeCommand& command, Console& console, FontRequest& request) {
   QCommandLineParser& parser = command.parser();
   QString error;
-  request.size = readPixelSize(parser, kSize, error);
+  request.size = readPixelSize(parser, textOptions().size, error);
   if (!error.isEmpty()) return command.usageError(console, error);
-  if (parser.isSet(kAt)) {
-    const QString at = parser.value(kAt);
+  if (parser.isSet(textOptions().at)) {
+    const QString at = parser.value(textOptions().at);
     const QStringList parts = at.split(QLatin1Char(','));
     if (parts.size() != 2)
       return command.usageError(
@@ -78,8 +99,8 @@ std::optional<int> readFontOptions(BridgeCommand& command, Console& console, Fon
     request.block.x = static_cast<int>(*x);
     request.block.y = static_cast<int>(*y);
   }
-  if (parser.isSet(kAlign)) {
-    const QString align = parser.value(kAlign);
+  if (parser.isSet(textOptions().align)) {
+    const QString align = parser.value(textOptions().align);
     if (align == QLatin1String("left")) {
       request.block.align = typeset::Align::Left;
     } else if (align == QLatin1String("center")) {
@@ -92,17 +113,39 @@ std::optional<int> readFontOptions(BridgeCommand& command, Console& console, Fon
           QCoreApplication::translate("cli", "--align %1: use left, center or right").arg(align));
     }
   }
-  request.block.wrap = parser.isSet(kWrap);
-  request.block.invert = parser.isSet(kInvert);
+  request.block.wrap = parser.isSet(textOptions().wrap);
+  request.block.invert = parser.isSet(textOptions().invert);
   return std::nullopt;
+}
+
+// An argument that starts with a dash is read as options, so a TEXT such as
+// "-5 GRAD" meets "unknown option": say where such a text goes.
+QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  for (const QString& argument : arguments.mid(1)) {
+    if (argument == QStringLiteral("--")) break;
+    if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) continue;
+    const QString name = argument.startsWith(QStringLiteral("--"))
+                             ? argument.mid(2).section(QLatin1Char('='), 0, 0)
+                             : argument.mid(1, 1);
+    if (unknown.contains(name)) {
+      return QCoreApplication::translate(
+                 "cli",
+                 "unknown option %1; a TEXT that starts with a dash goes after --: %2 text -- "
+                 "\"%1\"")
+          .arg(argument, QLatin1String(kProgramName));
+    }
+  }
+  return parser.errorText();
 }
 
 }  // namespace
 
 int runText(const QStringList& arguments, Console& console, const CommandContext& context) {
-  BridgeCommand command("text", kHelp);
-  for (const auto& option : {kClear, kFont, kSize, kAt, kAlign, kWrap, kInvert})
-    command.parser().addOption(option);
+  BridgeCommand command("text", kHelp, &parseErrorText);
+  const TextOptions& options = textOptions();
+  command.addOptions({options.clear, options.font, options.size, options.at, options.align,
+                      options.wrap, options.invert});
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList texts = command.parser().positionalArguments();
   if (texts.size() != 1) {
@@ -111,9 +154,10 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
                                            : QCoreApplication::translate(
                                                  "cli", "one TEXT only (quote text with spaces)"));
   }
-  const bool withFont = command.parser().isSet(kFont);
+  const bool withFont = command.parser().isSet(options.font);
   if (!withFont) {
-    for (const QCommandLineOption& option : {kSize, kAt, kAlign, kWrap, kInvert}) {
+    for (const QCommandLineOption& option :
+         {options.size, options.at, options.align, options.wrap, options.invert}) {
       if (command.parser().isSet(option))
         return command.usageError(console, QCoreApplication::translate("cli", "--%1 needs --font")
                                                .arg(option.names().constFirst()));
@@ -126,8 +170,8 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   int status = kExitOk;
   if (withFont) {
     if (const auto failed = readFontOptions(command, console, request)) return *failed;
-    font = openFont(QStringLiteral("text"), command.parser().value(kFont), request.size, console,
-                    status);
+    font = openFont(QStringLiteral("text"), command.parser().value(options.font), request.size,
+                    console, status);
     if (!font) return status;
     text = QString::fromStdU32String(text)
                .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
@@ -155,7 +199,7 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   const auto session = command.openSession(context, console, status);
   if (!session) return status;
   session->start();
-  if (command.parser().isSet(kClear)) session->clearDisplay();
+  if (command.parser().isSet(textOptions().clear)) session->clearDisplay();
   if (!font) {
     session->writeText(text);
   } else if (report.pages.any()) {
