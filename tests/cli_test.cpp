@@ -708,6 +708,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             {"clear", "--device", "0403:6001"},
             "--device 0403:6001: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL"},
+        UsageCase{{"clear", "--device", "i:0403:6001"},
+                  "s:0x0403:0x6001:A10KZP5Q); ids as lsusb prints them are hexadecimal: write "
+                  "0x0403, not 0403"},
         UsageCase{{"clear", "--baud", "fast"}, "--baud fast"},
         UsageCase{{"clear", "--baud", "-9600"}, "--baud -9600: too small"},
         UsageCase{{"clear", "--baud", "99999999999999999999"},

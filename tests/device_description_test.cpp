@@ -46,8 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"i:0x0403:0x6001", "i:0x0403:0x6001:0"},
         DescriptionCase{"i:1027:24577", "i:0x0403:0x6001:0"},
         DescriptionCase{"i:0X0403:0XABcd:2", "i:0x0403:0xabcd:2"},
-        DescriptionCase{"i:0403:6001",
-                        "i:0x0193:0x1771:0"},  // no 0x: decimal, not octal as in libftdi
+        // lsusb's form without 0x: neither decimal nor octal as in libftdi, refused
+        DescriptionCase{"i:0403:6001", nullptr}, DescriptionCase{"i:0x0403:06001", nullptr},
+        DescriptionCase{"s:0403:0x6001:AB", nullptr}, DescriptionCase{"i:0:0", "i:0x0000:0x0000:0"},
         DescriptionCase{"i:0x0403:0x6001:0x10", "i:0x0403:0x6001:16"},
         DescriptionCase{"i:0xFFFF:0", "i:0xffff:0x0000:0"}, DescriptionCase{"i:0x10000:1", nullptr},
         DescriptionCase{"i:65536:1", nullptr}, DescriptionCase{"i:0x0403", nullptr},

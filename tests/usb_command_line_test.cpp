@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"d:0x1/0x2", "first"}, DeviceCase{"s:0x0403:0x6001:A10KZP5Q", "first"},
         DeviceCase{"s:1027:24577:B20QRT7X", "second"}, DeviceCase{"i:0x0403:0x6001", "second"},
         DeviceCase{"i:0x0403:0x6001:1", "first"},
-        DeviceCase{"i:01027:024577:1", "first"},         // decimal, though libftdi would read octal
+        DeviceCase{"i:1027:24577:1", "first"},           // decimal, as written
         DeviceCase{"s:0x0403:0x6001:A10KZP5", nullptr},  // a prefix of a serial is not it
         DeviceCase{"d:001/004", nullptr}, DeviceCase{"i:0x0403:0x6001:2", nullptr},
-        DeviceCase{"i:0403:6001", nullptr}));  // decimal 403:6001
+        DeviceCase{"i:403:6001", nullptr}));  // decimal 403:6001; "0403" is a usage error
 
 // ---- refusals on one bridge
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "cli/help.h"
 #include "cli/numbers.h"
@@ -59,7 +60,11 @@ QString badDeviceDescription(const QString& value) {
              "--device %1: use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL "
              "(numbers decimal, or hexadecimal with 0x; e.g. d:001/004, i:0x0403:0x6001:1, "
              "s:0x0403:0x6001:A10KZP5Q)")
-      .arg(value);
+             .arg(value) +
+         (QRegularExpression(QStringLiteral("^[is]:(0[0-9]|[^:]*:0[0-9])")).match(value).hasMatch()
+              ? QCoreApplication::translate(
+                    "cli", "; ids as lsusb prints them are hexadecimal: write 0x0403, not 0403")
+              : QString());
 }
 
 const QList<QCommandLineOption>& bridgeOptions() {

@@ -44,19 +44,26 @@ constexpr unsigned kMaxBus = 255;
 constexpr unsigned kMaxAddress = 127;  // USB device addresses are 7 bits
 constexpr unsigned kMaxIndex = 0x7FFFFFFF;
 
+// A vendor or product id. A decimal one with a leading zero is refused: lsusb
+// prints ids as 0403 (hexadecimal without 0x), which would silently mean 403.
+std::optional<unsigned> parseId(std::string_view text) {
+  if (text.size() > 1 && text[0] == '0' && text[1] != 'x' && text[1] != 'X') return std::nullopt;
+  return parseNumber(text, kMaxId);
+}
+
 // "VID:PID" at the front of `text`; the rest after a further ':' (or nothing) in `rest`.
 bool parseIds(std::string_view text, DeviceDescription& out,
               std::optional<std::string_view>& rest) {
   const auto vendorAndRest = split(text, ':');
   if (!vendorAndRest) return false;
-  const auto vendor = parseNumber(vendorAndRest->first, kMaxId);
+  const auto vendor = parseId(vendorAndRest->first);
   std::string_view productText = vendorAndRest->second;
   rest.reset();
   if (const auto productAndRest = split(productText, ':')) {
     productText = productAndRest->first;
     rest = productAndRest->second;
   }
-  const auto product = parseNumber(productText, kMaxId);
+  const auto product = parseId(productText);
   if (!vendor || !product) return false;
   out.vendor = static_cast<std::uint16_t>(*vendor);
   out.product = static_cast<std::uint16_t>(*product);

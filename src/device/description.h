@@ -4,7 +4,9 @@
 //   i:VID:PID           the first bridge with this vendor and product id
 //   i:VID:PID:INDEX     the INDEX-th (0-based) of the bridges with this vendor and product id
 //   s:VID:PID:SERIAL    the bridge with this vendor and product id and serial number
-// Numbers are decimal, or hexadecimal after "0x". The string is checked here,
+// Numbers are decimal, or hexadecimal after "0x"; a decimal vendor or product
+// id with a leading zero (0403, as lsusb prints ids) is refused, while bus and
+// address keep theirs (d:001/009, as lsusb and list print them). The string is checked here,
 // before libftdi sees it: libftdi reads "0403" as octal and "d:0x1/2" not at
 // all, so it is handed a form with every number spelled out unambiguously.
 
