@@ -438,7 +438,7 @@ TEST(WindowFiles, ASaveNameWithoutAKnownExtensionGetsTheChosenFiltersOne) {
 TEST_F(WindowFixture, TheButtonsTooltipsNameTheShortcutsAndDragAndDrop) {
   for (const char* name : {"Dateiladen", "Dateispeichern", "Command4"}) {
     const QString tip = button(name)->toolTip();
-    EXPECT_TRUE(tip.contains("Strg+I") && tip.contains("Strg+E") && tip.contains("ziehen")) << name;
+    EXPECT_TRUE(tip.contains("Ctrl+I") && tip.contains("Ctrl+E") && tip.contains("drag")) << name;
   }
 }
 
@@ -616,8 +616,8 @@ TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfte
            }};
   EXPECT_EQ(services->saveFileName("Bild exportieren", filters).toStdString(), "");
   EXPECT_TRUE(steps.empty());
-  const std::string question = QDir::toNativeSeparators(existing).toStdString() +
-                               " existiert bereits.\nSoll die Datei ersetzt werden?";
+  const std::string question =
+      QDir::toNativeSeparators(existing).toStdString() + " already exists.\nReplace it?";
   EXPECT_EQ(questions, std::vector<std::string>{question});
   EXPECT_EQ(proposed, existing.toStdString());
 

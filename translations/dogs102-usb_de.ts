@@ -650,4 +650,39 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>lausche auf %1:%2</translation>
     </message>
 </context>
+<context>
+    <name>window</name>
+    <message>
+        <source>Pictures of every format (PNG, GIF, JPEG, BMP, ...): Ctrl+I or drag a file onto the window.
+Export as PNG, PBM, XBM or C source for firmware: Ctrl+E.</source>
+        <translation>Bilder aller Formate (PNG, GIF, JPEG, BMP, ...): Strg+I oder Datei auf das Fenster ziehen.
+Export als PNG, PBM, XBM oder C-Quelltext für Firmware: Strg+E.</translation>
+    </message>
+    <message>
+        <source>Load the image file NAME.lcd into the editor.</source>
+        <translation>Bilddatei NAME.lcd in den Editor laden.</translation>
+    </message>
+    <message>
+        <source>Save the editor&apos;s picture as NAME.lcd.</source>
+        <translation>Editorbild als NAME.lcd speichern.</translation>
+    </message>
+    <message>
+        <source>Show the grid and clear the picture.</source>
+        <translation>Raster zeigen und Bild leeren.</translation>
+    </message>
+    <message>
+        <source>Import picture</source>
+        <translation>Bild importieren</translation>
+    </message>
+    <message>
+        <source>Export picture</source>
+        <translation>Bild exportieren</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Replace it?</source>
+        <translation>%1 existiert bereits.
+Soll die Datei ersetzt werden?</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <QCoreApplication>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -84,12 +86,22 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
 
   // Import and export sit on keys and drag and drop, so the nine controls stay
   // as they are; the tooltips say where to find them.
-  const QString fileHint = QStringLiteral(
-      "\n\nBilder aller Formate (PNG, GIF, JPEG, BMP, ...): Strg+I oder Datei auf das Fenster "
-      "ziehen.\nExport als PNG, PBM, XBM oder C-Quelltext fuer Firmware: Strg+E.");
-  load->setToolTip(QStringLiteral("Bilddatei NAME.lcd in den Editor laden.") + fileHint);
-  save->setToolTip(QStringLiteral("Editorbild als NAME.lcd speichern.") + fileHint);
-  showEditor->setToolTip(QStringLiteral("Raster zeigen und Bild leeren.") + fileHint);
+  // The captions are the window's own in every language; the tooltips and the
+  // dialogs follow the user's.
+  const QString fileHint =
+      QStringLiteral("\n\n") +
+      QCoreApplication::translate(
+          "window",
+          "Pictures of every format (PNG, GIF, JPEG, BMP, ...): Ctrl+I or drag "
+          "a file onto the window.\nExport as PNG, PBM, XBM or C source "
+          "for firmware: Ctrl+E.");
+  load->setToolTip(
+      QCoreApplication::translate("window", "Load the image file NAME.lcd into the editor.") +
+      fileHint);
+  save->setToolTip(QCoreApplication::translate("window", "Save the editor's picture as NAME.lcd.") +
+                   fileHint);
+  showEditor->setToolTip(
+      QCoreApplication::translate("window", "Show the grid and clear the picture.") + fileHint);
   setAcceptDrops(true);
   auto* importKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_I), this);
   connect(importKey, &QShortcut::activated, this, &Form1::importWithDialog);
@@ -173,15 +185,17 @@ void Form1::importPicture(const QString& path) {
 
 void Form1::importWithDialog() {
   if (ended_) return;
-  const QString path = services_.openFileName(QStringLiteral("Bild importieren"),
-                                              toQStringList(Session::importFilters()));
+  const QString path =
+      services_.openFileName(QCoreApplication::translate("window", "Import picture"),
+                             toQStringList(Session::importFilters()));
   if (!path.isEmpty()) importPicture(path);
 }
 
 void Form1::exportWithDialog() {
   if (ended_) return;
-  const QString path = services_.saveFileName(QStringLiteral("Bild exportieren"),
-                                              toQStringList(Session::exportFilters()));
+  const QString path =
+      services_.saveFileName(QCoreApplication::translate("window", "Export picture"),
+                             toQStringList(Session::exportFilters()));
   if (path.isEmpty()) return;
   if (const auto failure = session_.exportImage(path.toStdString()))
     services_.message(QString::fromStdString(*failure));

@@ -53,7 +53,7 @@ class DesktopServices : public WindowServices {
  private:
   bool mayReplace(const QString& path) {
     QMessageBox box(QMessageBox::NoIcon, kApplicationName,
-                    QStringLiteral("%1 existiert bereits.\nSoll die Datei ersetzt werden?")
+                    QCoreApplication::translate("window", "%1 already exists.\nReplace it?")
                         .arg(QDir::toNativeSeparators(path)),
                     QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::No);
