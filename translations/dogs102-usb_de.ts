@@ -66,26 +66,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>unbekannter Befehl &quot;%1&quot; (Befehle: %2; siehe dogs102-usb --help)</translation>
     </message>
     <message>
-        <source>Luminance 0..255 below which a pixel is lit (dark); default 128.</source>
-        <translation>Helligkeit 0..255, unter der ein Bildpunkt leuchtet (dunkel); Vorgabe 128.</translation>
-    </message>
-    <message>
-        <source>Dithering instead of the plain threshold: none, floyd-steinberg, atkinson, bayer4 or bayer8; default none.</source>
-        <translation>Rasterung statt der einfachen Schwelle: none, floyd-steinberg, atkinson, bayer4 oder bayer8; Vorgabe none.</translation>
-    </message>
-    <message>
-        <source>Light the light parts of the picture instead of the dark ones.</source>
-        <translation>Die hellen Teile des Bildes leuchten lassen statt der dunklen.</translation>
-    </message>
-    <message>
-        <source>Keep only the 102 visible columns: columns 102..127 stay unlit, PNG, PBM and XBM output is 102 x 64.</source>
-        <translation>Nur die 102 sichtbaren Spalten behalten: die Spalten 102..127 bleiben dunkel, PNG-, PBM- und XBM-Ausgabe ist 102 x 64 groß.</translation>
-    </message>
-    <message>
-        <source>C identifier for .h, .c and .xbm output; default: from the output file&apos;s name.</source>
-        <translation>C-Bezeichner für die Ausgabe als .h, .c und .xbm; Vorgabe: aus dem Namen der Ausgabedatei.</translation>
-    </message>
-    <message>
         <source>--dither %1: unknown method (use none, floyd-steinberg, atkinson, bayer4 or bayer8)</source>
         <translation>--dither %1: unbekanntes Verfahren (möglich: none, floyd-steinberg, atkinson, bayer4 oder bayer8)</translation>
     </message>
@@ -100,22 +80,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
     <message>
         <source>option %1 takes no value</source>
         <translation>Option %1 nimmt keinen Wert</translation>
-    </message>
-    <message>
-        <source>Converts a picture (any format Qt reads, chosen by content; animated GIFs frame by frame), a .lcd file or C source into display bits. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones scaled down to fit the visible 102 x 64 and centred.</source>
-        <translation>Wandelt ein Bild (jedes Format, das Qt liest, am Inhalt erkannt; animierte GIFs Bild für Bild), eine .lcd-Datei oder C-Quelltext in Displaybits. Bilder bis 128 x 64 stehen 1:1 oben links, größere werden auf die sichtbaren 102 x 64 verkleinert und mittig gesetzt.</translation>
-    </message>
-    <message>
-        <source>The file to convert.</source>
-        <translation>Die umzuwandelnde Datei.</translation>
-    </message>
-    <message>
-        <source>The file to write: .png, .pbm, .xbm, .lcd, .h or .c; several frames give NAME-001.png ... for .png, .pbm and .xbm. &quot;-&quot; writes .lcd bytes to standard output.</source>
-        <translation>Die zu schreibende Datei: .png, .pbm, .xbm, .lcd, .h oder .c; mehrere Bilder ergeben NAME-001.png ... für .png, .pbm und .xbm. &quot;-&quot; schreibt .lcd-Bytes auf die Standardausgabe.</translation>
-    </message>
-    <message>
-        <source>Show this help.</source>
-        <translation>Diese Hilfe zeigen.</translation>
     </message>
     <message>
         <source>expected: convert INPUT OUTPUT [options] (see convert --help)</source>
@@ -472,6 +436,194 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
     <message>
         <source>180: the module is mounted upside down; pictures and text are turned so that they stand upright. Default 0.</source>
         <translation>180: das Modul ist kopfüber eingebaut; Bilder und Text werden gedreht, damit sie aufrecht stehen. Vorgabe 0.</translation>
+    </message>
+    <message>
+        <source>the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `list`); default: the first FTDI bridge</source>
+        <translation>die zu nutzende Brücke: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX oder s:VID:PID:SERIAL (Zahlen dezimal oder hexadezimal mit 0x; siehe `list`); Vorgabe: die erste FTDI-Brücke</translation>
+    </message>
+    <message>
+        <source>baud rate of the bridge (default 38400); a rate the bridge refuses ends the command with &quot;Baudraten Einstellungsfehler&quot;</source>
+        <translation>Baudrate der Brücke (Vorgabe 38400); eine Rate, die die Brücke ablehnt, beendet den Befehl mit &quot;Baudraten Einstellungsfehler&quot;</translation>
+    </message>
+    <message>
+        <source>a simulated bridge and display instead of the hardware</source>
+        <translation>simulierte Brücke und simuliertes Display statt der Hardware</translation>
+    </message>
+    <message>
+        <source>also write every sample sent to FILE, one byte per sample</source>
+        <translation>jeden gesendeten Abtastwert auch in DATEI schreiben, ein Byte je Abtastwert</translation>
+    </message>
+    <message>
+        <source>with --simulate: afterwards, the display&apos;s picture as a 102 x 64 PNG (lit pixels black)</source>
+        <translation>mit --simulate: danach das Bild des Displays als PNG mit 102 x 64 Bildpunkten (leuchtende schwarz)</translation>
+    </message>
+    <message>
+        <source>; ids as lsusb prints them are hexadecimal: write 0x0403, not 0403</source>
+        <translation>; Kennungen, wie lsusb sie zeigt, sind hexadezimal: 0x0403 schreiben, nicht 0403</translation>
+    </message>
+    <message>
+        <source>contrast 0..63, sent after the start-up sequence (which sets 16)</source>
+        <translation>Kontrast 0..63, gesendet nach der Startsequenz (die 16 setzt)</translation>
+    </message>
+    <message>
+        <source>180: the module is mounted upside down; pictures and text are turned so that they stand upright (default 0)</source>
+        <translation>180: das Modul ist kopfüber eingebaut; Bilder und Text werden gedreht, damit sie aufrecht stehen (Vorgabe 0)</translation>
+    </message>
+    <message>
+        <source>the attached FTDI bridges, with what --device needs</source>
+        <translation>die angeschlossenen FTDI-Brücken, mit dem, was --device braucht</translation>
+    </message>
+    <message>
+        <source>start the display and clear it</source>
+        <translation>das Display starten und löschen</translation>
+    </message>
+    <message>
+        <source>show a picture or play an animation: any INPUT that convert reads, converted alike</source>
+        <translation>ein Bild zeigen oder eine Animation abspielen: jede EINGABE, die convert liest, ebenso umgewandelt</translation>
+    </message>
+    <message>
+        <source>write TEXT in the built-in font, or with --font in any font</source>
+        <translation>TEXT in der eingebauten Schrift schreiben, mit --font in jeder Schrift</translation>
+    </message>
+    <message>
+        <source>the short font names and what each covers; no display needed</source>
+        <translation>die Kurznamen der Schriften und was jede abdeckt; ohne Display</translation>
+    </message>
+    <message>
+        <source>a glyph table for firmware with a function that draws a line; no display needed</source>
+        <translation>eine Zeichentabelle für Firmware mit einer Funktion, die eine Zeile zeichnet; ohne Display</translation>
+    </message>
+    <message>
+        <source>show 1024-byte frames from standard input</source>
+        <translation>Bilder zu 1024 Bytes von der Standardeingabe zeigen</translation>
+    </message>
+    <message>
+        <source>start the display, then change its settings; the picture in its memory stays</source>
+        <translation>das Display starten, dann seine Einstellungen ändern; das Bild in seinem Speicher bleibt</translation>
+    </message>
+    <message>
+        <source>the controller traffic in a capture (--capture, or a logic analyser&apos;s raw export), its faults and wire time, and the picture it leaves; no display or bridge needed</source>
+        <translation>der Verkehr zum Controller in einer Aufzeichnung (--capture oder der Rohexport eines Logikanalysators), seine Fehler und Leitungszeit und das Bild, das er hinterlässt; ohne Display und Brücke</translation>
+    </message>
+    <message>
+        <source>turn a picture (any format Qt reads), .lcd or .h/.c into .png, .pbm, .xbm, .lcd, .h, .c or - (.lcd bytes on standard output); no display or bridge needed</source>
+        <translation>ein Bild (jedes Format, das Qt liest), .lcd oder .h/.c in .png, .pbm, .xbm, .lcd, .h, .c oder - (.lcd-Bytes auf der Standardausgabe) wandeln; ohne Display und Brücke</translation>
+    </message>
+    <message>
+        <source>a display server for status programs such as lcdproc (its protocol, 20 x 8 characters) until SIGINT or SIGTERM</source>
+        <translation>ein Display-Server für Statusprogramme wie lcdproc (dessen Protokoll, 20 x 8 Zeichen) bis SIGINT oder SIGTERM</translation>
+    </message>
+    <message>
+        <source>Commands (each without a window; %1 COMMAND --help tells more):
+</source>
+        <translation>Befehle (jeder ohne Fenster; %1 BEFEHL --help sagt mehr):
+</translation>
+    </message>
+    <message>
+        <source>Options of the commands that drive the display:
+</source>
+        <translation>Optionen der Befehle, die das Display ansteuern:
+</translation>
+    </message>
+    <message>
+        <source>Options of clear, send, text, stream and serve:
+</source>
+        <translation>Optionen von clear, send, text, stream und serve:
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 done; 1 a bridge call failed, or the window found no display to
+open; 2 usage error; 3 a file could not be read or written; 4 decode found
+faults, or serve could not listen on its address.
+</source>
+        <translation>Rückgabewert: 0 erledigt; 1 ein Aufruf der Brücke schlug fehl oder das Fenster
+fand keinen Bildschirm; 2 Bedienfehler; 3 eine Datei war nicht lesbar oder
+schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse lauschen.
+</translation>
+    </message>
+    <message>
+        <source>conversion: luminance 0..255 below which a pixel is lit (default 128)</source>
+        <translation>Umwandlung: Helligkeit 0..255, unter der ein Bildpunkt leuchtet (Vorgabe 128)</translation>
+    </message>
+    <message>
+        <source>conversion: none, floyd-steinberg, atkinson, bayer4 or bayer8 instead of the plain threshold (default none)</source>
+        <translation>Umwandlung: none, floyd-steinberg, atkinson, bayer4 oder bayer8 statt der einfachen Schwelle (Vorgabe none)</translation>
+    </message>
+    <message>
+        <source>conversion: light the light parts instead of the dark ones</source>
+        <translation>Umwandlung: die hellen Teile leuchten lassen statt der dunklen</translation>
+    </message>
+    <message>
+        <source>conversion: columns 102..127, which the module does not show, stay unlit; PNG, PBM and XBM output is 102 x 64</source>
+        <translation>Umwandlung: die Spalten 102..127, die das Modul nicht zeigt, bleiben dunkel; PNG-, PBM- und XBM-Ausgabe ist 102 x 64 groß</translation>
+    </message>
+    <message>
+        <source>conversion: columns 102..127, which the module does not show, stay unlit</source>
+        <translation>Umwandlung: die Spalten 102..127, die das Modul nicht zeigt, bleiben dunkel</translation>
+    </message>
+    <message>
+        <source>C identifier for .h, .c and .xbm output (default: from the output file&apos;s name)</source>
+        <translation>C-Bezeichner für die Ausgabe als .h, .c und .xbm (Vorgabe: aus dem Namen der Ausgabedatei)</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>show this help</source>
+        <translation>diese Hilfe zeigen</translation>
+    </message>
+    <message>
+        <source>play the animation N times (default 1; 0: until interrupted)</source>
+        <translation>die Animation N-mal abspielen (Vorgabe 1; 0: bis zur Unterbrechung)</translation>
+    </message>
+    <message>
+        <source>frames per second instead of the input&apos;s delays</source>
+        <translation>Bilder je Sekunde statt der Wartezeiten der Eingabe</translation>
+    </message>
+    <message>
+        <source>at most N frames per second (default: each frame as soon as the one before is out)</source>
+        <translation>höchstens N Bilder je Sekunde (Vorgabe: jedes Bild, sobald das vorige draußen ist)</translation>
+    </message>
+    <message>
+        <source>clear the display first</source>
+        <translation>zuerst das Display löschen</translation>
+    </message>
+    <message>
+        <source>fixed, spleen, builtin (see `fonts`), a font file (PCF, BDF, TTF, OTF) or an installed font family</source>
+        <translation>fixed, spleen, builtin (siehe `fonts`), eine Schriftdatei (PCF, BDF, TTF, OTF) oder eine installierte Schriftfamilie</translation>
+    </message>
+    <message>
+        <source>pixel size: needed for a scalable font; a bitmap font takes its nearest size (fixed: 8, 10, 12, 13)</source>
+        <translation>Größe in Bildpunkten: nötig für eine skalierbare Schrift; eine Bitmap-Schrift nimmt ihre nächste Größe (fixed: 8, 10, 12, 13)</translation>
+    </message>
+    <message>
+        <source>top-left pixel of the text (default 0,0)</source>
+        <translation>Bildpunkt oben links des Textes (Vorgabe 0,0)</translation>
+    </message>
+    <message>
+        <source>left, center or right within the visible 102 columns</source>
+        <translation>links, mittig oder rechts in den sichtbaren 102 Spalten</translation>
+    </message>
+    <message>
+        <source>break lines between words within the visible width</source>
+        <translation>Zeilen zwischen Wörtern innerhalb der sichtbaren Breite umbrechen</translation>
+    </message>
+    <message>
+        <source>light text on lit pages</source>
+        <translation>heller Text auf leuchtenden Seiten</translation>
+    </message>
+    <message>
+        <source>unknown option %1; a TEXT that starts with a dash goes after --: %2 text -- &quot;%1&quot;</source>
+        <translation>unbekannte Option %1; ein TEXT, der mit einem Strich beginnt, steht nach --: %2 text -- &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>show the version</source>
+        <translation>die Version zeigen</translation>
+    </message>
+    <message>
+        <source>cannot open the window (%1); the commands run without a display: %2 --help</source>
+        <translation>kann das Fenster nicht öffnen (%1); die Befehle laufen ohne Bildschirm: %2 --help</translation>
     </message>
 </context>
 <context>
