@@ -451,7 +451,7 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
     </message>
     <message>
         <source>also write every sample sent to FILE, one byte per sample</source>
-        <translation>jeden gesendeten Abtastwert auch in DATEI schreiben, ein Byte je Abtastwert</translation>
+        <translation>jeden gesendeten Abtastwert auch in FILE schreiben, ein Byte je Abtastwert</translation>
     </message>
     <message>
         <source>with --simulate: afterwards, the display&apos;s picture as a 102 x 64 PNG (lit pixels black)</source>
