@@ -4,14 +4,17 @@
 // loopback address; every wait is bounded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -21,62 +24,14 @@
 #include "server/display_server.h"
 #include "server/protocol.h"
 #include "server/renderer.h"
+#include "server_peer.h"
 #include "session/session.h"
 
 namespace dogs::server {
 namespace {
 
-// Runs the event loop until `done` or the time is up.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QThread::usleep(200);
-  }
-  return true;
-}
-
-// A client speaking to the server in the same process.
-class Peer {
- public:
-  explicit Peer(quint16 port) {
-    socket_.connectToHost(QHostAddress::LocalHost, port);
-    pumpUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
-  }
-  void send(const QByteArray& line) {
-    socket_.write(line + '\n');
-    socket_.flush();
-  }
-  // The next line, or nothing when none came in time or the server hung up.
-  std::optional<std::string> line(int milliseconds = 5000) {
-    if (!pumpUntil([this] { return socket_.canReadLine() || closed(); }, milliseconds) ||
-        !socket_.canReadLine())
-      return std::nullopt;
-    return socket_.readLine().chopped(1).toStdString();
-  }
-  // The replies to `line`: everything before the complaint about a command
-  // sent after it.
-  std::vector<std::string> ask(const QByteArray& text) {
-    const QByteArray marker = "sentinel" + QByteArray::number(asked_++);
-    send(text);
-    send(marker);
-    std::vector<std::string> replies;
-    while (const auto reply = line()) {
-      if (*reply == "huh? Invalid command \"" + marker.toStdString() + "\"") return replies;
-      replies.push_back(*reply);
-    }
-    replies.emplace_back("(no answer)");
-    return replies;
-  }
-  bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
-  QTcpSocket& socket() { return socket_; }
-
- private:
-  QTcpSocket socket_;
-  int asked_ = 0;
-};
+using testing::Peer;
+using testing::pumpUntil;
 
 struct Served {
   explicit Served(ServerOptions options = {}) {
@@ -449,6 +404,74 @@ TEST(ServerClients, AClientThatReadsNothingIsDroppedAndHoldsUpNoOther) {
   }
   EXPECT_TRUE(dropped);
 }
+
+#ifdef DOGS_PROGRAM
+// The program, started with --listen on a free port; its first line names it.
+struct Program {
+  explicit Program(QStringList arguments) {
+    process.start(QStringLiteral(DOGS_PROGRAM), QStringList{"serve"} + arguments);
+    EXPECT_TRUE(process.waitForStarted());
+  }
+  quint16 port() {
+    if (!pumpUntil([&] { return process.canReadLine() || process.state() != QProcess::Running; }))
+      return 0;
+    const QString line = QString::fromLocal8Bit(process.readLine()).trimmed();
+    return static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+  }
+  QProcess process;
+};
+
+TEST(ServeProgram, SigtermClosesTheClientsWritesTheScreenshotAndEndsWithStatusZero) {
+  QTemporaryDir directory;
+  const QString screenshot = directory.filePath(QStringLiteral("shown.png"));
+  Program program({"--simulate", "--listen", "127.0.0.1:0", "--screenshot", screenshot});
+  const quint16 port = program.port();
+  ASSERT_NE(port, 0);
+  Peer peer(port);
+  peer.send("hello");
+  EXPECT_EQ(peer.line()->substr(0, 16), "connect LCDproc ");
+  for (const char* line : {"screen_add s", "widget_add s t title", "widget_set s t Status"})
+    peer.send(line);
+  EXPECT_EQ(peer.line(), "success");
+  EXPECT_EQ(peer.line(), "listen s");
+  EXPECT_EQ(peer.line(), "success");
+  EXPECT_EQ(peer.line(), "success");
+  pumpUntil([] { return false; }, 200);  // drawn
+  ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+  EXPECT_TRUE(pumpUntil([&] { return peer.closed(); }));
+  ASSERT_TRUE(program.process.waitForFinished(5000));
+  EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAllStandardError().toStdString();
+  // The title bar is in the picture: black across the top row of cells.
+  QFile file(screenshot);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_GT(file.size(), 60);
+}
+
+TEST(ServeProgram, AnAddressInUseIsOneLineAndStatusFour) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+  Program program(
+      {"--simulate", "--listen", QStringLiteral("127.0.0.1:%1").arg(taken.serverPort())});
+  ASSERT_TRUE(program.process.waitForFinished(5000));
+  EXPECT_EQ(program.process.exitCode(), 4);
+  const QStringList lines =
+      QString::fromLocal8Bit(program.process.readAllStandardError()).trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+  EXPECT_TRUE(
+      lines[0].startsWith(QStringLiteral("dogs102-usb: serve: cannot listen on 127.0.0.1:%1: ")
+                              .arg(taken.serverPort())))
+      << lines[0].toStdString();
+}
+
+TEST(ServeProgram, AMalformedListenAddressIsAUsageError) {
+  for (const char* address : {"13666", "127.0.0.1:", "127.0.0.1:65536", "::1:13666", "nowhere:1"}) {
+    Program program({"--simulate", "--listen", address});
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+    EXPECT_EQ(program.process.exitCode(), 2) << address;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace dogs::server

@@ -226,8 +226,8 @@ std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& contex
   return session;
 }
 
-int BridgeCommand::finish(Session& session, Console& console, int status) const {
-  if (const auto failure = session.close()) {
+int BridgeCommand::finish(Session& session, Console& console, int status, bool bridgeOpen) const {
+  if (const auto failure = bridgeOpen ? session.close() : std::nullopt) {
     console.error(QString::fromUtf8(failure->message()));
     console.error(QString::fromStdString(failure->diagnostic()));
   }

@@ -85,10 +85,11 @@ class BridgeCommand {
   // written) are reported as they come, one line each.
   std::unique_ptr<Session> openSession(const CommandContext& context, Console& console,
                                        int& status);
-  // Closes the bridge (a failed close is reported; the status stays), then
-  // writes the screenshot when asked. A notice during the command or a failed
-  // screenshot makes kExitFile where the status was kExitOk.
-  int finish(Session& session, Console& console, int status) const;
+  // Closes the bridge (a failed close is reported; the status stays) unless
+  // it is known to be closed already, then writes the screenshot when asked.
+  // A notice during the command or a failed screenshot makes kExitFile where
+  // the status was kExitOk.
+  int finish(Session& session, Console& console, int status, bool bridgeOpen = true) const;
 
  private:
   QString word_;

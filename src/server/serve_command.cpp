@@ -38,8 +38,8 @@ std::optional<Address> parseAddress(const QString& text) {
   else if (host.contains(QLatin1Char(':')))
     return std::nullopt;  // an IPv6 address needs its brackets
   QString error;
-  const auto port = cli::parseWholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0,
-                                          65535, error);
+  const auto port =
+      cli::parseWholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0, 65535, error);
   if (!port) return std::nullopt;
   Address address;
   if (host == QLatin1String("localhost"))
@@ -95,7 +95,7 @@ int runServe(const QStringList& arguments, cli::Console& console,
                       .arg(hostText(options.address))
                       .arg(options.port)
                       .arg(server.errorString()));
-    return command.finish(*session, console, kExitListen);
+    return kExitListen;  // nothing opened yet
   }
   console.print(QCoreApplication::translate("serve", "listening on %1:%2")
                     .arg(hostText(options.address))
@@ -107,7 +107,8 @@ int runServe(const QStringList& arguments, cli::Console& console,
   server.startDisplay();
   if (!cli::interruptRequested()) QCoreApplication::exec();
   server.stop();
-  return command.finish(*session, console, status);
+  // A bridge that failed was closed then; one that never came up was not opened.
+  return command.finish(*session, console, status, server.displayUp());
 }
 
 }  // namespace dogs::server
