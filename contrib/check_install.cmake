@@ -35,6 +35,7 @@ message(STATUS "expecting the udev rule in ${rules_dir}")
 foreach(path
     "${root}/${BIN_DIR}/dogs102-usb"
     "${root}/${DATA_DIR}/applications/dogs102-usb.desktop"
+    "${root}/lib/systemd/user/dogs102-usb-serve.service"
     "${rules_dir}/70-dogs102-usb.rules"
     "${root}/${DATA_DIR}/dogs102-usb/70-dogs102-usb-plugdev.rules"
     "${root}/${MAN_DIR}/man1/dogs102-usb.1.gz"
