@@ -277,7 +277,12 @@ TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
   {
     QFile file(configuration);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Every screen off, so that only those named on its command line show.
     file.write("[lcdproc]\nReportToSyslog=false\nForeground=true\n");
+    for (const char* screen : {"CPU", "Iface", "Memory", "Load", "TimeDate", "About", "SMP-CPU",
+                               "OldTime", "BigClock", "Uptime", "Battery", "CPUGraph", "ProcSize",
+                               "Disk", "MiniClock"})
+      file.write(QByteArray("[") + screen + "]\nActive=false\n");
   }
   Served served;
   QProcess client;
