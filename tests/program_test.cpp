@@ -223,6 +223,24 @@ TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {
   EXPECT_TRUE(err.contains("bogus")) << err.toStdString();
 }
 
+TEST_F(Program, TheWindowsDisplaySettingsOutOfRangeAreUsageErrors) {
+  for (const QStringList& arguments :
+       {QStringList{"--simulate", "--rotate", "90"}, QStringList{"--contrast", "64"}}) {
+    process.setProcessEnvironment([] {
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+      return environment;
+    }());
+    err.clear();
+    process.start(DOGS_PROGRAM, arguments);
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_EQ(finish(), 2) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(
+        err.contains((arguments.at(arguments.size() - 2) + " " + arguments.last()).toUtf8()))
+        << err.toStdString();
+  }
+}
+
 // The program under a shell's limits, as a user's session may set them.
 struct Limited : Program {
   int runUnder(const QString& limits, const QStringList& arguments, const QByteArray& input = {}) {
