@@ -225,7 +225,9 @@ TEST(ModelSettings, ContrastPowerSaveAndUnmodelledCommandsAreKept) {
   EXPECT_FALSE(model.powerSave());
   model.feed(commandSamples({0xB0, 0x10, 0x00}));
   model.feed(byteSamples(0x01, true));
-  model.feed(commandSamples({0xAE, 0xA5}));
+  model.feed(commandSamples({0xAE}));
+  EXPECT_FALSE(model.powerSave());  // display off alone is not the power save
+  model.feed(commandSamples({0xA5}));
   EXPECT_TRUE(model.powerSave());
   EXPECT_FALSE(model.visiblePixel(0, 0));
   EXPECT_FALSE(model.visiblePixel(5, 5));
@@ -233,8 +235,8 @@ TEST(ModelSettings, ContrastPowerSaveAndUnmodelledCommandsAreKept) {
   EXPECT_FALSE(model.powerSave());
   EXPECT_TRUE(model.visiblePixel(0, 0));  // the RAM kept its content
   EXPECT_TRUE(model.unmodelledCommands().empty());
-  model.feed(commandSamples({0xE3, 0xAD, 0x01, 0xB9, 0xAD, 0x02, 0x35}));
-  EXPECT_EQ(model.unmodelledCommands(), (std::vector<std::uint8_t>{0xAD, 0xB9, 0x35}));
+  model.feed(commandSamples({0xE3, 0xAD, 0x01, 0xB9, 0xAD, 0x02, 0x35, 0xE0, 0xE0}));
+  EXPECT_EQ(model.unmodelledCommands(), (std::vector<std::uint8_t>{0xAD, 0xB9, 0x35, 0xE0}));
 }
 
 // Glass row y shows RAM row (63 - y + start) mod 64 with the rows mirrored,
