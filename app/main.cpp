@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -327,11 +328,13 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "dogs102-usb: %s\n", error.what());
     return dogs::cli::kExitFile;
   }
+  dogs::identifyApplication();
   dogs::Form1 window(*session);
   window.show();
-  if (window.virtualDisplay() != nullptr) {
-    window.virtualDisplay()->move(window.frameGeometry().topRight() + QPoint(16, 0));
-    window.virtualDisplay()->show();
+  if (QWidget* const display = window.virtualDisplay()) {
+    display->move(dogs::placeBeside(window.frameGeometry(), display->frameGeometry().size(),
+                                    window.screen()->availableGeometry()));
+    display->show();
   }
   return QApplication::exec();
 }

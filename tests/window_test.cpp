@@ -693,6 +693,54 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   EXPECT_TRUE(services.messages.empty());
 }
 
+// The icon comes with the program (no theme on the test machine has it) and
+// draws something; the desktop entry's name is the installed one's.
+TEST(ApplicationIdentity, TheWindowsCarryTheProgramsIconAndDesktopEntry) {
+  identifyApplication();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "dogs102-usb");
+  const QImage icon = QApplication::windowIcon().pixmap(48, 48).toImage();
+  ASSERT_FALSE(icon.isNull());
+  bool drawn = false;
+  for (int y = 0; y < icon.height() && !drawn; ++y)
+    for (int x = 0; x < icon.width() && !drawn; ++x) drawn = qAlpha(icon.pixel(x, y)) != 0;
+  EXPECT_TRUE(drawn) << "the icon is empty";
+}
+
+// The virtual display opens beside the main window and wholly inside the
+// screen's available area (here 1000 x 700 below a 30-pixel panel).
+TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
+  const QRect available(0, 30, 1000, 700);
+  const QSize display(650, 420);
+  struct Case {
+    const char* what;
+    QRect main;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {"room right", {10, 40, 300, 200}, {10 + 300 + 16, 40}},
+      {"room right up to the last pixel", {0, 40, 1000 - 650 - 16, 200}, {1000 - 650, 40}},
+      {"room left only", {700, 100, 250, 200}, {700 - 16 - 650, 100}},
+      {"room left up to the first pixel", {650 + 16, 100, 300, 200}, {0, 100}},
+      {"no room: against the right edge", {300, 100, 400, 200}, {1000 - 650, 100}},
+      {"main window low: moved up", {10, 600, 300, 120}, {326, 730 - 420}},
+      {"main window above the area: moved down", {10, 0, 300, 120}, {326, 30}},
+      {"main window partly off the left edge", {-200, 40, 300, 200}, {116, 40}},
+  };
+  for (const Case& c : cases) {
+    const QPoint at = placeBeside(c.main, display, available);
+    EXPECT_EQ(at, c.expected) << c.what;
+    EXPECT_TRUE(available.contains(QRect(at, display))) << c.what;
+  }
+  // Larger than the area: the top-left corner stays inside, the title bar reachable.
+  EXPECT_EQ(placeBeside({300, 100, 400, 200}, QSize(1200, 900), available), QPoint(0, 30));
+  // Room on both sides, right exactly up to the last pixel: still right.
+  EXPECT_EQ(placeBeside({666, 40, 1034 - 666, 200}, display, QRect(0, 0, 1700, 1000)),
+            QPoint(1050, 40));
+  // A second screen to the right: the same rules within its own area.
+  EXPECT_EQ(placeBeside({1500, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
+            QPoint(1000 + 1280 - 650, 40));
+}
+
 }  // namespace
 }  // namespace dogs
 

@@ -1,13 +1,38 @@
 #include "window/window_services.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace dogs {
+
+void identifyApplication() {
+  QGuiApplication::setWindowIcon(
+      QIcon::fromTheme(kApplicationName, QIcon(QStringLiteral(":/icons/dogs102-usb.svg"))));
+  QGuiApplication::setDesktopFileName(kApplicationName);
+}
+
+QPoint placeBeside(const QRect& mainFrame, const QSize& frame, const QRect& available) {
+  constexpr int kGap = 16;
+  int x = mainFrame.right() + 1 + kGap;
+  if (x + frame.width() - 1 > available.right()) {
+    const int left = mainFrame.left() - kGap - frame.width();
+    x = left >= available.left() ? left : available.right() + 1 - frame.width();
+  }
+  // Pushed back to the left or top edge when the window is larger than the area.
+  x = std::max(x, available.left());
+  const int y = std::max(
+      std::min(mainFrame.top(), available.bottom() + 1 - frame.height()), available.top());
+  return {x, y};
+}
+
 namespace {
 
 class DesktopServices : public WindowServices {

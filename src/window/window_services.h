@@ -3,6 +3,9 @@
 // message box, the file-name prompt, and ending the program. The program uses
 // the real dialogs; tests answer them from a script.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,6 +38,18 @@ class WindowServices {
 // of the chosen filter, such as ".png" from "PNG-Bild (*.png)", appended.
 QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
                          const QStringList& filters);
+
+// Gives the application its icon (the installed theme's, else the one built
+// into the program) and names its desktop entry, so that a task bar shows the
+// icon and groups the windows under the entry.
+void identifyApplication();
+
+// Where a top-level window with a frame of the given size opens beside the
+// main window's frame, inside the screen's available area: right of it when
+// there is room, else left of it, else as far right as the area allows; its
+// top level with the main window's, moved down or up into the area. A window
+// larger than the area keeps its top-left corner inside.
+QPoint placeBeside(const QRect& mainFrame, const QSize& frame, const QRect& available);
 
 // The real dialogs, parented to the given window.
 std::unique_ptr<WindowServices> makeDesktopServices(QWidget* parent);
