@@ -42,11 +42,17 @@ foreach(path
     "${root}/${DATA_DIR}/icons/hicolor/scalable/apps/dogs102-usb.svg"
     "${root}/${DATA_DIR}/icons/hicolor/48x48/apps/dogs102-usb.png"
     "${root}/${DATA_DIR}/icons/hicolor/256x256/apps/dogs102-usb.png"
-    "${root}/${DATA_DIR}/doc/dogs102-usb/copyright")
+    "${root}/${DATA_DIR}/doc/dogs102-usb/copyright"
+    "${root}/${DATA_DIR}/doc/dogs102-usb/README.md")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
+file(READ "${root}/${DATA_DIR}/doc/dogs102-usb/README.md" installed_readme)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../README.md" source_readme)
+if(NOT installed_readme STREQUAL source_readme)
+  message(FATAL_ERROR "the installed README.md is not the project's README.md")
+endif()
 if(NOT IS_DIRECTORY "${root}/${BIN_DIR}" OR IS_SYMLINK "${root}/${BIN_DIR}/dogs102-usb")
   message(FATAL_ERROR "the program is not installed as a file")
 endif()
