@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include <QCoreApplication>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"

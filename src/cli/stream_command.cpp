@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include <QCoreApplication>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
