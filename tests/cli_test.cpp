@@ -491,6 +491,57 @@ TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
   }
 }
 
+TEST_F(CommandLine, FitShowsHiddenColumnsAndAutoThresholdSplitsADarkPhoto) {
+  // Black on white, the given width and 10 rows high; the left half in grey 20
+  // and the right in grey 60: a dark photo that the default threshold lights whole.
+  const auto png = [&](const QString& name, int width) {
+    QImage image(width, 10, QImage::Format_Grayscale8);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < width; ++x) image.setPixel(x, y, x < width / 2 ? qRgb(20, 20, 20) : qRgb(60, 60, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return write(name, bytes);
+  };
+  const QString wide = png("wide.png", 120);
+  const QString narrow = png("narrow.png", 100);
+  struct Case {
+    QString input;
+    QStringList options;
+    std::function<bool(int x, int y)> lit;
+  };
+  const Case cases[] = {
+      {wide, {}, [](int x, int y) { return x < 120 && y < 10; }},
+      {wide, {"--visible"}, [](int x, int y) { return x < 102 && y < 10; }},
+      // 120 x 10 fitted: 102 x 9 from row 27, the whole picture in view.
+      {wide, {"--fit"}, [](int x, int y) { return x < 102 && y >= 27 && y < 36; }},
+      {wide, {"--threshold", "auto"}, [](int x, int y) { return x < 60 && y < 10; }},
+      {narrow, {}, [](int x, int y) { return x < 100 && y < 10; }},
+      {narrow, {"--fit", "--threshold=auto"},
+       [](int x, int y) { return x < 51 && y >= 27 && y < 37; }},
+  };
+  for (const Case& test : cases) {
+    const std::string what = (test.input + " " + test.options.join(' ')).toStdString();
+    for (const char* command : {"convert", "send"}) {
+      bridge = RecordingBridge();
+      console = RecordingConsole();
+      QStringList arguments{command, test.input};
+      if (QString(command) == "convert") arguments << "-";
+      ASSERT_EQ(run(arguments + test.options), cli::kExitOk) << what << errors().toStdString();
+      if (QString(command) == "convert") {
+        ASSERT_EQ(console.out.size(), 1024) << what;
+        Frame converted{};
+        std::copy(console.out.begin(), console.out.end(), converted.begin());
+        EXPECT_EQ(converted, frameWhere(test.lit)) << what;
+      } else {
+        EXPECT_EQ(bridge.writes(), shownAlone(frameWhere(test.lit)).writes()) << what;
+      }
+    }
+  }
+  EXPECT_EQ(run({"convert", wide, "-", "--threshold", "automatic"}), cli::kExitUsage);
+}
+
 TEST_F(CommandLine, AnAnimatedGifPlaysItsFramesWithTheirOwnDelays) {
   // 8 x 2 pixels; 0 is black, 1 white. The second frame has no delay of its own.
   const std::vector<int> one = {0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0};
@@ -1079,8 +1130,9 @@ TEST_F(CommandLine, EveryHelpHasOneLayoutAndEachOptionItsOneText) {
   };
   // The same option reads the same wherever it is offered.
   const QString threshold =
-      "  --threshold N        conversion: luminance 0..255 below which a pixel is lit\n"
-      "                       (default 128)\n";
+      "  --threshold N        conversion: luminance 0..255 below which a pixel is lit,\n"
+      "                       or auto for the level that best splits each picture's\n"
+      "                       tones (Otsu's method; default 128)\n";
   const QString baud =
       "  --baud N             baud rate of the bridge (default 38400); a rate the\n";
   for (const char* word : {"list", "clear", "send", "text", "stream", "convert"}) {

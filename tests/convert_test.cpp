@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,40 @@ TEST(Placement, SmallPicturesStayOneToOneLargerOnesFitTheVisibleAreaCentred) {
   }
 }
 
+TEST(Placement, FitScalesEveryPictureToTheVisibleAreaCentred) {
+  struct Case {
+    int width, height;
+    Placement expected;
+  };
+  for (const Case c : {Case{128, 64, {0, 6, 102, 51, true}}, Case{103, 64, {0, 0, 102, 63, true}},
+                       Case{51, 32, {0, 0, 102, 64, true}}, Case{10, 10, {19, 0, 64, 64, true}},
+                       Case{1, 1, {19, 0, 64, 64, true}}, Case{1920, 1080, {0, 3, 102, 57, true}}}) {
+    EXPECT_EQ(placementFor(c.width, c.height, true), c.expected) << c.width << " x " << c.height;
+  }
+}
+
+TEST(Placement, FitEnlargesSmallPicturesIntoWholeBlocks) {
+  // A 2 x 2 checkerboard grows into 32 x 32 blocks, centred in the visible area.
+  GreyImage checker(2, 2, 255);
+  checker.at(0, 0) = 0;
+  checker.at(1, 1) = 0;
+  ConversionOptions fit;
+  fit.fit = true;
+  const FrameBytes bytes = convertPicture(checker, fit);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      const bool inside = x >= 19 && x < 83;
+      const bool dark = inside && ((x - 19) / 32 == y / 32);
+      ASSERT_EQ(isLit(bytes, x, y), dark) << x << "," << y;
+    }
+  }
+  // A picture just too wide for the visible columns keeps its whole width in view.
+  const GreyImage wide(120, 10, 0);
+  EXPECT_EQ(litBox(convertPicture(wide, fit)), (Box{0, 27, 101, 35}));
+  EXPECT_TRUE(litBeyondVisible(convertPicture(wide, {})));
+  EXPECT_FALSE(litBeyondVisible(convertPicture(wide, fit)));
+}
+
 TEST(Placement, PixelArtUpTo128x64IsCopiedBitForBit) {
   for (const auto& [width, height] : {std::pair{128, 64}, {5, 3}, {128, 1}}) {
     const GreyImage picture = blackAndWhite(width, height, 7);
@@ -130,6 +165,50 @@ TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
       EXPECT_LE(*high, 135) << width << (across ? " across" : " down");
     }
   }
+}
+
+// A one-row picture with the given number of pixels of each tone.
+GreyImage fromHistogram(const std::vector<std::pair<int, int>>& counts) {
+  std::vector<std::uint8_t> pixels;
+  for (const auto& [tone, count] : counts) pixels.insert(pixels.end(), count, static_cast<std::uint8_t>(tone));
+  GreyImage picture(static_cast<int>(pixels.size()), 1);
+  picture.pixels = pixels;
+  return picture;
+}
+
+TEST(Tone, OtsuSplitsTheHistogramWhereTheClassesDifferMost) {
+  // Levels worked out by hand from the between-class variance (a pixel below
+  // the level is lit).
+  std::vector<std::pair<int, int>> overlapping;  // two bell curves, at 60 and at 170
+  for (int v = 0; v < 256; ++v) {
+    const int count = static_cast<int>(std::lround(100 * std::exp(-(v - 60) * (v - 60) / 200.0)) +
+                                       std::lround(40 * std::exp(-(v - 170) * (v - 170) / 800.0)) + 1);
+    overlapping.emplace_back(v, count);
+  }
+  std::vector<std::pair<int, int>> heavyDark;  // 30..89 ten each, 90..249 two each
+  for (int v = 30; v < 250; ++v) heavyDark.emplace_back(v, v < 90 ? 10 : 2);
+  struct Case {
+    const char* what;
+    GreyImage picture;
+    int level;
+  };
+  const Case cases[] = {
+      {"a dark photo: two tones, both below 128", fromHistogram({{20, 50}, {60, 50}}), 40},
+      {"two tones far apart, unequal", fromHistogram({{10, 20}, {200, 80}}), 105},
+      {"overlapping bell curves", fromHistogram(overlapping), 116},
+      {"a heavy dark class and a long light tail", fromHistogram(heavyDark), 127},
+      {"one tone: the default", fromHistogram({{90, 10}}), 128},
+  };
+  for (const Case& c : cases) EXPECT_EQ(otsuThreshold(c.picture), c.level) << c.what;
+
+  // The automatic threshold is what the conversion uses: the dark photo's
+  // darker half is lit, where the default 128 lights every pixel.
+  const GreyImage photo = fromHistogram({{20, 50}, {60, 50}});
+  ConversionOptions automatic;
+  automatic.autoThreshold = true;
+  const FrameBytes bytes = convertPicture(photo, automatic);
+  EXPECT_EQ(litBox(bytes), (Box{0, 0, 49, 0}));
+  EXPECT_EQ(litBox(convertPicture(photo, {})), (Box{0, 0, 99, 0}));
 }
 
 TEST(Tone, DarkerThanTheThresholdIsLitAndInvertSwapsIt) {

@@ -542,8 +542,12 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
 </translation>
     </message>
     <message>
-        <source>conversion: luminance 0..255 below which a pixel is lit (default 128)</source>
-        <translation>Umwandlung: Helligkeit 0..255, unter der ein Bildpunkt leuchtet (Vorgabe 128)</translation>
+        <source>conversion: luminance 0..255 below which a pixel is lit, or auto for the level that best splits each picture&apos;s tones (Otsu&apos;s method; default 128)</source>
+        <translation>Umwandlung: Helligkeit 0..255, unter der ein Bildpunkt leuchtet, oder auto für die Stufe, die die Töne jedes Bildes am besten trennt (Verfahren nach Otsu; Vorgabe 128)</translation>
+    </message>
+    <message>
+        <source>conversion: scale every picture, small ones too, to fill the visible 102 x 64, keeping its aspect ratio</source>
+        <translation>Umwandlung: jedes Bild, auch ein kleines, auf die sichtbaren 102 x 64 skalieren, mit gleichem Seitenverhältnis</translation>
     </message>
     <message>
         <source>conversion: none, floyd-steinberg, atkinson, bayer4 or bayer8 instead of the plain threshold (default none)</source>

@@ -19,7 +19,9 @@ ConversionOptionSet::ConversionOptionSet(Output output)
     : threshold_(
           QStringLiteral("threshold"),
           QCoreApplication::translate(
-              "cli", "conversion: luminance 0..255 below which a pixel is lit (default 128)"),
+              "cli",
+              "conversion: luminance 0..255 below which a pixel is lit, or auto for the level "
+              "that best splits each picture's tones (Otsu's method; default 128)"),
           QStringLiteral("N"), QStringLiteral("128")),
       dither_(QStringLiteral("dither"),
               QCoreApplication::translate("cli",
@@ -38,6 +40,10 @@ ConversionOptionSet::ConversionOptionSet(Output output)
                    : QCoreApplication::translate("cli",
                                                  "conversion: columns 102..127, which the module "
                                                  "does not show, stay unlit")),
+      fit_(QStringLiteral("fit"),
+           QCoreApplication::translate("cli",
+                                       "conversion: scale every picture, small ones too, to "
+                                       "fill the visible 102 x 64, keeping its aspect ratio")),
       name_(QStringLiteral("name"),
             QCoreApplication::translate("cli",
                                         "C identifier for .h, .c and .xbm output (default: from "
@@ -46,7 +52,7 @@ ConversionOptionSet::ConversionOptionSet(Output output)
       output_(output) {}
 
 QList<QCommandLineOption> ConversionOptionSet::options() const {
-  QList<QCommandLineOption> list{threshold_, dither_, invert_, visible_};
+  QList<QCommandLineOption> list{threshold_, dither_, invert_, visible_, fit_};
   if (output_ == Output::Files) list.append(name_);
   return list;
 }
@@ -56,9 +62,13 @@ void ConversionOptionSet::addTo(QCommandLineParser& parser) const { parser.addOp
 std::optional<convert::ConversionOptions> ConversionOptionSet::read(
     const QCommandLineParser& parser, QString& error) const {
   convert::ConversionOptions options;
-  const auto threshold = readWholeNumber(parser, threshold_, 0, 255, error);
-  if (!threshold) return std::nullopt;
-  options.threshold = static_cast<int>(*threshold);
+  if (parser.value(threshold_) == QStringLiteral("auto")) {
+    options.autoThreshold = true;
+  } else {
+    const auto threshold = readWholeNumber(parser, threshold_, 0, 255, error);
+    if (!threshold) return std::nullopt;
+    options.threshold = static_cast<int>(*threshold);
+  }
   const QString dither = parser.value(dither_);
   const std::optional<convert::Dither> mode = convert::ditherFromName(dither.toStdString());
   if (!mode) {
@@ -72,6 +82,7 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
   options.dither = *mode;
   options.invert = parser.isSet(invert_);
   options.visibleOnly = parser.isSet(visible_);
+  options.fit = parser.isSet(fit_);
   if (output_ == Output::Files) options.name = parser.value(name_).toStdString();
   return options;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The conversion options on the command line, for every command that turns a
 // picture into display bits (convert, and send):
-//   --threshold N   0..255, default 128
+//   --threshold N   0..255, default 128, or auto (Otsu's method)
 //   --dither MODE   none, floyd-steinberg, atkinson, bayer4, bayer8
-//   --invert  --visible
+//   --invert  --visible  --fit
 //   --name NAME     only where files are written (convert)
 
 #include <QCommandLineOption>
@@ -36,6 +36,7 @@ class ConversionOptionSet {
   QCommandLineOption dither_;
   QCommandLineOption invert_;
   QCommandLineOption visible_;
+  QCommandLineOption fit_;
   QCommandLineOption name_;
   Output output_;
 };

@@ -26,7 +26,8 @@ const CommandHelp kHelp{
     "OUTPUT in the format its extension names: .png, .pbm, .xbm, .lcd, .h or .c;\n"
     "several frames give NAME-001.png ... for .png, .pbm and .xbm. OUTPUT \"-\" writes\n"
     ".lcd bytes to standard output. Pictures up to 128 x 64 are placed 1:1 at the top\n"
-    "left, larger ones scaled down to fit the visible 102 x 64 and centred.",
+    "left, larger ones scaled down to fit the visible 102 x 64 and centred (--fit\n"
+    "scales every picture so).",
     ""};
 
 }  // namespace

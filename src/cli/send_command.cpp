@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/conversion_options.h"
@@ -23,7 +22,8 @@ const CommandHelp kHelp{
     "XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024\n"
     "bytes a picture in the display's page layout); or C source (.h, .c) as `convert`\n"
     "writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones\n"
-    "scaled down to fit the visible 102 x 64 and centred. .lcd files and C source are\n"
+    "scaled down to fit the visible 102 x 64 and centred (--fit scales every picture\n"
+    "so). .lcd files and C source are\n"
     "display bits already: of the conversion options they take --invert and --visible.\n"
     "Input of several pictures (an animated GIF, a .lcd file of several times 1024\n"
     "bytes, C source with several frames) is an animation: each frame stays for its\n"

@@ -152,8 +152,22 @@ constexpr Share kFloydSteinberg[] = {
 constexpr Share kAtkinson[] = {{1, 0, 1.0F / 8}, {2, 0, 1.0F / 8}, {-1, 1, 1.0F / 8},
                                {0, 1, 1.0F / 8}, {1, 1, 1.0F / 8}, {0, 2, 1.0F / 8}};
 
+// Nearest-neighbour enlargement: pixel art grows into blocks of whole pixels.
+GreyImage scaleUp(const GreyImage& picture, int width, int height) {
+  GreyImage scaled(width, height);
+  for (int y = 0; y < height; ++y) {
+    const int sy = static_cast<int>(static_cast<long long>(y) * picture.height / height);
+    for (int x = 0; x < width; ++x) {
+      const int sx = static_cast<int>(static_cast<long long>(x) * picture.width / width);
+      scaled.at(x, y) = picture.at(sx, sy);
+    }
+  }
+  return scaled;
+}
+
 Bits tone(const GreyImage& picture, const ConversionOptions& options) {
-  const int level = std::clamp(options.threshold, 0, 255);
+  const int level = std::clamp(options.autoThreshold ? otsuThreshold(picture) : options.threshold,
+                               0, 255);
   if (level == 0) return Bits(picture.pixels.size(), 0);
   switch (options.dither) {
     case Dither::None:
@@ -203,9 +217,9 @@ std::optional<Dither> ditherFromName(std::string_view name) {
   return std::nullopt;
 }
 
-Placement placementFor(int width, int height) {
+Placement placementFor(int width, int height, bool fit) {
   if (width <= 0 || height <= 0) return {};
-  if (width <= kFrameWidth && height <= kFrameHeight) return {0, 0, width, height, false};
+  if (!fit && width <= kFrameWidth && height <= kFrameHeight) return {0, 0, width, height, false};
   const double scale = std::min(static_cast<double>(kVisibleWidth) / width,
                                 static_cast<double>(kFrameHeight) / height);
   const int w = std::clamp(static_cast<int>(std::lround(width * scale)), 1, kVisibleWidth);
@@ -241,17 +255,60 @@ GreyImage scaleDown(const GreyImage& picture, int width, int height) {
   return scaled;
 }
 
-GreyImage placedPicture(const GreyImage& picture) {
-  const Placement placement = placementFor(picture.width, picture.height);
+GreyImage placedPicture(const GreyImage& picture, bool fit) {
+  const Placement placement = placementFor(picture.width, picture.height, fit);
   if (!placement.scaled) return picture;
-  return scaleDown(picture, placement.width, placement.height);
+  if (placement.width <= picture.width && placement.height <= picture.height) {
+    return scaleDown(picture, placement.width, placement.height);
+  }
+  return scaleUp(picture, placement.width, placement.height);
+}
+
+int otsuThreshold(const GreyImage& picture) {
+  std::array<double, 256> histogram{};
+  for (const std::uint8_t pixel : picture.pixels) ++histogram[pixel];
+  const auto total = static_cast<double>(picture.pixels.size());
+  double sumAll = 0;
+  for (int i = 0; i < 256; ++i) sumAll += i * histogram[static_cast<std::size_t>(i)];
+  // Class 0 holds the tones 0..k; the best k, and the last k that ties with it.
+  double dark = 0;
+  double darkSum = 0;
+  double best = -1;
+  int first = -1;
+  int last = -1;
+  for (int k = 0; k < 255; ++k) {
+    dark += histogram[static_cast<std::size_t>(k)];
+    darkSum += k * histogram[static_cast<std::size_t>(k)];
+    const double light = total - dark;
+    if (dark == 0) continue;
+    if (light == 0) break;
+    const double difference = darkSum / dark - (sumAll - darkSum) / light;
+    const double between = dark * light * difference * difference;
+    if (between > best) {
+      best = between;
+      first = last = k;
+    } else if (between == best) {
+      last = k;
+    }
+  }
+  if (first < 0) return ConversionOptions{}.threshold;
+  return (first + last) / 2 + 1;
+}
+
+bool litBeyondVisible(const FrameBytes& bytes) {
+  for (int page = 0; page < kFrameHeight / 8; ++page) {
+    for (int column = kVisibleWidth; column < kFrameWidth; ++column) {
+      if (bytes[byteIndex(column, page * 8)] != 0) return true;
+    }
+  }
+  return false;
 }
 
 FrameBytes convertPicture(const GreyImage& picture, const ConversionOptions& options) {
   FrameBytes bytes{};
   if (picture.empty()) return bytes;
-  const Placement placement = placementFor(picture.width, picture.height);
-  const GreyImage placed = placedPicture(picture);
+  const Placement placement = placementFor(picture.width, picture.height, options.fit);
+  const GreyImage placed = placedPicture(picture, options.fit);
   const Bits lit = tone(placed, options);
   for (int y = 0; y < placed.height; ++y) {
     for (int x = 0; x < placed.width; ++x) {

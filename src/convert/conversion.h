@@ -5,12 +5,14 @@
 // Placement: a picture of at most 128 x 64 is put 1:1 at the top left, so that
 // pixel art stays exact (columns 102..127 are then in display memory but not
 // visible). A larger one is scaled down by area averaging, keeping its aspect
-// ratio, to fit the visible 102 x 64 area, and centred in it.
+// ratio, to fit the visible 102 x 64 area, and centred in it. With `fit` every
+// picture is scaled so (a smaller one up, pixel by pixel, without blurring).
 //
 // Tone: a pixel darker than the threshold is lit. Dithering replaces the plain
 // threshold; every mode leaves pure black and pure white as they are. Invert
 // swaps lit and unlit over the area the picture covers; the rest of the frame
-// is always unlit. Threshold 0 lights nothing in any mode.
+// is always unlit. Threshold 0 lights nothing in any mode. The automatic
+// threshold is found per picture by Otsu's method.
 
 #include <optional>
 #include <string>
@@ -31,7 +33,9 @@ std::string_view ditherName(
 std::optional<Dither> ditherFromName(std::string_view name);
 
 struct ConversionOptions {
-  int threshold = 128;  // 0..255: a luminance below it is lit
+  int threshold = 128;         // 0..255: a luminance below it is lit
+  bool autoThreshold = false;  // the threshold from each picture's histogram instead
+  bool fit = false;            // every picture scaled to fill the visible 102 x 64
   Dither dither = Dither::None;
   bool invert = false;
   bool visibleOnly = false;  // clear columns 102..127; picture outputs are 102 wide
@@ -47,10 +51,19 @@ struct Placement {
   bool scaled = false;
   friend bool operator==(const Placement&, const Placement&) = default;
 };
-Placement placementFor(int width, int height);
+Placement placementFor(int width, int height, bool fit = false);
 
-// The picture at its placed size: itself when it fits 1:1, else scaled down.
-GreyImage placedPicture(const GreyImage& picture);
+// The picture at its placed size: itself when it fits 1:1, else scaled.
+GreyImage placedPicture(const GreyImage& picture, bool fit = false);
+
+// Otsu's threshold: the level that splits the luminance histogram into the
+// two classes of greatest between-class variance (a pixel below it is lit).
+// Where a range of levels splits equally well (a gap between the tones), its
+// middle; a picture of one tone gets the default 128.
+int otsuThreshold(const GreyImage& picture);
+
+// Whether any pixel in columns 102..127, which the module does not show, is lit.
+bool litBeyondVisible(const FrameBytes& bytes);
 
 // Area-averaging reduction to width x height (each at most the source's).
 GreyImage scaleDown(const GreyImage& picture, int width, int height);
