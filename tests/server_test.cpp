@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "display/capture_decoder.h"
 #include "display/controller_model.h"
 #include "server/cell_font.h"
 #include "server/display_server.h"
@@ -58,6 +59,11 @@ struct Served {
   }
   PageFrame expected() const {
     return renderScreen(server->protocol().visible(), server->protocol().grid(),
+                        server->protocol().ticks());
+  }
+  // The picture in the server's own font.
+  PageFrame expectedIn(const typeset::Font& font) const {
+    return renderScreen(server->protocol().visible(), server->protocol().grid(), font,
                         server->protocol().ticks());
   }
 
@@ -252,8 +258,8 @@ TEST(ServerRendering, WidgetsAtTheirCells) {
   // The title: an inverse bar across the 20 cells of the top row.
   EXPECT_GT(litPixels(frame, 0, 0, 100, 8), 700);
   EXPECT_EQ(litPixels(frame, 100, 0, 2, 8), 0);
-  // "A" in cell (3, 2) and nowhere else on its row.
-  EXPECT_EQ(litPixels(frame, 10, 8, 5, 8), 18);
+  // "A" in cell (3, 2) and nowhere else on its row (misc-fixed 5 x 8's A).
+  EXPECT_EQ(litPixels(frame, 10, 8, 5, 8), 14);
   EXPECT_EQ(litPixels(frame, 0, 8, 10, 8) + litPixels(frame, 15, 8, 87, 8), 0);
   // The bar: 12 pixels wide, 6 high, from the row's left edge.
   EXPECT_EQ(litPixels(frame, 0, 16, 12, 8), 72);
@@ -262,8 +268,33 @@ TEST(ServerRendering, WidgetsAtTheirCells) {
   EXPECT_EQ(litPixels(frame, 95, 59, 4, 5), 20);
   EXPECT_EQ(litPixels(frame, 95, 56, 5, 3), 0);
   // UTF-8 ü: u with two dots, as its own glyph (not two Latin-1 characters).
-  EXPECT_EQ(litPixels(frame, 0, 32, 5, 8), 14);
+  EXPECT_EQ(litPixels(frame, 0, 32, 5, 8), 11);
   EXPECT_EQ(litPixels(frame, 5, 32, 5, 8), 0);
+}
+
+// Another font gives another cell: the connect line's grid is the cells that
+// fit, and text stands in the font's cells.
+TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
+  ServerOptions options;
+  options.font = std::make_shared<const typeset::Font>(typeset::Font::open("fixed", 10));
+  Served served(options);
+  Peer peer(served.port());
+  peer.send("hello");
+  EXPECT_EQ(peer.line(), "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
+  for (const char* line : {"screen_add s", "widget_add s w string", "widget_set s w 3 2 A"})
+    peer.send(line);
+  EXPECT_EQ(peer.line(), "success");
+  EXPECT_EQ(peer.line(), "listen s");
+  EXPECT_EQ(peer.line(), "success");
+  EXPECT_EQ(peer.line(), "success");
+  ASSERT_TRUE(pumpUntil([&] { return litPixels(served.shown(), 0, 0, 102, 64) > 0; }));
+  const PageFrame shown = served.shown();
+  EXPECT_EQ(shown, served.expectedIn(*options.font));
+  // "A" in cell (3, 2): columns 12 to 17, rows 10 to 19, and nowhere else.
+  EXPECT_GT(litPixels(shown, 12, 10, 6, 10), 10);
+  EXPECT_EQ(litPixels(shown, 0, 0, 102, 64), litPixels(shown, 12, 10, 6, 10));
+  // Not the 5 x 8 picture of the same widgets.
+  EXPECT_NE(shown, served.expected());
 }
 
 // The stock client from Debian's lcdproc package, with its own configuration,
@@ -451,6 +482,79 @@ TEST(ServeProgram, SigtermClosesTheClientsWritesTheScreenshotAndEndsWithStatusZe
   QFile file(screenshot);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_GT(file.size(), 60);
+}
+
+// Sends a title to the program, then ends it with SIGTERM.
+void showTitleAndEnd(Program& program) {
+  const quint16 port = program.port();
+  ASSERT_NE(port, 0);
+  Peer peer(port);
+  for (const char* line : {"hello", "screen_add s", "widget_add s t title", "widget_set s t Hi"})
+    peer.send(line);
+  for (int reply = 0; reply < 5; ++reply) EXPECT_TRUE(peer.line()) << reply;
+  pumpUntil([] { return false; }, 300);  // drawn
+  ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+  ASSERT_TRUE(program.process.waitForFinished(5000));
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAllStandardError().toStdString();
+}
+
+TEST(ServeProgram, FontAndSizeSetTheGridOfTheConnectLine) {
+  const struct {
+    QStringList arguments;
+    std::string grid;
+  } cases[] = {
+      {{}, "lcd wid 20 hgt 8 cellwid 5 cellhgt 8"},
+      {{"--font", "fixed", "--size", "10"}, "lcd wid 17 hgt 6 cellwid 6 cellhgt 10"},
+      {{"--size", "10"}, "lcd wid 17 hgt 6 cellwid 6 cellhgt 10"},
+  };
+  for (const auto& each : cases) {
+    Program program(QStringList{"--simulate", "--listen", "127.0.0.1:0"} + each.arguments);
+    const quint16 port = program.port();
+    ASSERT_NE(port, 0) << program.process.readAllStandardError().toStdString();
+    Peer peer(port);
+    peer.send("hello");
+    const auto line = peer.line();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->substr(line->find(" lcd ") + 1), each.grid)
+        << each.arguments.join(' ').toStdString();
+    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+  }
+  for (const QStringList& wrong : {QStringList{"--font", "no-such-font-anywhere"},
+                                   QStringList{"--font", "fixed", "--size", "0"}}) {
+    Program program(QStringList{"--simulate", "--listen", "127.0.0.1:0"} + wrong);
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+    EXPECT_EQ(program.process.exitCode(), 2) << wrong.join(' ').toStdString();
+  }
+}
+
+// --rotate 180 and --contrast reach the module: the capture sets them, and the
+// title bar stands at the panel's far edge, where an upside-down module shows
+// its top.
+TEST(ServeProgram, RotateAndContrastReachTheWire) {
+  QTemporaryDir directory;
+  const QString capture = directory.filePath(QStringLiteral("wire.bin"));
+  Program program({"--simulate", "--listen", "127.0.0.1:0", "--rotate", "180", "--contrast", "20",
+                   "--capture", capture});
+  showTitleAndEnd(program);
+  QFile file(capture);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray wire = file.readAll();
+  const DecodedCapture decoded = decodeCapture(std::span(
+      reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size())));
+  EXPECT_EQ(decoded.faultCount(), 0U);
+  EXPECT_EQ(decoded.model.contrast(), 20);
+  EXPECT_TRUE(decoded.model.comReversed());
+  EXPECT_FALSE(decoded.model.segReversed());
+  int top = 0;
+  int bottom = 0;
+  for (int x = 0; x < ControllerModel::kVisibleWidth; ++x)
+    for (int y = 0; y < 8; ++y) {
+      top += decoded.model.visiblePixel(x, y) ? 1 : 0;
+      bottom += decoded.model.visiblePixel(x, ControllerModel::kVisibleHeight - 1 - y) ? 1 : 0;
+    }
+  EXPECT_GT(bottom, 600);
+  EXPECT_LT(top, 100);
 }
 
 TEST(ServeProgram, AnAddressInUseIsOneLineAndStatusFour) {

@@ -20,7 +20,7 @@ DisplayServer::DisplayServer(Session& session, ServerOptions options,
       options_(std::move(options)),
       report_(std::move(report)),
       protocol_(
-          Grid{}, "0.5.9", serverInfo(),
+          gridFor(font()), "0.5.9", serverInfo(),
           [this](int id, const std::string& line) { push(id, line); }, options_.limits),
       listener_(new QTcpServer(this)) {
   listener_->setMaxPendingConnections(options_.maxClients);
@@ -176,7 +176,7 @@ void DisplayServer::changed() {
 void DisplayServer::render() {
   if (!displayUp_) return;
   const std::uint64_t revision = protocol_.revision();
-  const PageFrame frame = renderScreen(protocol_.visible(), protocol_.grid(), protocol_.ticks());
+  const PageFrame frame = renderScreen(protocol_.visible(), protocol_.grid(), font(), protocol_.ticks());
   try {
     session_.sendFrame(PageImage(frame));
     shownRevision_ = revision;

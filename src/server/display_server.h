@@ -30,6 +30,7 @@ struct ServerOptions {
   qint64 maxUnsent = 1048576;    // a client that lets more replies pile up is dropped
   int retryMilliseconds = 2000;  // between tries to bring a failed bridge back
   Limits limits;
+  std::shared_ptr<const typeset::Font> font;  // the widgets' text and grid; null: defaultFont()
 };
 
 class DisplayServer : public QObject {
@@ -68,6 +69,7 @@ class DisplayServer : public QObject {
   void render();
   void failed(const BridgeError& failure);
   void retry();
+  const typeset::Font& font() const { return options_.font ? *options_.font : defaultFont(); }
 
   Session& session_;
   ServerOptions options_;

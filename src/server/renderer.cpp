@@ -43,7 +43,8 @@ struct Area {  // pixels, end exclusive
 
 class Canvas {
  public:
-  Canvas(const Grid& grid, PageFrame& frame) : grid_(grid), frame_(frame) {}
+  Canvas(const Grid& grid, const typeset::Font& font, PageFrame& frame)
+      : grid_(grid), font_(font), frame_(frame) {}
 
   void set(const Area& area, int x, int y, bool lit) {
     if (!area.contains(x, y) || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
@@ -63,11 +64,18 @@ class Canvas {
         if ((columns[static_cast<std::size_t>(column)] >> row & 1) != 0)
           fill(area, x0 + column * sx, y0 + row * sy, sx, sy, lit);
   }
+  // Text in the font, each character in its own cell (its glyph placed from
+  // the cell's top left as the font places it on a line).
   void text(const Area& area, int cellX, int cellY, const std::u32string& characters,
             bool lit = true) {
     int x = cellX;
     for (const char32_t character : characters) {
-      glyph(area, cellLeft(x), cellTop(cellY), cellGlyph(character), lit);
+      const typeset::Glyph& shape = font_.drawn(character);
+      const int left = cellLeft(x) + shape.left;
+      const int top = cellTop(cellY) + shape.top;
+      for (int row = 0; row < shape.rows; ++row)
+        for (int column = 0; column < shape.width; ++column)
+          if (shape.lit(column, row)) set(area, left + column, top + row, lit);
       ++x;
     }
   }
@@ -76,6 +84,7 @@ class Canvas {
 
  private:
   const Grid& grid_;
+  const typeset::Font& font_;
   PageFrame& frame_;
 };
 
@@ -177,10 +186,28 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
 
 }  // namespace
 
+Grid gridFor(const typeset::Font& font) {
+  int widest = 1;
+  for (char32_t character = U' '; character <= U'~'; ++character)
+    widest = std::max(widest, font.drawn(character).advance);
+  const int height = std::max(font.lineHeight(), 1);
+  return Grid{std::max(kWidth / widest, 1), std::max(kHeight / height, 1), widest, height};
+}
+
+const typeset::Font& defaultFont() {
+  static const typeset::Font font = typeset::Font::open("fixed", 8);
+  return font;
+}
+
 PageFrame renderScreen(const Screen* screen, const Grid& grid, std::uint64_t ticks) {
+  return renderScreen(screen, grid, defaultFont(), ticks);
+}
+
+PageFrame renderScreen(const Screen* screen, const Grid& grid, const typeset::Font& font,
+                       std::uint64_t ticks) {
   PageFrame frame{};
   if (screen == nullptr) return frame;
-  Canvas canvas(grid, frame);
+  Canvas canvas(grid, font, frame);
   const Place whole{Area{0, 0, std::min(kWidth, screen->width * grid.cellWidth),
                          std::min(kHeight, screen->height * grid.cellHeight)},
                     0, 0};

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include "cli/bridge_command.h"
+#include "cli/font_options.h"
 #include "cli/interrupt.h"
 #include "cli/numbers.h"
 #include "server/display_server.h"
@@ -17,12 +18,18 @@ const cli::CommandHelp kHelp{
     "serve [--listen ADDR:PORT] [options]",
     "A display server for status programs: speaks the protocol of lcdproc's LCDd\n"
     "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
-    "display: 20 x 8 characters of 5 x 8 pixels. Runs until SIGINT or SIGTERM, then\n"
+    "display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default\n"
+    "`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6\n"
+    "of 6 x 10). Runs until SIGINT or SIGTERM, then\n"
     "closes the connections and the bridge and ends with status 0. When the bridge\n"
     "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
     "cannot be listened on ends it with status 4.",
     "  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6\n"
-    "                       address in brackets: [::1]:13666; port 0: any free one)\n"};
+    "                       address in brackets: [::1]:13666; port 0: any free one)\n"
+    "  --font FONT          the widgets' text: fixed (default), spleen, builtin (see\n"
+    "                       `fonts`), a font file or an installed font family\n"
+    "  --size PX            its pixel size: needed for a scalable font; a bitmap font\n"
+    "                       takes its nearest size (fixed: 8, 10, 12, 13)\n"};
 
 struct Address {
   QHostAddress host;
@@ -63,7 +70,11 @@ int runServe(const QStringList& arguments, cli::Console& console,
   cli::BridgeCommand command("serve", kHelp);
   const QCommandLineOption listenOption(QStringLiteral("listen"), QString(),
                                         QStringLiteral("addr"));
+  const QCommandLineOption fontOption(QStringLiteral("font"), QString(), QStringLiteral("font"));
+  const QCommandLineOption sizeOption(QStringLiteral("size"), QString(), QStringLiteral("px"));
   command.parser().addOption(listenOption);
+  command.parser().addOption(fontOption);
+  command.parser().addOption(sizeOption);
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usageError(console,
@@ -84,7 +95,16 @@ int runServe(const QStringList& arguments, cli::Console& console,
     options.port = address->port;
   }
 
+  QString sizeError;
+  const auto size = cli::readPixelSize(command.parser(), sizeOption, sizeError);
+  if (!sizeError.isEmpty()) return command.usageError(console, sizeError);
   int status = cli::kExitOk;
+  const QString fontName = command.parser().isSet(fontOption) ? command.parser().value(fontOption)
+                                                              : QStringLiteral("fixed");
+  auto font = cli::openFont(QStringLiteral("serve"), fontName, size, console, status);
+  if (!font) return status;
+  options.font = std::make_shared<const typeset::Font>(std::move(*font));
+
   const auto session = command.openSession(context, console, status);
   if (!session) return status;
   DisplayServer server(*session, options, [&console](const QString& line) {
