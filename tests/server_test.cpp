@@ -281,20 +281,54 @@ TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
   Peer peer(served.port());
   peer.send("hello");
   EXPECT_EQ(peer.line(), "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
-  for (const char* line : {"screen_add s", "widget_add s w string", "widget_set s w 3 2 A"})
+  for (const char* line : {"screen_add s", "widget_add s w string", "widget_set s w 3 2 A",
+                           "widget_add s u string", "widget_set s u 1 4 _"})
     peer.send(line);
   EXPECT_EQ(peer.line(), "success");
   EXPECT_EQ(peer.line(), "listen s");
-  EXPECT_EQ(peer.line(), "success");
-  EXPECT_EQ(peer.line(), "success");
-  ASSERT_TRUE(pumpUntil([&] { return litPixels(served.shown(), 0, 0, 102, 64) > 0; }));
+  for (int reply = 0; reply < 4; ++reply) EXPECT_EQ(peer.line(), "success");
+  ASSERT_TRUE(pumpUntil([&] { return litPixels(served.shown(), 0, 30, 6, 10) > 0; }));
   const PageFrame shown = served.shown();
   EXPECT_EQ(shown, served.expectedIn(*options.font));
-  // "A" in cell (3, 2): columns 12 to 17, rows 10 to 19, and nowhere else.
+  // "A" in cell (3, 2): columns 12 to 17, rows 10 to 19; "_" low in cell
+  // (1, 4), rows 30 to 39, where the font places it; nothing else.
   EXPECT_GT(litPixels(shown, 12, 10, 6, 10), 10);
-  EXPECT_EQ(litPixels(shown, 0, 0, 102, 64), litPixels(shown, 12, 10, 6, 10));
+  EXPECT_EQ(litPixels(shown, 0, 30, 6, 5), 0);
+  EXPECT_GT(litPixels(shown, 0, 35, 6, 5), 0);
+  EXPECT_EQ(litPixels(shown, 0, 0, 102, 64),
+            litPixels(shown, 12, 10, 6, 10) + litPixels(shown, 0, 30, 6, 10));
   // Not the 5 x 8 picture of the same widgets.
   EXPECT_NE(shown, served.expected());
+}
+
+// Each glyph stands in its cell where the font puts it on a line: "_" low,
+// "'" high, in bitmap and scalable fonts alike.
+TEST(ServerRendering, GlyphsSitInTheirCellsAsTheFontPlacesThem) {
+  const struct {
+    const char* name;
+    int size;
+  } fonts[] = {{"fixed", 8}, {"fixed", 10}, {"DejaVu Sans Mono", 10}};
+  for (const auto& each : fonts) {
+    const typeset::Font font = typeset::Font::open(each.name, each.size);
+    const Grid grid = gridFor(font);
+    Screen screen;
+    Widget widget;
+    widget.type = WidgetType::string;
+    widget.x = 2;
+    widget.y = 2;
+    widget.text = "_'";
+    screen.widgets.push_back(widget);
+    const PageFrame frame = renderScreen(&screen, grid, font, 0);
+    const int w = grid.cellWidth;
+    const int h = grid.cellHeight;
+    const int half = h / 2;
+    SCOPED_TRACE(each.name + std::string(" ") + std::to_string(each.size));
+    EXPECT_EQ(litPixels(frame, w, h, w, half), 0);  // "_": nothing in the upper half
+    EXPECT_GT(litPixels(frame, w, h + half, w, h - half), 0);
+    EXPECT_GT(litPixels(frame, 2 * w, h, w, half), 0);  // "'": in the upper half
+    EXPECT_EQ(litPixels(frame, 2 * w, h + half, w, h - half), 0);
+    EXPECT_EQ(litPixels(frame, 0, 0, 102, 64), litPixels(frame, w, h, 2 * w, h));
+  }
 }
 
 // The stock client from Debian's lcdproc package, with its own configuration,
