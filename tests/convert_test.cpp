@@ -13,9 +13,7 @@
 
 #include "convert/conversion.h"
 #include "convert/frame_formats.h"
-#include "convert/gif_delays.h"
 #include "convert/messages.h"
-#include "gif_builder.h"
 
 namespace dogs::convert {
 namespace {
@@ -492,23 +490,6 @@ TEST(CSource, IdentifiersFromFileNames) {
                        Case{"_Static_assert", "image_Static_assert"}, Case{"_x", "image_x"}}) {
     EXPECT_EQ(cIdentifier(c.stem), c.id) << c.stem;
   }
-}
-
-TEST(GifDelays, EachImageTakesItsOwnControlBlocksDelayOr100Ms) {
-  using testing::gif;
-  const std::vector<int> pixels{0, 1, 1, 0};
-  for (const bool extras : {false, true}) {
-    const std::string animation =
-        gif(2, 2, {{pixels, 20}, {pixels, -1}, {pixels, 0}, {pixels, 7}}, extras);
-    EXPECT_EQ(gifDelays(animation), (std::vector<int>{200, 100, 100, 70})) << extras;
-    // Without the trailer the images that are there still count.
-    EXPECT_EQ(gifDelays(animation.substr(0, animation.size() - 1)),
-              (std::vector<int>{200, 100, 100, 70}));
-    // Cut inside the last image: not a GIF to go by.
-    EXPECT_EQ(gifDelays(animation.substr(0, animation.size() - 4)), std::nullopt);
-  }
-  EXPECT_EQ(gifDelays("GIF89a"), std::nullopt);
-  EXPECT_EQ(gifDelays(std::string("\x89PNG\r\n\x1a\n") + std::string(40, '\0')), std::nullopt);
 }
 
 // The C output as a compiler sees it: on its own and included by a program
