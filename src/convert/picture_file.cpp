@@ -21,6 +21,7 @@ namespace {
 QString suffixOf(const QString& path) { return QFileInfo(path).suffix().toLower(); }
 
 const char* const kNotAPicture = QT_TRANSLATE_NOOP("files", "no picture in a known format");
+const char* const kPictureDamaged = QT_TRANSLATE_NOOP("files", "picture damaged or incomplete");
 
 Failure failure(const QString& path, const char* reason) {
   return {path, QCoreApplication::translate("files", reason)};
@@ -113,8 +114,7 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
                        const ConversionOptions& options) {
   GifFrames gif = decodeGif(data, kMaxPixels);
   if (gif.problem == GifProblem::TooLarge) return tooLarge(name, gif.width, gif.height, kMaxPixels);
-  if (gif.problem != GifProblem::None)
-    return {{}, failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"))};
+  if (gif.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
   Loaded loaded;
   for (const GifFrame& image : gif.frames) {
     loaded.frames.push_back({convert::convertPicture(image.picture, options), image.delayMs});
@@ -171,7 +171,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
   // (a limit for every reader of the process).
   QImageReader::setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024LL * 1024)) + 64);
   if (format == "jpeg" && !jpegComplete(data)) {
-    loaded.failure = failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"));
+    loaded.failure = failure(name, kPictureDamaged);
     return loaded;
   }
   // A multi-image file is read image by image: TIFF needs jumpToNextImage;
@@ -181,7 +181,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
       loaded.frames.clear();
-      loaded.failure = failure(name, QT_TRANSLATE_NOOP("files", "picture damaged or incomplete"));
+      loaded.failure = failure(name, kPictureDamaged);
       return loaded;
     }
     Frame frame;
@@ -271,7 +271,9 @@ Loaded loadFrames(const QString& path, const ConversionOptions& options) {
 
 Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
                     const ConversionOptions& options) {
-  if (data.isEmpty()) return Loaded{{}, failure(name, QT_TRANSLATE_NOOP("files", "file is empty"))};
+  if (data.isEmpty()) {
+    return Loaded{{}, Failure{name, describe(convert::ReadError{convert::ReadProblem::emptyFile})}};
+  }
   switch (kind) {
     case InputKind::Lcd:
       return fromReadResult(convert::readLcd(viewOf(data)), name, options);
