@@ -58,17 +58,18 @@ int runConvert(const QStringList& arguments, Console& console) {
   }
 
   const picture::Loaded loaded = loadInput(input, *options, console);
-  std::optional<picture::Failure> failure;
+  if (!loaded.ok()) {
+    console.error(loaded.failure->line());
+    return kExitFile;
+  }
   std::vector<picture::OutputFile> encoded;
+  std::optional<picture::Failure> failure;
   {
     const MutedStandardError muted;
-    if (loaded.ok()) {
-      encoded = picture::encodeFrames(output, format.value_or(picture::OutputFormat::Lcd),
-                                      loaded.frames, *options);
-      if (output != kStandardOutput) failure = picture::writeFiles(encoded);
-    }
+    encoded = picture::encodeFrames(output, format.value_or(picture::OutputFormat::Lcd),
+                                    loaded.frames, *options);
+    if (output != kStandardOutput) failure = picture::writeFiles(encoded);
   }
-  if (!loaded.ok()) failure = loaded.failure;
   if (failure) {
     console.error(failure->line());
     return kExitFile;
