@@ -3,17 +3,11 @@
 #include <QCoreApplication>
 #include <new>
 
+#include "cli/help.h"
 #include "cli/muted_standard_error.h"
 #include "cli/numbers.h"
 
 namespace dogs::cli {
-namespace {
-
-QString dashed(const QString& name) {
-  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-}
-
-}  // namespace
 
 ConversionOptionSet::ConversionOptionSet(Output output)
     : threshold_(
@@ -90,7 +84,7 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
 QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
   if (!unknown.isEmpty()) {
-    return QCoreApplication::translate("cli", "unknown option %1").arg(dashed(unknown.first()));
+    return QCoreApplication::translate("cli", "unknown option %1").arg(dashedName(unknown.first()));
   }
   // A value option takes whatever follows it, so one that misses its value is
   // the last argument.

@@ -29,7 +29,7 @@ QStringList wrapped(const QString& text, qsizetype width) {
 QString names(const QCommandLineOption& option) {
   QStringList dashed;
   for (const QString& name : option.names())
-    dashed << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    dashed << dashedName(name);
   QString text = dashed.join(QStringLiteral(", "));
   if (!option.valueName().isEmpty()) text += QLatin1Char(' ') + option.valueName().toUpper();
   return text;
@@ -74,6 +74,10 @@ QString helpText(const QStringList& synopses, const QString& summary,
           optionLines(options);
   if (!more.isEmpty()) text += QLatin1Char('\n') + more;
   return text;
+}
+
+QString dashedName(const QString& name) {
+  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
 const QCommandLineOption& helpOption() {

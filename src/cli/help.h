@@ -39,6 +39,10 @@ QString optionLines(const QList<QCommandLineOption>& options);
 QString helpText(const QStringList& synopses, const QString& summary,
                  const QList<QCommandLineOption>& options, const QString& more = QString());
 
+// An option's name as the command line writes it: "--name", or "-n" for a
+// one-letter name.
+QString dashedName(const QString& name);
+
 // -h, --help: the same option, and the same text, everywhere.
 const QCommandLineOption& helpOption();
 

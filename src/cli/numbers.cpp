@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "cli/help.h"
+
 namespace dogs::cli {
 namespace {
 
@@ -72,8 +74,7 @@ std::optional<double> parsePositiveReal(const QString& name, const QString& text
 }
 
 QString optionName(const QCommandLineOption& option) {
-  const QString name = option.names().last();
-  return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+  return dashedName(option.names().last());
 }
 
 std::optional<long long> readWholeNumber(const QCommandLineParser& parser,
