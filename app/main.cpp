@@ -89,6 +89,10 @@ struct Options {
                                   "180: the module is mounted upside down; pictures and text are "
                                   "turned so that they stand upright. Default 0."),
       "degrees"};
+
+  QList<QCommandLineOption> all() const {
+    return {simulate, capture, imageDirectory, device, contrast, rotate};
+  }
 };
 
 void describe(QCommandLineParser& parser, const Options& options) {
@@ -98,12 +102,7 @@ void describe(QCommandLineParser& parser, const Options& options) {
       "Without a command it opens the window; with one it runs it on the command line."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addOption(options.simulate);
-  parser.addOption(options.capture);
-  parser.addOption(options.imageDirectory);
-  parser.addOption(options.device);
-  parser.addOption(options.contrast);
-  parser.addOption(options.rotate);
+  parser.addOptions(options.all());
 }
 
 dogs::HardwareFactory hardwareFactory() {
@@ -123,13 +122,16 @@ int usageError(const QString& message) {
 
 // What the window's arguments get wrong that can be told without a display:
 // a command word after an option, a malformed --device.
-std::optional<int> checkWindowArguments(int argc, char* argv[]) {
+std::optional<int> checkWindowArguments(int argc, char* argv[], const Options& options) {
+  // The options that take the next argument as their value.
+  QStringList takesValue;
+  for (const QCommandLineOption& option : options.all()) {
+    if (!option.valueName().isEmpty()) takesValue << dogs::cli::dashedName(option.names().first());
+  }
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     const QString previous = QString::fromLocal8Bit(argv[i - 1]);
-    const bool isValue = previous == "--capture" || previous == "--device" ||
-                         previous == "--image-dir" || previous == "--contrast" ||
-                         previous == "--rotate";
+    const bool isValue = takesValue.contains(previous);
     if (!isValue && dogs::cli::isCommandWord(argument)) {
       return usageError(
           QCoreApplication::translate("cli", "the command comes first: %1 %2 [options]")
@@ -208,7 +210,7 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
       return 0;
     }
   }
-  if (const auto status = checkWindowArguments(argc, argv)) return *status;
+  if (const auto status = checkWindowArguments(argc, argv, options)) return *status;
   // Over SSH or from cron there is no display: say what works there instead of
   // letting Qt abort when it finds no platform to open the window on.
   const bool platformGiven = std::any_of(argv + 1, argv + argc, [](const char* argument) {
