@@ -230,17 +230,15 @@ TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {
       const QByteArray output = run(c, locale);
       const QString text = QString::fromUtf8(output);
       const QStringList words = wordsOf(text);
-      if (locale.german) {
-        EXPECT_EQ(foundIn(words, kEnglishWords).join(' ').toStdString(), "") << text.toStdString();
-        EXPECT_FALSE(foundIn(words, kGermanWords).isEmpty()) << text.toStdString();
-        if (german.isNull()) german = output;
-        EXPECT_EQ(output.toStdString(), german.toStdString());
-      } else {
-        EXPECT_EQ(foundIn(words, kGermanWords).join(' ').toStdString(), "") << text.toStdString();
-        EXPECT_FALSE(foundIn(words, kEnglishWords).isEmpty()) << text.toStdString();
-        if (english.isNull()) english = output;
-        EXPECT_EQ(output.toStdString(), english.toStdString());
-      }
+      // No word of the other language, some of the one spoken, and the same
+      // bytes as under the first locale of that language.
+      const QSet<QString>& spoken = locale.german ? kGermanWords : kEnglishWords;
+      const QSet<QString>& other = locale.german ? kEnglishWords : kGermanWords;
+      QByteArray& first = locale.german ? german : english;
+      EXPECT_EQ(foundIn(words, other).join(' ').toStdString(), "") << text.toStdString();
+      EXPECT_FALSE(foundIn(words, spoken).isEmpty()) << text.toStdString();
+      if (first.isNull()) first = output;
+      EXPECT_EQ(output.toStdString(), first.toStdString());
     }
   }
 }
