@@ -11,8 +11,8 @@ QByteArray pictureAsPng(const ControllerModel& model) {
   constexpr int kHeight = ControllerModel::kVisibleHeight;
   QImage image(kWidth, kHeight, QImage::Format_Mono);
   image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});  // index 1: lit
-  image.fill(
-      0);  // the padding bits at the end of each row too, so that equal pictures give equal files
+  // The padding bits at the end of each row too, so that equal pictures give equal files.
+  image.fill(0);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) image.setPixel(x, y, model.visiblePixel(x, y) ? 1U : 0U);
   }
