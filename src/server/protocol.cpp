@@ -20,25 +20,6 @@ bool startsWithDigit(const std::string& text) {
   return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
 }
 
-// strtol with base 0 over the whole word; nothing when something is left over.
-struct Whole {
-  bool ok = false;
-  bool range = false;
-  long value = 0;
-};
-Whole wholeNumber(const std::string& text) {
-  Whole result;
-  errno = 0;
-  char* end = nullptr;
-  result.value = std::strtol(text.c_str(), &end, 0);
-  if (errno == ERANGE) {
-    result.range = true;
-    return result;
-  }
-  result.ok = !text.empty() && *end == '\0';
-  return result;
-}
-
 std::string dashless(const std::string& option) {
   return !option.empty() && option[0] == '-' ? option.substr(1) : option;
 }
@@ -60,6 +41,11 @@ std::optional<Priority> priorityClass(const std::string& name) {
   for (std::size_t i = 0; i < std::size(kNames); ++i)
     if (name == kNames[i]) return static_cast<Priority>(i);
   return std::nullopt;
+}
+
+bool hasScroller(const Screen& screen) {
+  return std::any_of(screen.widgets.begin(), screen.widgets.end(),
+                     [](const Widget& widget) { return widget.type == WidgetType::scroller; });
 }
 
 Widget* findWidget(Screen& screen, const std::string& id) {
@@ -203,18 +189,12 @@ void Protocol::tick() {
     removeScreen(clients_.at(visible_->client), visible_);
   }
   choose(true);
-  if (visible_ != nullptr &&
-      std::any_of(visible_->widgets.begin(), visible_->widgets.end(),
-                  [](const Widget& widget) { return widget.type == WidgetType::scroller; }))
-    ++revision_;
+  if (visible_ != nullptr && hasScroller(*visible_)) ++revision_;
 }
 
 bool Protocol::wantsTicks() const {
   if (visible_ == nullptr) return false;
-  if (visible_->timeout != -1) return true;
-  if (std::any_of(visible_->widgets.begin(), visible_->widgets.end(),
-                  [](const Widget& widget) { return widget.type == WidgetType::scroller; }))
-    return true;
+  if (visible_->timeout != -1 || hasScroller(*visible_)) return true;
   return std::count_if(order_.begin(), order_.end(), [](const Screen* screen) {
            return screen->priority != Priority::hidden;
          }) > 1;
@@ -281,6 +261,21 @@ void Protocol::choose(bool elapsed) {
     const auto next = current + 1;
     show(next == sorted.end() || (*next)->priority < visible_->priority ? first : *next);
   }
+}
+
+std::optional<long> Protocol::numberArgument(int id, const std::string& word) const {
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(word.c_str(), &end, 0);
+  if (errno == ERANGE) {
+    error(id, std::string("number argument: ") + std::strerror(ERANGE));
+    return std::nullopt;
+  }
+  if (word.empty() || *end != '\0') {
+    error(id, "invalid parameter...");
+    return std::nullopt;
+  }
+  return value;
 }
 
 // The commands, each answering as the reference does.
@@ -637,17 +632,7 @@ void Protocol::output(int id, Client&, const Words& words) {
     error(id, "Usage: output {on|off|<num>}");
     return;
   }
-  if (words[1] != "on" && words[1] != "off") {
-    const Whole value = wholeNumber(words[1]);
-    if (value.range) {
-      error(id, std::string("number argument: ") + std::strerror(ERANGE));
-      return;
-    }
-    if (!value.ok) {
-      error(id, "invalid parameter...");
-      return;
-    }
-  }
+  if (words[1] != "on" && words[1] != "off" && !numberArgument(id, words[1])) return;
   reply(id, "success");
 }
 
@@ -656,16 +641,9 @@ void Protocol::sleep(int id, Client&, const Words& words) {
     error(id, "Usage: sleep <secs>");
     return;
   }
-  const Whole value = wholeNumber(words[1]);
-  if (value.range) {
-    error(id, std::string("number argument: ") + std::strerror(ERANGE));
-    return;
-  }
-  if (!value.ok) {
-    error(id, "invalid parameter...");
-    return;
-  }
-  reply(id, "sleeping " + std::to_string(std::clamp(value.value, 1L, 60L)) + " seconds");
+  const auto seconds = numberArgument(id, words[1]);
+  if (!seconds) return;
+  reply(id, "sleeping " + std::to_string(std::clamp(*seconds, 1L, 60L)) + " seconds");
   error(id, "ignored (not fully implemented)");
 }
 

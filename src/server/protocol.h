@@ -114,6 +114,9 @@ class Protocol {
   void choose(bool elapsed);
   void show(Screen* screen);
   std::vector<Screen*> byPriority() const;
+  // A number argument: strtol with base 0 over the whole word. Nothing, and
+  // the complaint sent, when it is out of range or something is left over.
+  std::optional<long> numberArgument(int id, const std::string& word) const;
 
   void hello(int id, Client& client, const Words& words);
   void clientSet(int id, Client& client, const Words& words);
