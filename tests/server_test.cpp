@@ -21,7 +21,7 @@
 
 #include "display/capture_decoder.h"
 #include "display/controller_model.h"
-#include "server/cell_font.h"
+#include "server/client_text.h"
 #include "server/display_server.h"
 #include "server/protocol.h"
 #include "server/renderer.h"

@@ -2,13 +2,29 @@
 
 #include <algorithm>
 
-#include "server/cell_font.h"
+#include "server/client_text.h"
 
 namespace dogs::server {
 namespace {
 
 constexpr int kWidth = 102;
 constexpr int kHeight = 64;
+
+using CellGlyph = std::array<std::uint8_t, 5>;  // columns, bit 0 the top row
+
+// The digits the num widget draws large, 5 columns each (bit 0 the top row).
+constexpr std::array<CellGlyph, 10> kDigits{{
+    {0x3E, 0x51, 0x49, 0x45, 0x3E},  // 0
+    {0x00, 0x42, 0x7F, 0x40, 0x00},  // 1
+    {0x42, 0x61, 0x51, 0x49, 0x46},  // 2
+    {0x21, 0x41, 0x45, 0x4B, 0x31},  // 3
+    {0x18, 0x14, 0x12, 0x7F, 0x10},  // 4
+    {0x27, 0x45, 0x45, 0x45, 0x39},  // 5
+    {0x3C, 0x4A, 0x49, 0x49, 0x30},  // 6
+    {0x01, 0x71, 0x09, 0x05, 0x03},  // 7
+    {0x36, 0x49, 0x49, 0x49, 0x36},  // 8
+    {0x06, 0x49, 0x49, 0x29, 0x1E},  // 9
+}};
 
 // The icons, 5 columns each (bit 0 the top row), in the order of kIconNames.
 constexpr std::array<CellGlyph, 22> kIcons{{
@@ -137,7 +153,7 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
         canvas.fill(place.area, left + 1, top + 8, 3, 4);
         canvas.fill(place.area, left + 1, top + 20, 3, 4);
       } else if (widget.y >= 0 && widget.y <= 9) {
-        canvas.glyph(place.area, left, top + 2, cellGlyph(U'0' + static_cast<char32_t>(widget.y)),
+        canvas.glyph(place.area, left, top + 2, kDigits.at(static_cast<std::size_t>(widget.y)),
                      true, 3, 4);
       }
       break;
