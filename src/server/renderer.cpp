@@ -109,6 +109,14 @@ struct Place {
   Area area;
   int cellX = 0;  // cells added to a widget's own
   int cellY = 0;
+
+  // The cells left to right, top to bottom (a widget's own), cut to the area.
+  Area cells(const Canvas& canvas, int left, int top, int right, int bottom) const {
+    return Area{std::max(area.left, canvas.cellLeft(left + cellX)),
+                std::max(area.top, canvas.cellTop(top + cellY)),
+                std::min(area.right, canvas.cellLeft(right + 1 + cellX)),
+                std::min(area.bottom, canvas.cellTop(bottom + 1 + cellY))};
+  }
 };
 
 void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const Grid& grid,
@@ -162,11 +170,7 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
       const int width = widget.right - widget.left + 1;
       const int lines = widget.bottom - widget.top + 1;
       if (width <= 0 || lines <= 0) break;
-      const Area region{
-          std::max(place.area.left, canvas.cellLeft(widget.left + place.cellX)),
-          std::max(place.area.top, canvas.cellTop(widget.top + place.cellY)),
-          std::min(place.area.right, canvas.cellLeft(widget.right + 1 + place.cellX)),
-          std::min(place.area.bottom, canvas.cellTop(widget.bottom + 1 + place.cellY))};
+      const Area region = place.cells(canvas, widget.left, widget.top, widget.right, widget.bottom);
       const std::u32string text = decodeClientText(widget.text);
       const auto length = static_cast<int>(text.size());
       const std::uint64_t step =
@@ -234,10 +238,7 @@ PageFrame renderScreen(const Screen* screen, const Grid& grid, const typeset::Fo
       continue;
     }
     // A frame's widgets at cells counted from its top left corner, cut to it.
-    const Place inside{Area{std::max(whole.area.left, canvas.cellLeft(widget.left)),
-                            std::max(whole.area.top, canvas.cellTop(widget.top)),
-                            std::min(whole.area.right, canvas.cellLeft(widget.right + 1)),
-                            std::min(whole.area.bottom, canvas.cellTop(widget.bottom + 1))},
+    const Place inside{whole.cells(canvas, widget.left, widget.top, widget.right, widget.bottom),
                        widget.left - 1, widget.top - 1};
     for (const Widget& content : screen->widgets)
       if (content.frame == widget.id) drawWidget(canvas, inside, content, grid, ticks);
