@@ -1,14 +1,15 @@
 #include "server/renderer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "server/client_text.h"
 
 namespace dogs::server {
 namespace {
 
-constexpr int kWidth = 102;
-constexpr int kHeight = 64;
+constexpr int kWidth = typeset::kVisibleWidth;
+constexpr int kHeight = typeset::kVisibleHeight;
 
 using CellGlyph = std::array<std::uint8_t, 5>;  // columns, bit 0 the top row
 
@@ -64,7 +65,7 @@ class Canvas {
 
   void set(const Area& area, int x, int y, bool lit) {
     if (!area.contains(x, y) || x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-    auto& byte = frame_[static_cast<std::size_t>(y / 8) * 128 + static_cast<std::size_t>(x)];
+    auto& byte = frame_[typeset::pixelIndex(x, y / 8, typeset::kFrameColumns)];
     const auto bit = static_cast<std::uint8_t>(1U << (y % 8));
     byte = lit ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
   }

@@ -4,15 +4,15 @@
 // it. The cell is the font's: 5 x 8 pixels with `fixed` (20 x 8 cells on the
 // 102 x 64 display), 6 x 10 with `fixed` at size 10 (17 x 6).
 
-#include <array>
 #include <cstdint>
 
 #include "server/protocol.h"
 #include "typeset/font.h"
+#include "typeset/layout.h"
 
 namespace dogs::server {
 
-using PageFrame = std::array<std::uint8_t, 1024>;  // 8 pages of 128 columns, bit 0 the top
+using typeset::PageFrame;  // 8 pages of 128 columns, bit 0 the top
 
 // The grid of cells a font gives the display: its widest printable ASCII
 // advance by its line height, as many as fit whole.
