@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "text/glyphs.h"
@@ -59,12 +60,21 @@ constexpr std::array<SizedFile, 6> kSpleen{{
     {64, "spleen-32x64.pcf.gz"},
 }};
 
-template <std::size_t N>
-const SizedFile& nearest(const std::array<SizedFile, N>& files, std::optional<int> size) {
-  const int wanted = size.value_or(files.front().size);
-  return *std::min_element(files.begin(), files.end(), [wanted](const auto& a, const auto& b) {
-    return std::abs(a.size - wanted) < std::abs(b.size - wanted);
+// The files of a short name; empty for any other name.
+std::span<const SizedFile> shortNameFiles(const std::string& name) {
+  if (name == "fixed") return kFixed;
+  if (name == "spleen") return kSpleen;
+  return {};
+}
+
+// The index of the size nearest the one asked for (the first when none is
+// asked for); the first of equally near ones.
+std::size_t nearest(const std::vector<int>& sizes, std::optional<int> size) {
+  const int wanted = size.value_or(sizes.front());
+  const auto closest = std::min_element(sizes.begin(), sizes.end(), [wanted](int a, int b) {
+    return std::abs(a - wanted) < std::abs(b - wanted);
   });
+  return static_cast<std::size_t>(closest - sizes.begin());
 }
 
 std::string lower(std::string_view text) {
@@ -275,9 +285,11 @@ Font Font::open(const std::string& name, std::optional<int> size) {
     font.box_ = boxGlyph(8, 8);
     return font;
   }
-  if (name == "fixed" || name == "spleen") {
-    const SizedFile& file = name == "fixed" ? nearest(kFixed, size) : nearest(kSpleen, size);
-    path = std::string(kMiscFonts) + file.file;
+  const std::span<const SizedFile> files = shortNameFiles(name);
+  std::vector<int> fileSizes;
+  for (const SizedFile& file : files) fileSizes.push_back(file.size);
+  if (!files.empty()) {
+    path = std::string(kMiscFonts) + files[nearest(fileSizes, size)].file;
   } else if (name.find('/') != std::string::npos || std::filesystem::exists(name)) {
     path = name;
   } else if (const auto family = familyNamed(name)) {
@@ -309,31 +321,21 @@ Font Font::open(const std::string& name, std::optional<int> size) {
   } else {
     if (face.face->num_fixed_sizes <= 0)
       throw FontError{FontError::Kind::Unreadable, name, path, "has no sizes", {}};
-    int chosen = 0;
-    for (int i = 0; i < face.face->num_fixed_sizes; ++i) {
+    for (int i = 0; i < face.face->num_fixed_sizes; ++i)
       font.sizes_.push_back(face.face->available_sizes[i].height);
-      const int wanted = size.value_or(font.sizes_.front());
-      if (std::abs(font.sizes_[static_cast<std::size_t>(i)] - wanted) <
-          std::abs(font.sizes_[static_cast<std::size_t>(chosen)] - wanted))
-        chosen = i;
-    }
-    if (FT_Select_Size(face.face, chosen) != 0)
+    const std::size_t chosen = nearest(font.sizes_, size);
+    if (FT_Select_Size(face.face, static_cast<FT_Int>(chosen)) != 0)
       throw FontError{FontError::Kind::Unreadable, name, path, "no size can be selected", {}};
-    font.sizeUsed_ = font.sizes_[static_cast<std::size_t>(chosen)];
-    if (name == "fixed" || name == "spleen") {
-      font.sizes_.clear();
-      if (name == "fixed") {
-        for (const SizedFile& file : kFixed) font.sizes_.push_back(file.size);
-      } else {
-        for (const SizedFile& file : kSpleen) font.sizes_.push_back(file.size);
-      }
-    }
+    font.sizeUsed_ = font.sizes_[chosen];
+    // A short name has its sizes in files of their own: those are the font's sizes.
+    if (!files.empty()) font.sizes_ = fileSizes;
   }
   const FT_Size_Metrics& metrics = face.face->size->metrics;
   font.ascent_ = static_cast<int>((metrics.ascender + 63) >> 6);
   const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
-  font.lineHeight_ = std::max(font.ascent_ + descent, static_cast<int>((metrics.height + 32) >> 6));
-  if (!font.scalable_) font.lineHeight_ = font.ascent_ + descent;
+  font.lineHeight_ = font.scalable_ ? std::max(font.ascent_ + descent,
+                                               static_cast<int>((metrics.height + 32) >> 6))
+                                    : font.ascent_ + descent;
   const Glyph* digit = font.glyph(U'0');
   font.box_ =
       boxGlyph(digit != nullptr ? digit->advance : (font.sizeUsed_ + 1) / 2, font.lineHeight_);
