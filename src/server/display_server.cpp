@@ -57,16 +57,7 @@ void DisplayServer::stop() {
   listener_->close();
   ticker_.stop();
   retry_.stop();
-  while (!connections_.empty()) {
-    const auto first = connections_.begin();
-    QTcpSocket* socket = first->second.socket;
-    const int id = first->first;
-    connections_.erase(first);
-    protocol_.disconnect(id);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
-  }
+  while (!connections_.empty()) forget(connections_.begin()->first);
 }
 
 void DisplayServer::accept() {
@@ -126,7 +117,7 @@ void DisplayServer::read(int id) {
   changed();
 }
 
-void DisplayServer::drop(int id) {
+void DisplayServer::forget(int id) {
   const auto found = connections_.find(id);
   if (found == connections_.end()) return;
   QTcpSocket* socket = found->second.socket;
@@ -135,6 +126,11 @@ void DisplayServer::drop(int id) {
   socket->disconnect(this);
   socket->abort();
   socket->deleteLater();
+}
+
+void DisplayServer::drop(int id) {
+  if (!connections_.contains(id)) return;
+  forget(id);
   changed();
 }
 
@@ -176,7 +172,8 @@ void DisplayServer::changed() {
 void DisplayServer::render() {
   if (!displayUp_) return;
   const std::uint64_t revision = protocol_.revision();
-  const PageFrame frame = renderScreen(protocol_.visible(), protocol_.grid(), font(), protocol_.ticks());
+  const PageFrame frame =
+      renderScreen(protocol_.visible(), protocol_.grid(), font(), protocol_.ticks());
   try {
     session_.sendFrame(PageImage(frame));
     shownRevision_ = revision;
