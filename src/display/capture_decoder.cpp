@@ -10,10 +10,6 @@ namespace {
 
 constexpr int kLastRamColumn = ControllerModel::kRamColumns - 1;
 
-bool twoByte(std::uint8_t code) {
-  return code == 0x81 || code == 0xFA || code == 0xAD || code == 0xF8 || code >= 0xFB;
-}
-
 // Each possible sample in this program's own pin layout, so that the receiver
 // and the model read every capture alike.
 std::array<std::uint8_t, 256> canonicalSamples(const PinMap& pins) {
@@ -157,7 +153,7 @@ class Decoder {
     }
     if (event.kind == CommandKind::columnLow || event.kind == CommandKind::columnHigh)
       wroteLast_ = false;
-    if (twoByte(value)) {
+    if (takesArgument(event.kind)) {
       pending_ = out_.events.size();
       pendingFaulted_ = false;
     }
@@ -200,30 +196,6 @@ bool validPinMap(const PinMap& pins) {
       if (used[i] >= 0 && used[i] == used[j]) return false;
   }
   return true;
-}
-
-CommandKind commandKind(std::uint8_t code) {
-  if (code <= 0x0F) return CommandKind::columnLow;
-  if (code <= 0x1F) return CommandKind::columnHigh;
-  if (code <= 0x27) return CommandKind::resistorRatio;
-  if (code <= 0x2F) return CommandKind::powerControl;
-  if (code >= 0x40 && code <= 0x7F) return CommandKind::startLine;
-  if (code >= 0xB0 && code <= 0xB8) return CommandKind::page;
-  if (code >= 0xC0 && code <= 0xCF) return CommandKind::comDirection;
-  // clang-format off
-  switch (code) {
-    case 0x81: return CommandKind::contrast;
-    case 0xA0: case 0xA1: return CommandKind::segDirection;
-    case 0xA2: case 0xA3: return CommandKind::bias;
-    case 0xA4: case 0xA5: return CommandKind::allPixelsOn;
-    case 0xA6: case 0xA7: return CommandKind::inverse;
-    case 0xAE: case 0xAF: return CommandKind::displayOn;
-    case 0xE2: return CommandKind::reset;
-    case 0xE3: return CommandKind::noOperation;
-    case 0xFA: return CommandKind::advancedControl;
-    default: return twoByte(code) ? CommandKind::otherTwoByte : CommandKind::undefined;
-  }
-  // clang-format on
 }
 
 DecodedCapture decodeCapture(std::span<const std::uint8_t> samples, const PinMap& pins) {

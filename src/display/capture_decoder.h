@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "display/command_table.h"
 #include "display/controller_model.h"
 
 namespace dogs {
@@ -25,28 +26,6 @@ struct PinMap {
   int clock = 1;
   int select = 2;  // command (0) / display data (1)
   std::optional<int> chipSelect = 3;
-};
-
-// What a command byte means, by its table.
-enum class CommandKind {
-  columnLow,        // value: the column address after it
-  columnHigh,       // value: the column address after it
-  resistorRatio,    // value 0-7
-  powerControl,     // value 0-7
-  startLine,        // value 0-63
-  contrast,         // 0x81, value the argument's low six bits
-  segDirection,     // value 1: reversed
-  bias,             // value 1: 1/7
-  allPixelsOn,      // value 1: on
-  inverse,          // value 1: on
-  displayOn,        // value 1: on
-  page,             // value 0-8
-  comDirection,     // value 1: mirrored
-  reset,            // 0xE2
-  noOperation,      // 0xE3
-  advancedControl,  // 0xFA, value the argument
-  otherTwoByte,     // 0xAD, 0xF8, 0xFB-0xFF: no visible effect; value the argument
-  undefined,
 };
 
 enum class Fault {
@@ -98,9 +77,6 @@ struct DecodedCapture {
 
 // Whether the pin map names eight bits at most and no bit twice.
 bool validPinMap(const PinMap& pins);
-
-// What a command byte is, by the controller's table.
-CommandKind commandKind(std::uint8_t code);
 
 DecodedCapture decodeCapture(std::span<const std::uint8_t> samples, const PinMap& pins = {});
 

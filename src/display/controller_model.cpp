@@ -1,5 +1,6 @@
 #include "display/controller_model.h"
 
+#include "display/command_table.h"
 #include "display/encoder.h"
 
 namespace dogs {
@@ -43,44 +44,36 @@ void ControllerModel::byteReceived(std::uint8_t value, bool data) {
 }
 
 void ControllerModel::command(std::uint8_t value) {
-  if (value <= 0x0F) {  // column address, lower four bits
-    column_ = (column_ & 0xF0) | (value & 0x0F);
-  } else if (value <= 0x1F) {  // column address, upper four bits
-    column_ = ((value & 0x0F) << 4) | (column_ & 0x0F);
-  } else if (value <= 0x27) {  // regulation resistor ratio
-    resistorRatio_ = value & 0x07;
-  } else if (value <= 0x2F) {  // power control
-    powerControl_ = value & 0x07;
-  } else if (value >= 0x40 && value <= 0x7F) {  // display start line
-    startLine_ = value & 0x3F;
-  } else if (value >= 0xB0 && value <= 0xB8) {  // page address
-    page_ = value & 0x0F;
-    pageAddressed_ = true;
-  } else if ((value >= 0x30 && value <= 0x3F) || (value >= 0xB9 && value <= 0xBF)) {
-    unmodelled(value);                          // undefined
-  } else if (value >= 0xC0 && value <= 0xCF) {  // COM direction
-    comReversed_ = (value & 0x08) != 0;
-  } else {
-    // One line a command pair, as in the controller's table.
-    // clang-format off
-    switch (value) {
-      case 0xA0: case 0xA1: segReversed_ = value == 0xA1; break;
-      case 0xA2: case 0xA3: bias17_ = value == 0xA3; break;
-      case 0xA4: case 0xA5: allPixelsOn_ = value == 0xA5; break;
-      case 0xA6: case 0xA7: inverse_ = value == 0xA7; break;
-      case 0xAE: case 0xAF: displayOn_ = value == 0xAF; break;
-      case 0xE2: systemReset(); break;
-      // Two-byte commands: the next command byte is the argument.
-      case 0x81: case 0xFA: pendingCommand_ = value; break;
-      case 0xAD: case 0xF8: case 0xFB: case 0xFC: case 0xFD: case 0xFE: case 0xFF:
-        pendingCommand_ = value;
-        unmodelled(value);
-        break;
-      case 0xE3: break;  // no operation
-      default: unmodelled(value); break;  // undefined: no operation
-    }
-    // clang-format on
+  const CommandKind kind = commandKind(value);
+  // Two-byte commands: the next command byte is the argument.
+  if (takesArgument(kind)) pendingCommand_ = value;
+  const bool low = (value & 0x01) != 0;  // the second of a command pair
+  // One line a command, as in the controller's table.
+  // clang-format off
+  switch (kind) {
+    case CommandKind::columnLow: column_ = (column_ & 0xF0) | (value & 0x0F); break;
+    case CommandKind::columnHigh: column_ = ((value & 0x0F) << 4) | (column_ & 0x0F); break;
+    case CommandKind::resistorRatio: resistorRatio_ = value & 0x07; break;
+    case CommandKind::powerControl: powerControl_ = value & 0x07; break;
+    case CommandKind::startLine: startLine_ = value & 0x3F; break;
+    case CommandKind::page:
+      page_ = value & 0x0F;
+      pageAddressed_ = true;
+      break;
+    case CommandKind::comDirection: comReversed_ = (value & 0x08) != 0; break;
+    case CommandKind::segDirection: segReversed_ = low; break;
+    case CommandKind::bias: bias17_ = low; break;
+    case CommandKind::allPixelsOn: allPixelsOn_ = low; break;
+    case CommandKind::inverse: inverse_ = low; break;
+    case CommandKind::displayOn: displayOn_ = low; break;
+    case CommandKind::reset: systemReset(); break;
+    case CommandKind::contrast:
+    case CommandKind::advancedControl:  // their argument acts
+    case CommandKind::noOperation: break;
+    case CommandKind::otherTwoByte:
+    case CommandKind::undefined: unmodelled(value); break;  // no effect modelled
   }
+  // clang-format on
 }
 
 void ControllerModel::argument(std::uint8_t pending, std::uint8_t value) {
