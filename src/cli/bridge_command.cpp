@@ -8,7 +8,6 @@
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "device/description.h"
-#include "files/lcd_file.h"
 
 namespace dogs::cli {
 namespace {
@@ -231,15 +230,9 @@ int BridgeCommand::finish(Session& session, Console& console, int status, bool b
     console.error(QString::fromUtf8(failure->message()));
     console.error(QString::fromStdString(failure->diagnostic()));
   }
-  if (!screenshotPath_.isEmpty() && session.model() != nullptr) {
-    // The same atomic save as every other file: a failed one keeps an older
-    // screenshot as it was and leaves no partial file.
-    if (const auto failure = writeFileAtomically(screenshotPath_, pictureAsPng(*session.model()))) {
-      console.error(QCoreApplication::translate("cli", "cannot write the screenshot %1: %2")
-                        .arg(screenshotPath_, failure->reason));
-      return kExitFile;
-    }
-  }
+  if (!screenshotPath_.isEmpty() && session.model() != nullptr &&
+      !saveScreenshot(screenshotPath_, *session.model(), console))
+    return kExitFile;
   return status == kExitOk && noticed_ ? kExitFile : status;
 }
 

@@ -243,14 +243,9 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
   console.print(faults == 0 ? QCoreApplication::translate("cli", "no faults")
                             : QCoreApplication::translate("cli", "%1 faults").arg(faults));
 
-  if (parser.isSet(kScreenshot)) {
-    const QString shot = parser.value(kScreenshot);
-    if (const auto failure = writeFileAtomically(shot, pictureAsPng(decoded.model))) {
-      console.error(QCoreApplication::translate("cli", "cannot write the screenshot %1: %2")
-                        .arg(shot, failure->reason));
-      return kExitFile;
-    }
-  }
+  if (parser.isSet(kScreenshot) &&
+      !saveScreenshot(parser.value(kScreenshot), decoded.model, console))
+    return kExitFile;
   return faults == 0 ? kExitOk : kExitFaults;
 }
 

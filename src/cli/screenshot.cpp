@@ -1,8 +1,11 @@
 #include "cli/screenshot.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
+
+#include "files/lcd_file.h"
 
 namespace dogs::cli {
 
@@ -22,6 +25,15 @@ QByteArray pictureAsPng(const ControllerModel& model) {
   QImageWriter writer(&buffer, "png");
   writer.write(image);
   return png;
+}
+
+bool saveScreenshot(const QString& path, const ControllerModel& model, Console& console) {
+  if (const auto failure = writeFileAtomically(path, pictureAsPng(model))) {
+    console.error(QCoreApplication::translate("cli", "cannot write the screenshot %1: %2")
+                      .arg(path, failure->reason));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace dogs::cli
