@@ -24,6 +24,9 @@ inline constexpr std::array<std::uint8_t, 13> kStartupSequence = {
     0xFA, 0x90,  // advanced program control: temperature compensation, no wrap-around
     0xAF,        // display on
 };
+// The contrast that the start-up sequence sets: the argument after its 0x81.
+inline constexpr int kStartupContrast = kStartupSequence[9];
+static_assert(kStartupSequence[8] == 0x81);
 
 inline constexpr int kPages = 8;
 inline constexpr int kColumns = 128;                  // columns addressed per page

@@ -25,7 +25,6 @@ QColor mix(const QColor& from, const QColor& to, double share) {
 // usual dark green, lower values fade towards the glass, higher ones darken
 // towards black.
 QColor litColour(int contrast) {
-  constexpr int kStartupContrast = 16;
   if (contrast <= kStartupContrast)
     return mix(kGlass, kPixelOn, 0.15 + 0.85 * contrast / kStartupContrast);
   return mix(kPixelOn, Qt::black,
