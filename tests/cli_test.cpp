@@ -25,6 +25,7 @@
 #include "gif_builder.h"
 #include "image/frame_buffer.h"
 #include "recording_console.h"
+#include "scratch_files.h"
 #include "text/text_writer.h"
 
 namespace dogs {
@@ -153,10 +154,7 @@ struct CommandLine : ::testing::Test {
     return cli::runCommandLine(arguments, console, context);
   }
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return testing::writeFile(dir.filePath(name), bytes);
   }
   QString lcd(const QString& name, std::initializer_list<Frame> frames) {
     QByteArray bytes;
@@ -164,10 +162,7 @@ struct CommandLine : ::testing::Test {
       bytes.append(reinterpret_cast<const char*>(frame.data()), 1024);
     return write(name, bytes);
   }
-  QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray read(const QString& path) { return testing::readFile(path); }
   QString errors() const { return console.errors.join('\n'); }
 
   QTemporaryDir dir;

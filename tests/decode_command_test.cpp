@@ -3,7 +3,6 @@
 // picture and the same bytes; decode's faults, files and status.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,6 +13,7 @@
 #include "display/controller.h"
 #include "fakes.h"
 #include "recording_console.h"
+#include "scratch_files.h"
 
 namespace dogs {
 namespace {
@@ -31,19 +31,13 @@ struct DecodeCommand : ::testing::Test {
     return cli::runCommandLine(arguments, console, cli::CommandContext{});
   }
   QString write(const QString& name, const QByteArray& bytes) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return testing::writeFile(dir.filePath(name), bytes);
   }
   QString write(const QString& name, const Samples& samples) {
     return write(name, QByteArray(reinterpret_cast<const char*>(samples.data()),
                                   static_cast<qsizetype>(samples.size())));
   }
-  QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray read(const QString& path) { return testing::readFile(path); }
   QString errors() const { return console.errors.join('\n'); }
 
   QTemporaryDir dir;
