@@ -78,6 +78,15 @@ int usageError(Console& console, const QString& word, const QString& message) {
   return kExitUsage;
 }
 
+std::optional<int> refuseArguments(const QCommandLineParser& parser, Console& console,
+                                   const QString& word) {
+  const QStringList words = parser.positionalArguments();
+  if (words.isEmpty()) return std::nullopt;
+  return usageError(
+      console, word,
+      QCoreApplication::translate("cli", "unexpected argument %1").arg(words.first()));
+}
+
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
                                 Console& console, const CommandHelp& help, bool withBridgeOptions,
                                 ParseErrorText parseErrorText,

@@ -46,6 +46,11 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
 // Reports a usage error with a pointer to the command's help; returns kExitUsage.
 int usageError(Console& console, const QString& word, const QString& message);
 
+// For a command that takes no TEXT or FILE: the first word left over is a
+// usage error (its status); nothing otherwise.
+std::optional<int> refuseArguments(const QCommandLineParser& parser, Console& console,
+                                   const QString& word);
+
 // The --fps option of the commands that pace frames (more than 0, at most
 // 1000), described as the command uses it.
 QCommandLineOption framesPerSecondOption(const QString& description);
@@ -78,6 +83,9 @@ class BridgeCommand {
                                      long long min, long long max, long long& value);
   int usageError(Console& console, const QString& message) const {
     return cli::usageError(console, word_, message);
+  }
+  std::optional<int> refuseArguments(Console& console) const {
+    return cli::refuseArguments(parser_, console, word_);
   }
 
   // The session for the options; null when it cannot be built (the reason is

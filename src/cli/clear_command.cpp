@@ -1,7 +1,6 @@
 // `clear`: Start, LCD loeschen, close.
 #include "cli/bridge_command.h"
 
-#include <QCoreApplication>
 #include "cli/commands.h"
 
 namespace dogs::cli {
@@ -16,10 +15,7 @@ const CommandHelp kHelp{
 int runClear(const QStringList& arguments, Console& console, const CommandContext& context) {
   BridgeCommand command("clear", kHelp);
   if (const auto status = command.parse(arguments, console)) return *status;
-  if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(console, QCoreApplication::translate("cli", "unexpected argument %1")
-                                           .arg(command.parser().positionalArguments().first()));
-  }
+  if (const auto status = command.refuseArguments(console)) return *status;
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);
   if (!session) return status;

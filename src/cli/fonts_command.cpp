@@ -35,10 +35,7 @@ QString coverage(const typeset::Font& font, const QString& name, char32_t first,
 int runFonts(const QStringList& arguments, Console& console, const CommandContext&) {
   QCommandLineParser parser;
   if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
-  if (!parser.positionalArguments().isEmpty())
-    return usageError(console, QStringLiteral("fonts"),
-                      QCoreApplication::translate("cli", "unexpected argument %1")
-                          .arg(parser.positionalArguments().constFirst()));
+  if (const auto status = refuseArguments(parser, console, QStringLiteral("fonts"))) return *status;
   for (const typeset::ShortName& name : typeset::shortNames()) {
     console.print(QStringLiteral("%1  %2")
                       .arg(QString::fromUtf8(name.name), -8)

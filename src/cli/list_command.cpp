@@ -23,10 +23,7 @@ QString quoted(const std::string& text) {
 int runList(const QStringList& arguments, Console& console, const CommandContext& context) {
   QCommandLineParser parser;
   if (const auto status = parseCommand(parser, arguments, console, kHelp, false)) return *status;
-  if (!parser.positionalArguments().isEmpty())
-    return usageError(console, "list",
-                      QCoreApplication::translate("cli", "unexpected argument %1")
-                          .arg(parser.positionalArguments().first()));
+  if (const auto status = refuseArguments(parser, console, QStringLiteral("list"))) return *status;
 
   if (!context.listBridges) {
     console.error(

@@ -46,10 +46,7 @@ int runSet(const QStringList& arguments, Console& console, const CommandContext&
     parser.addOption(option);
   parser.addOption(rotateOption());  // only to say why it is not a setting
   if (const auto status = command.parse(arguments, console)) return *status;
-  if (!parser.positionalArguments().isEmpty()) {
-    return command.usageError(
-        console, translated("unexpected argument %1").arg(parser.positionalArguments().first()));
-  }
+  if (const auto status = command.refuseArguments(console)) return *status;
   if (parser.isSet(rotateOption())) {
     return command.usageError(
         console, translated("--rotate is no setting: turning the display without writing its "

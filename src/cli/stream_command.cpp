@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
@@ -30,10 +29,7 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
       "cli",
       "at most N frames per second (default: each frame as soon as the one before is out)")));
   if (const auto status = command.parse(arguments, console)) return *status;
-  if (!command.parser().positionalArguments().isEmpty()) {
-    return command.usageError(console, QCoreApplication::translate("cli", "unexpected argument %1")
-                                           .arg(command.parser().positionalArguments().first()));
-  }
+  if (const auto status = command.refuseArguments(console)) return *status;
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
 
