@@ -126,6 +126,27 @@ TEST(Decoder, DataPastTheLastColumnIsNotedOnceARunUnlessTheColumnWrapsAround) {
   EXPECT_EQ(decodeCapture(concat({commandSamples({0xFA, 0x92}), overrun})).overruns, 0U);
 }
 
+// "Again" counts from the last address change: a new page or a reset starts afresh.
+TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
+  const Samples lastColumn = concat({commandSamples({0xB0, 0x18, 0x03}), byteSamples(0x01, true)});
+  const struct {
+    const char* name;
+    Samples capture;
+    std::size_t overruns;
+  } cases[] = {
+      {"new page", concat({lastColumn, commandSamples({0xB1}), byteSamples(0x01, true)}), 0},
+      {"reset",
+       concat({lastColumn, commandSamples({0xE2, 0xB0}), repeat(byteSamples(0x01, true), 132)}), 0},
+      {"new page, twice",
+       concat({lastColumn, commandSamples({0xB1}), repeat(byteSamples(0x01, true), 2)}), 1},
+      {"other command", concat({lastColumn, commandSamples({0xA6}), byteSamples(0x01, true)}), 1},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(decodeCapture(test.capture).overruns, test.overruns);
+  }
+}
+
 TEST(Decoder, OtherPinMapsReadTheSameTraffic) {
   // data on bit 7, clock on bit 5, CD on bit 0, no chip select recorded.
   const PinMap pins{7, 5, 0, std::nullopt};

@@ -151,7 +151,9 @@ class Decoder {
         event.value = value & 0x01;
         break;
     }
-    if (event.kind == CommandKind::columnLow || event.kind == CommandKind::columnHigh)
+    // A new address (column, page, or the reset's 0/0) starts afresh.
+    if (event.kind == CommandKind::columnLow || event.kind == CommandKind::columnHigh ||
+        event.kind == CommandKind::page || event.kind == CommandKind::reset)
       wroteLast_ = false;
     if (takesArgument(event.kind)) {
       pending_ = out_.events.size();
@@ -182,7 +184,7 @@ class Decoder {
   bool pendingFaulted_ = false;
   std::optional<std::size_t> run_;  // the data run that the next data byte continues
   bool runOverflowed_ = false;
-  bool wroteLast_ = false;  // column 131 written since the last column address
+  bool wroteLast_ = false;  // column 131 written since the last address change
 };
 
 }  // namespace
