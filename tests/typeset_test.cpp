@@ -308,6 +308,31 @@ TEST(Blocks, TouchedPagesAreTheRowsOfEveryLine) {
   }
 }
 
+// Accents above the ascent and descenders below the line height are ink too:
+// whatever a block draws lands in the pages it reports, and the pages it does
+// not report keep what they held.
+TEST(Blocks, NothingIsDrawnOutsideTheReportedPages) {
+  const std::u32string text = U"ÅÄÉ Ǻ gjpqy|()[]{}";
+  for (const auto& [name, size] : {std::pair<std::string, std::optional<int>>{"fixed", {}},
+                                   {"spleen", {}},
+                                   {kDejaVu, 10},
+                                   {kDejaVu, 16},
+                                   {"DejaVu Sans Mono", 13}}) {
+    const Font font = Font::open(name, size);
+    for (const int y : {0, 5, 8, 20, 50}) {
+      SCOPED_TRACE(name + " at y " + std::to_string(y));
+      PageFrame frame;
+      frame.fill(0xA5);
+      const BlockReport report = drawBlock(frame, font, text, {.x = 0, .y = y});
+      for (int page = 0; page < kFramePages; ++page) {
+        if (report.pages.test(static_cast<std::size_t>(page))) continue;
+        for (int column = 0; column < kFrameColumns; ++column)
+          ASSERT_EQ(frame[pixelIndex(column, page, kFrameColumns)], 0xA5) << "page " << page;
+      }
+    }
+  }
+}
+
 TEST(Blocks, WrapBreaksBetweenWordsAndInsideAWordLongerThanALine) {
   const Font font = Font::open("fixed", std::nullopt);
   struct Case {
