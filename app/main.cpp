@@ -78,17 +78,9 @@ struct Options {
           "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
           "Default: the first FTDI bridge."),
       "desc"};
-  QCommandLineOption contrast{
-      "contrast",
-      QCoreApplication::translate(
-          "cli", "After \"Start\", set the contrast to <n> (0-63; the start-up sequence sets 16)."),
-      "n"};
-  QCommandLineOption rotate{
-      "rotate",
-      QCoreApplication::translate("cli",
-                                  "180: the module is mounted upside down; pictures and text are "
-                                  "turned so that they stand upright. Default 0."),
-      "degrees"};
+  // The same as the commands': one text each.
+  QCommandLineOption contrast = dogs::cli::contrastOption();
+  QCommandLineOption rotate = dogs::cli::rotateOption();
 
   QList<QCommandLineOption> all() const {
     return {simulate, capture, imageDirectory, device, contrast, rotate};
@@ -200,12 +192,11 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
     if (QStringList{"-h", "-?", "--help"}.contains(argument)) {
       const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                        QCoreApplication::translate("cli", "show the version"));
-      const QString help =
-          dogs::cli::helpText({QStringLiteral("[options]"), QStringLiteral("COMMAND [options]")},
-                              parser.applicationDescription(),
-                              {dogs::cli::helpOption(), version, options.simulate, options.capture,
-                               options.imageDirectory, options.device},
-                              dogs::cli::commandsHelp(commandContext()));
+      const QString help = dogs::cli::helpText(
+          {QStringLiteral("[options]"), QStringLiteral("COMMAND [options]")},
+          parser.applicationDescription(),
+          QList<QCommandLineOption>{dogs::cli::helpOption(), version} + options.all(),
+          dogs::cli::commandsHelp(commandContext()));
       std::printf("%s", help.toLocal8Bit().constData());
       return 0;
     }
@@ -244,7 +235,8 @@ class StartupMessages {
   StartupMessages() { previousHandler = qInstallMessageHandler(&StartupMessages::hold); }
   ~StartupMessages() {
     qInstallMessageHandler(previousHandler);
-    for (const auto& [type, message] : heldMessages) previousHandler(type, QMessageLogContext(), message);
+    for (const auto& [type, message] : heldMessages)
+      previousHandler(type, QMessageLogContext(), message);
     heldMessages.clear();
   }
   StartupMessages(const StartupMessages&) = delete;

@@ -176,7 +176,11 @@ TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
 TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_TRUE(out.contains("Commands")) << out.toStdString();
-  EXPECT_TRUE(out.contains("--simulate"));
+  // The window's own options, each above the commands.
+  const QString windowOptions = out.left(out.indexOf("Commands"));
+  for (const char* option : {"--simulate", "--capture FILE", "--image-dir DIR", "--device DESC",
+                             "--contrast N", "--rotate 0|180"})
+    EXPECT_TRUE(windowOptions.contains(option)) << option << "\n" << out.toStdString();
   EXPECT_EQ(run({"clear", "--device", "0403:6001"}), 2);
   EXPECT_TRUE(err.contains("d:BUS/ADDR")) << err.toStdString();
   EXPECT_EQ(run({"frobnicate"}), 2);

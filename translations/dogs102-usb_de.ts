@@ -430,14 +430,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>%1 %2: zu klein; erwartet eine Zahl von %3 bis %4</translation>
     </message>
     <message>
-        <source>After &quot;Start&quot;, set the contrast to &lt;n&gt; (0-63; the start-up sequence sets 16).</source>
-        <translation>Nach &quot;Start&quot; den Kontrast auf &lt;n&gt; setzen (0-63; die Startsequenz setzt 16).</translation>
-    </message>
-    <message>
-        <source>180: the module is mounted upside down; pictures and text are turned so that they stand upright. Default 0.</source>
-        <translation>180: das Modul ist kopfüber eingebaut; Bilder und Text werden gedreht, damit sie aufrecht stehen. Vorgabe 0.</translation>
-    </message>
-    <message>
         <source>the bridge to use: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `list`); default: the first FTDI bridge</source>
         <translation>die zu nutzende Brücke: d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX oder s:VID:PID:SERIAL (Zahlen dezimal oder hexadezimal mit 0x; siehe `list`); Vorgabe: die erste FTDI-Brücke</translation>
     </message>
