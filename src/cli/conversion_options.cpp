@@ -112,14 +112,8 @@ picture::Loaded loadInput(const QString& input, const convert::ConversionOptions
     if (data.size() > picture::kMaxPictureFileBytes) {
       return {{}, picture::Failure{input, tooLargeReason(picture::kMaxPictureFileBytes)}};
     }
-    picture::Loaded loaded =
-        picture::decodeFrames(data, picture::InputKind::Picture, input, options);
     // A pipe has no extension: display bits are known by their size.
-    if (!loaded.ok() && loaded.failure->reason == picture::notAPicture() &&
-        data.size() % 1024 == 0) {
-      loaded = picture::decodeFrames(data, picture::InputKind::Lcd, input, options);
-    }
-    return loaded;
+    return picture::decodeFrames(data, picture::InputKind::PictureOrLcd, input, options);
   } catch (const std::bad_alloc&) {
     return {{}, picture::Failure{input, QCoreApplication::translate("cli", "not enough memory")}};
   }

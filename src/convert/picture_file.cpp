@@ -122,8 +122,8 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   return loaded;
 }
 
-Loaded decodePicture(const QByteArray& data, const QString& name,
-                     const ConversionOptions& options) {
+Loaded decodePicture(const QByteArray& data, const QString& name, const ConversionOptions& options,
+                     bool lcdWhenUnknown) {
   if (looksLikeGif(data)) return decodeGifFrames(data, name, options);
   if (const auto pbm = plainPbm(data)) {
     return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}}, {}};
@@ -135,6 +135,8 @@ Loaded decodePicture(const QByteArray& data, const QString& name,
   QImageReader reader(&buffer);  // on a device, the format comes from the content
   reader.setAutoTransform(true);
   if (!reader.canRead()) {
+    if (lcdWhenUnknown && static_cast<std::size_t>(data.size()) % convert::kFrameSize == 0)
+      return fromReadResult(convert::readLcd(viewOf(data)), name, options);
     // Qt cannot tell a TGA file by its content, so its name says it.
     const bool tga =
         QFileInfo(name).suffix().compare(QStringLiteral("tga"), Qt::CaseInsensitive) == 0;
@@ -280,9 +282,10 @@ Loaded decodeFrames(const QByteArray& data, InputKind kind, const QString& name,
     case InputKind::CSource:
       return fromReadResult(convert::readCSource(viewOf(data)), name, options);
     case InputKind::Picture:
+    case InputKind::PictureOrLcd:
       break;
   }
-  return decodePicture(data, name, options);
+  return decodePicture(data, name, options, kind == InputKind::PictureOrLcd);
 }
 
 namespace {
@@ -452,7 +455,5 @@ QString describe(const convert::ReadError& error) {
   }
   return {};
 }
-
-QString notAPicture() { return QCoreApplication::translate("files", kNotAPicture); }
 
 }  // namespace dogs::picture

@@ -32,7 +32,9 @@ using convert::ConversionOptions;
 using convert::Frame;
 using convert::FrameBytes;
 
-enum class InputKind { Picture, Lcd, CSource };
+// PictureOrLcd is for contents without a name (a pipe): a picture, else display
+// bits when no picture reader knows it and its size is whole frames.
+enum class InputKind { Picture, Lcd, CSource, PictureOrLcd };
 InputKind inputKindFor(const QString& path);  // .lcd, .h, .c (any case); all else: Picture
 
 enum class OutputFormat { Png, Pbm, Xbm, Lcd, CSource };
@@ -52,8 +54,6 @@ inline constexpr long long kMaxReducedPixels = 1'000'000'000;
 
 // A problem of display bits read from .lcd or C source, in the user's language.
 QString describe(const convert::ReadError& error);
-// The reason given for data that no picture reader recognises.
-QString notAPicture();
 
 struct Loaded {
   std::vector<Frame> frames;
