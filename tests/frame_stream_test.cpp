@@ -101,6 +101,27 @@ TEST_F(FrameStreamFixture, AFailedWriteIsRaisedAndTheFrameIsSentAgainInFull) {
   EXPECT_EQ(stream.send(frame.bytes()), 8);
 }
 
+// A write that fails part-way leaves the display holding some mix of the two
+// frames, so even a page both frames share (here a blank one) goes out again.
+TEST_F(FrameStreamFixture, AfterAFailedWriteEveryPageGoesOutEvenOneThatDidNotChange) {
+  Bildpuffer first = patterned(4);
+  for (int column = 0; column < 128; ++column) first[4 * 128 + column] = 0;
+  (void)stream.send(first.bytes());
+
+  Bildpuffer second = first;
+  second.toggle(10, 9);   // page 1
+  second.toggle(90, 50);  // page 6
+  bridge.refuse("write", 2);
+  EXPECT_THROW((void)stream.send(second.bytes()), BridgeError);
+  EXPECT_EQ(stream.send(second.bytes()), 8);
+  EXPECT_EQ(stream.send(second.bytes()), 0);
+
+  const auto writes = bridge.writes();
+  ASSERT_EQ(writes.size(), 3U);
+  EXPECT_EQ(writes[1], pagesSamples(second, {1, 6}));
+  EXPECT_EQ(writes[2], pagesSamples(second, {0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST(FrameStreamOnTheModel, TheDisplayShowsEveryFrameAsBildschreibenWould) {
   ControllerModel model;
   SimulatedBridge bridge(model);

@@ -21,6 +21,9 @@ int FrameStream::send(PageImage frame) {
     ++pages;
   }
   if (pages == 0) return 0;
+  // A write that fails may have gone out in part: until this one is through,
+  // what the display holds is unknown, and the next frame goes out whole.
+  known_ = false;
   link_.Senden();
   std::copy(frame.begin(), frame.end(), last_.begin());
   known_ = true;

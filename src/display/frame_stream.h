@@ -34,7 +34,8 @@ class FrameStream {
   explicit FrameStream(DisplayLink& link) : link_(link) {}
 
   // Sends what changed; returns how many pages went out (0: no write). Raises
-  // BridgeError when the write fails; the frame then does not count as sent.
+  // BridgeError when the write fails; the frame then does not count as sent,
+  // and the next one goes out whole, as after forget().
   int send(PageImage frame);
   // The next frame goes out whole.
   void forget() { known_ = false; }
