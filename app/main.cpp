@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -154,7 +155,8 @@ int runCommandLine(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   dogs::installTranslations();
   dogs::cli::StdConsole console;
-  return dogs::cli::runCommandLine(QCoreApplication::arguments(), console, commandContext());
+  return dogs::cli::finishStandardStreams(
+      dogs::cli::runCommandLine(QCoreApplication::arguments(), console, commandContext()));
 }
 
 // The arguments without Qt's -platform NAME, which QApplication takes.
@@ -186,6 +188,11 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
     if (QStringList{"-v", "--version", "--help-all"}.contains(argument)) {
+      // Qt prints these and ends the program with exit(0): the streams are
+      // checked on the way out.
+      std::atexit([] {
+        if (const int status = dogs::cli::finishStandardStreams(0)) std::_Exit(status);
+      });
       parser.process(console);  // prints and exits
       return 0;
     }
@@ -197,8 +204,8 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
           parser.applicationDescription(),
           QList<QCommandLineOption>{dogs::cli::helpOption(), version} + options.all(),
           dogs::cli::commandsHelp(commandContext()));
-      std::printf("%s", help.toLocal8Bit().constData());
-      return 0;
+      dogs::cli::StdConsole().writeOut(help.toLocal8Bit());
+      return dogs::cli::finishStandardStreams(0);
     }
   }
   if (const auto status = checkWindowArguments(argc, argv, options)) return *status;

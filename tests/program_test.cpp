@@ -295,6 +295,45 @@ TEST_F(Program, DevicesAndPipesAreRefusedAndADashReadsStandardInput) {
   EXPECT_EQ(read(dir.filePath("out.lcd")), bytesOf({a}));
 }
 
+// A failed write to standard output or standard error fails the command: a
+// script that saves the output on a full disk must not take it for done.
+TEST_F(Program, AFailedWriteToStandardOutputOrErrorEndsWithStatusThree) {
+  const QString picture = file("picture.lcd", bytesOf({patterned(1)}));
+  const QByteArray full = "dogs102-usb: cannot write to standard output: no space left\n";
+  struct Case {
+    QStringList arguments;
+    QByteArray error;
+  };
+  for (const Case& c : {
+           Case{{"--help"}, full},
+           Case{{"--version"}, full},
+           Case{{"--help-all"}, full},
+           Case{{"list", "--help"}, full},
+           Case{{"fonts"}, full},
+           Case{{"convert", picture, "-"}, "dogs102-usb: -: standard output not writable\n"},
+           Case{{"font", "builtin", "-", "--chars", "A"},
+                "dogs102-usb: font: cannot write to standard output\n"},
+       }) {
+    process.setStandardOutputFile("/dev/full");
+    EXPECT_EQ(run(c.arguments), 3) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(err.toStdString(), c.error.toStdString()) << c.arguments.join(' ').toStdString();
+  }
+
+  // A notice on a full standard error: the status alone can tell, and the
+  // command's own output is there as usual.
+  process.setStandardOutputFile(QString());
+  const QStringList missingGlyph{"font", "builtin", dir.filePath("font.h"), "--chars", "A\u4E2D"};
+  EXPECT_EQ(run(missingGlyph), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains("U+4E2D")) << err.toStdString();  // the notice the next run loses
+  QFile::remove(dir.filePath("font.h"));
+  process.setStandardErrorFile("/dev/full");
+  EXPECT_EQ(run(missingGlyph), 3);
+  EXPECT_TRUE(read(dir.filePath("font.h")).contains("font_draw"));
+  // Both full: the status alone.
+  process.setStandardOutputFile("/dev/full");
+  EXPECT_EQ(run({"fonts"}), 3);
+}
+
 class Signals : public Program, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Signals, EndAnEndlessAnimationOnItsLastFrameWithStatusZero) {

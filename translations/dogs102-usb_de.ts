@@ -621,6 +621,10 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
         <source>cannot open the window (%1); the commands run without a display: %2 --help</source>
         <translation>kann das Fenster nicht öffnen (%1); die Befehle laufen ohne Bildschirm: %2 --help</translation>
     </message>
+    <message>
+        <source>cannot write to standard output</source>
+        <translation>kann nicht auf die Standardausgabe schreiben</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -765,6 +769,14 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
     <message>
         <source>TGA is not supported (save the picture as PNG, for example)</source>
         <translation>TGA wird nicht unterstützt (das Bild zum Beispiel als PNG speichern)</translation>
+    </message>
+    <message>
+        <source>closed, or not open for writing</source>
+        <translation>geschlossen oder nicht zum Schreiben geöffnet</translation>
+    </message>
+    <message>
+        <source>closed, or not open for reading</source>
+        <translation>geschlossen oder nicht zum Lesen geöffnet</translation>
     </message>
 </context>
 <context>

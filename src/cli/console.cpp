@@ -1,27 +1,65 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 
 #include "cli/interrupt.h"
 #include "cli/std_console.h"
+#include "files/lcd_file.h"
 
 namespace dogs::cli {
+namespace {
+
+// The first failure of each stream: its errno value, kUnknown when only the
+// stream's error flag tells of it, 0 while none failed.
+constexpr int kUnknown = -1;
+int outputFailure = 0;
+int errorFailure = 0;
+
+// Writes and flushes at once, so that a failure is seen here with its reason.
+bool put(std::FILE* stream, const QByteArray& bytes, int& failure) {
+  errno = 0;
+  const auto size = static_cast<std::size_t>(bytes.size());
+  if (std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0)
+    return true;
+  if (failure == 0) failure = errno != 0 ? errno : kUnknown;
+  return false;
+}
+
+// What others wrote with the C library may still be buffered, or may have
+// failed before: the stream's error flag keeps that.
+void flush(std::FILE* stream, int& failure) {
+  errno = 0;
+  if ((std::fflush(stream) != 0 || std::ferror(stream) != 0) && failure == 0)
+    failure = errno != 0 ? errno : kUnknown;
+}
+
+}  // namespace
 
 void StdConsole::error(const QString& line) {
-  std::fprintf(stderr, "dogs102-usb: %s\n", line.toLocal8Bit().constData());
-  std::fflush(stderr);
+  put(stderr, "dogs102-usb: " + line.toLocal8Bit() + '\n', errorFailure);
 }
 
 void StdConsole::print(const QString& line) {
-  std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-  std::fflush(stdout);
+  put(stdout, line.toLocal8Bit() + '\n', outputFailure);
 }
 
-bool StdConsole::writeOut(const QByteArray& bytes) {
-  const auto size = static_cast<std::size_t>(bytes.size());
-  return std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0;
+bool StdConsole::writeOut(const QByteArray& bytes) { return put(stdout, bytes, outputFailure); }
+
+int finishStandardStreams(int status) {
+  flush(stdout, outputFailure);
+  flush(stderr, errorFailure);
+  if (status != kExitOk || (outputFailure == 0 && errorFailure == 0)) return status;
+  if (outputFailure != 0 && errorFailure == 0) {
+    const QString message = QCoreApplication::translate("cli", "cannot write to standard output");
+    StdConsole().error(outputFailure == kUnknown
+                           ? message
+                           : message + QStringLiteral(": ") +
+                                 fileErrorReason(outputFailure, FileAction::Save));
+  }
+  return kExitFile;
 }
 
 QByteArray StdConsole::readIn(qint64 count) {

@@ -16,4 +16,13 @@ class StdConsole : public Console {
   QByteArray readIn(qint64 count) override;
 };
 
+// The status the program ends with, once everything is written: `status` as
+// it is, unless it is kExitOk and a write to standard output or standard
+// error failed (a full disk, a closed stream), through a StdConsole or
+// through anything else that writes to them with the C library, as Qt's
+// --version does. Then it is kExitFile, and a failed standard output is said
+// on standard error, when that still works. A failing command has already
+// said what went wrong, and its status stays.
+int finishStandardStreams(int status);
+
 }  // namespace dogs::cli

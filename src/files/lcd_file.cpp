@@ -185,6 +185,9 @@ QString fileErrorReason(int error, FileAction action) {
       {ENOMEM, QT_TRANSLATE_NOOP("files", "not enough memory"), nullptr},
       {EIO, QT_TRANSLATE_NOOP("files", "input/output error of the device"), nullptr},
       {EXDEV, QT_TRANSLATE_NOOP("files", "target on another file system"), nullptr},
+      // A standard stream that the caller closed, held open for reading only.
+      {EBADF, QT_TRANSLATE_NOOP("files", "closed, or not open for writing"),
+       QT_TRANSLATE_NOOP("files", "closed, or not open for reading")},
   };
   for (const Reason& reason : kReasons) {
     if (reason.error != error) continue;
