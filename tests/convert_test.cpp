@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -445,7 +446,7 @@ TEST(CSource, TheFirstInitialiserIsReadInAnyIntegerNotation) {
             (std::vector<int>{255, 127, 8, 3, 1, 0}));
   EXPECT_EQ(read.frames[0].delayMs, kDefaultDelayMs);  // 0 means none
 
-  const ReadResult two = readCSource("x = " + initialiser(2048) + "; y_delays_ms[] = { 30, 70 };");
+  const ReadResult two = readCSource("x = " + initialiser(2048) + "; x_delays_ms[] = { 30, 70 };");
   ASSERT_TRUE(two.ok());
   ASSERT_EQ(two.frames.size(), 2U);
   EXPECT_EQ(two.frames[1].bytes[5], 5);
@@ -467,12 +468,141 @@ TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
         Case{"x = { 1, FOO };", {ReadProblem::unexpectedToken, "FOO"}},
         Case{"x = { 0x };", {ReadProblem::unexpectedToken, "0x"}},
         Case{"x = { 1, 2", {ReadProblem::openNumberList}},
-        Case{"x = " + initialiser(2048) + "; d_delays_ms[] = { 1, 2, 3 };",
-             {ReadProblem::delayCount, {}, 3, 2}}}) {
+        Case{"x = " + initialiser(2048) + "; x_delays_ms[] = { 1, 2, 3 };",
+             {ReadProblem::delayCount, {}, 3, 2}},
+        // A literal in the list is not a byte, even where its value would fit.
+        Case{"x = { 1, 'A', 2 };", {ReadProblem::unexpectedToken, "'A'"}},
+        Case{"x = { \"AB\" };", {ReadProblem::unexpectedToken, "\"AB\""}},
+        Case{"x = { 1, '\\'', 2 };", {ReadProblem::unexpectedToken, "'\\''"}},
+        Case{"x = { 1, 'A, 2 };\n", {ReadProblem::unexpectedToken, "'A, 2 };"}},
+        Case{"x = { L'A' };", {ReadProblem::unexpectedToken, "L"}},
+        Case{"x = { \"" + std::string(100, 'a') + "\" };",
+             {ReadProblem::unexpectedToken, "\"" + std::string(39, 'a') + "..."}},
+        Case{"x = " + initialiser(2048) + "; x_delays_ms[] = { 1, '2' };",
+             {ReadProblem::unexpectedToken, "'2'"}},
+        Case{"x = " + initialiser(1024) + "; x_delays_ms[] = { 2147483648 };",
+             {ReadProblem::valueOutOfRange, "2147483648", 2147483647}},
+        // Preprocessor lines are no lists, however they look.
+        Case{"#define X = { 9 }\n", {ReadProblem::noNumberList}},
+        Case{"#define X \\\n  = { 9 }\n", {ReadProblem::noNumberList}},
+        Case{"#define X /* a comment\n over lines */ = { 9 }\n", {ReadProblem::noNumberList}},
+        Case{"#if 0\nx = " + initialiser(1024) + ";\n#endif\n", {ReadProblem::noNumberList}},
+        // Only one branch of a group is read.
+        Case{"#ifdef SMALL\nx = { 1 };\n#else\nx = " + initialiser(1024) + ";\n#endif\n",
+             {ReadProblem::numberCount, {}, 1}}}) {
     const ReadResult read = readCSource(c.source);
     EXPECT_EQ(read.error, c.error) << c.source.substr(0, 60);
     EXPECT_TRUE(read.frames.empty());
   }
+}
+
+// Which list a file's frames come from when preprocessor lines, groups and
+// other lists surround it: the first byte of each frame and the delays tell.
+TEST(CSource, OnlyTheListACompilerWouldSeeIsRead) {
+  // One frame whose first byte is `first`, as a list.
+  const auto list = [](int first) {
+    std::string text = "{ " + std::to_string(first);
+    for (std::size_t i = 1; i < kFrameSize; ++i) text += ",0";
+    return text + " }";
+  };
+  struct Case {
+    std::string source;
+    std::vector<int> firstBytes;
+    std::vector<int> delays;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"#define X = { 9 }\nconst uint8_t pic[] = " + list(1) + ";\n", {1}, {100}},
+           {"#if 0\nconst uint8_t pic[] = " + list(2) + ";\n#endif\nconst uint8_t pic[] = " +
+                list(3) + ";\n",
+            {3},
+            {100}},
+           // Groups nested in a skipped branch, and directives with blanks and comments.
+           {"#if 0\n#if 1\nx = " + list(4) + ";\n#else\nx = " + list(5) +
+                ";\n#endif\n#elif 0\ny = " + list(6) + ";\n#  else /* taken */\nz = " +
+                list(7) + ";\n#endif\n",
+            {7},
+            {100}},
+           {"#if (0) // never\nx = " + list(4) + ";\n#elif defined(BIG)\nx = " + list(5) +
+                ";\n#else\nx = " + list(6) + ";\n#endif\n",
+            {5},
+            {100}},
+           // Conditions are not evaluated: the first branch is read, no other.
+           {"#ifdef __AVR__\n#include <avr/pgmspace.h>\n#else\nx = " + list(1) +
+                ";\n#endif\nx = " + list(2) + ";\n",
+            {2},
+            {100}},
+           // An #endif in a comment or a continued line does not end the group.
+           {"#if 0\n/*\n#endif\n*/\n#define A \\\n#endif\nx = " + list(4) +
+                ";\n#endif\nx = " + list(8) + ";\n",
+            {8},
+            {100}},
+           // Text in a skipped branch need not be C.
+           {"#if 0\nDon't read this: { 'quote\n#endif\nx = " + list(9) + ";\n", {9}, {100}},
+           // Delays belong to the frames' array by name, in the branch that is read.
+           {"uint8_t a[2][1024] = {" + list(1) + "," + list(2) +
+                "};\nuint16_t b_delays_ms[2] = {5, 6};\n#if 0\nuint16_t a_delays_ms[2] = {7, "
+                "8};\n#else\nuint16_t a_delays_ms[2] = {30, 0};\n#endif\n",
+            {1, 2},
+            {30, 100}},
+           {"uint8_t pic_delays_ms[2][1024] = {" + list(1) + "," + list(2) +
+                "};\nuint16_t pic_delays_ms_delays_ms[] = {40, 50};\n",
+            {1, 2},
+            {40, 50}},
+           {"uint8_t pic[1024] UNUSED = " + list(1) + ";\nint other[] = { 'x', \"y\" };\n"
+            "uint32_t pic_delays_ms[1] = { 70000 };\n",
+            {1},
+            {70000}}}) {
+    const ReadResult read = readCSource(c.source);
+    ASSERT_TRUE(read.ok()) << c.source.substr(0, 80);
+    std::vector<int> firstBytes;
+    std::vector<int> delays;
+    for (const Frame& frame : read.frames) {
+      firstBytes.push_back(frame.bytes[0]);
+      delays.push_back(frame.delayMs);
+    }
+    EXPECT_EQ(firstBytes, c.firstBytes) << c.source.substr(0, 80);
+    EXPECT_EQ(delays, c.delays) << c.source.substr(0, 80);
+  }
+}
+
+// The program's own output reads back whatever its name, the delays array's
+// suffix included, and whatever the delays.
+TEST(CSource, OwnOutputReadsBackUnderAnyName) {
+  std::vector<Frame> frames = threeFrames();
+  frames[1].delayMs = 70000;
+  frames[2].delayMs = 65535;
+  for (const std::string name : {"intro_delays_ms", "logo", "delays_ms"}) {
+    for (const bool header : {false, true}) {
+      const ReadResult back = readCSource(cSourceData(frames, name, header));
+      ASSERT_TRUE(back.ok()) << name;
+      EXPECT_EQ(back.frames, frames) << name;
+    }
+  }
+  EXPECT_NE(cSourceData(frames, "x", false).find("static const uint32_t x_delays_ms[X_FRAMES]"),
+            std::string::npos);
+  // Files within 16 bits are written as before.
+  frames[1].delayMs = 65535;
+  EXPECT_NE(cSourceData(frames, "x", false).find("static const uint16_t x_delays_ms[X_FRAMES]"),
+            std::string::npos);
+}
+
+// A list of 20 MB: read whole, into its frames.
+TEST(CSource, AListOfManyMegabytesIsRead) {
+  constexpr std::size_t kFrames = 3300;
+  std::string source = "const uint8_t big[] = {\n";
+  source.reserve(kFrames * kFrameSize * 6 + 100);
+  for (std::size_t i = 0; i < kFrames * kFrameSize; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "0x%02zx, ", i / kFrameSize % 256);
+    source += number;
+    if (i % 16 == 15) source += "\n";
+  }
+  source += "};\n";
+  ASSERT_GT(source.size(), 20'000'000U);
+  const ReadResult read = readCSource(source);
+  ASSERT_TRUE(read.ok());
+  ASSERT_EQ(read.frames.size(), kFrames);
+  EXPECT_EQ(read.frames[1000].bytes[1023], 1000 % 256);
 }
 
 TEST(CSource, IdentifiersFromFileNames) {
@@ -500,11 +630,15 @@ TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::vector<Frame> frames = threeFrames();
+  std::vector<Frame> slow = frames;
+  slow[0].delayMs = 65536;
+  slow[2].delayMs = 3'600'000;  // an hour
   struct Case {
     std::string file;
     std::vector<Frame> frames;
   };
-  for (const Case& c : {Case{"logo.h", {frames[0]}}, Case{"3 frames.c", frames}}) {
+  for (const Case& c : {Case{"logo.h", {frames[0]}}, Case{"3 frames.c", frames},
+                        Case{"slow.h", slow}}) {
     const std::string id = cIdentifier(fs::path(c.file).stem().string());
     const bool several = c.frames.size() > 1;
     std::ofstream(dir / c.file) << cSourceData(c.frames, id, c.file.ends_with(".h"));
@@ -513,8 +647,8 @@ TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
         << "int main(void) {\n"
         << "  const uint8_t* bytes = (const uint8_t*)" << id << ";\n"
         << "  for (unsigned i = 0; i < sizeof " << id << "; ++i) printf(\"%u \", bytes[i]);\n"
-        << (several ? "  for (unsigned i = 0; i < sizeof " + id +
-                          "_delays_ms / sizeof(uint16_t); ++i) printf(\"d%u \", " + id +
+        << (several ? "  for (unsigned i = 0; i < sizeof " + id + "_delays_ms / sizeof " + id +
+                          "_delays_ms[0]; ++i) printf(\"d%lu \", (unsigned long)" + id +
                           "_delays_ms[i]);\n"
                     : "")
         << "  return 0;\n}\n";
@@ -526,7 +660,7 @@ TEST(CSource, CompilesCleanlyAsCAndAsCppAndHoldsTheBytes) {
       for (const Frame& f : c.frames) expected += "d" + std::to_string(f.delayMs) + " ";
     }
     for (const auto& [compiler, language] :
-         {std::pair{DOGS_C_COMPILER, "c"}, {DOGS_CXX_COMPILER, "c++"}}) {
+         {std::pair{DOGS_C_COMPILER, "c -std=c99"}, {DOGS_CXX_COMPILER, "c++"}}) {
       const std::string flags =
           std::string(" -Wall -Wextra -Wpedantic -Werror -x ") + language + " ";
       const std::string in = "cd '" + dir.string() + "' && ";

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace dogs::convert {
@@ -38,7 +39,7 @@ constexpr std::string_view kReserved[] = {
     "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
     "throw", "true", "try", "typedef", "typeid", "typename", "typeof", "union", "unsigned",
     "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq", "main",
-    "uint8_t", "uint16_t"};
+    "uint8_t", "uint16_t", "uint32_t"};
 // clang-format on
 
 bool isIdentifierChar(char c) {
@@ -48,52 +49,157 @@ bool isIdentifierChar(char c) {
 // ---- Reading C source.
 
 struct Token {
-  enum Kind { Number, Word, Punctuation } kind;
-  std::string_view text;
+  enum Kind { End, Number, Word, Punctuation, Literal, Directive } kind;
+  std::string_view text;  // a directive's name ("if", "endif", ...)
+  bool neverTaken = false;  // a directive whose condition is a plain 0
 };
 
-// Splits C source into numbers, words and single punctuation characters,
-// leaving out comments, preprocessor lines and string and character literals.
-std::vector<Token> tokens(std::string_view s) {
-  std::vector<Token> result;
-  std::size_t i = 0;
-  bool lineStart = true;
-  while (i < s.size()) {
-    const char c = s[i];
-    if (c == '\n') {
-      lineStart = true;
-      ++i;
-    } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      ++i;
-    } else if (s.compare(i, 2, "/*") == 0) {
-      const std::size_t end = s.find("*/", i + 2);
-      i = end == std::string_view::npos ? s.size() : end + 2;
-    } else if (s.compare(i, 2, "//") == 0) {
-      i = std::min(s.size(), s.find('\n', i));
-    } else if (c == '#' && lineStart) {
-      while (i < s.size() && s[i] != '\n') {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        ++i;
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// A backslash that ends its line joins the next line to it; the length of
+// that splice at `i` (backslash and line break), 0 if there is none.
+std::size_t spliceAt(std::string_view s, std::size_t i) {
+  if (i >= s.size() || s[i] != '\\') return 0;
+  if (s.compare(i + 1, 1, "\n") == 0) return 2;
+  if (s.compare(i + 1, 2, "\r\n") == 0) return 3;
+  return 0;
+}
+
+// Where the character or string literal opened at `i` ends: after its closing
+// quote, or at the end of the line when it is never closed.
+std::size_t literalEnd(std::string_view s, std::size_t i) {
+  const char quote = s[i++];
+  while (i < s.size() && s[i] != quote && s[i] != '\n') i += s[i] == '\\' ? 2U : 1U;
+  return i < s.size() && s[i] == quote ? i + 1 : std::min(i, s.size());
+}
+
+// Reads C source one token at a time, as the preprocessor leaves it for a
+// program that defines nothing: comments and preprocessor lines are left out,
+// and of an #if group only one branch is read: none whose condition is a plain
+// 0, else the first (the conditions are not evaluated). Nothing is kept
+// beyond the position, so a list of millions of numbers costs no memory here.
+class Lexer {
+ public:
+  explicit Lexer(std::string_view source) : s_(source) {}
+
+  Token next() {
+    for (;;) {
+      const Token token = raw();
+      if (token.kind != Token::Directive) return token;
+      const std::string_view name = token.text;
+      if (name == "if" || name == "ifdef" || name == "ifndef") {
+        if (token.neverTaken) skipBranches(true);
+      } else if (name == "elif" || name == "else") {
+        skipBranches(false);  // a branch before this one is being read
       }
-    } else if (c == '"' || c == '\'') {
-      ++i;
-      while (i < s.size() && s[i] != c && s[i] != '\n') i += s[i] == '\\' ? 2U : 1U;
-      ++i;
-      lineStart = false;
-    } else if (isIdentifierChar(c)) {
-      const std::size_t start = i;
-      while (i < s.size() && isIdentifierChar(s[i])) ++i;
-      const bool number = std::isdigit(static_cast<unsigned char>(c)) != 0;
-      result.push_back({number ? Token::Number : Token::Word, s.substr(start, i - start)});
-      lineStart = false;
-    } else {
-      result.push_back({Token::Punctuation, s.substr(i, 1)});
-      ++i;
-      lineStart = false;
+      // #endif closes the group being read; every other directive has done
+      // its part by being left out.
     }
   }
-  return result;
-}
+
+ private:
+  // Skips the rest of an #if group from the end of a directive line: at
+  // `#elif`/`#else` the skipping ends when `mayTake` (no branch read yet) and
+  // that branch can be taken; at the group's `#endif` it ends in any case.
+  void skipBranches(bool mayTake) {
+    int depth = 0;
+    for (Token token = raw(); token.kind != Token::End; token = raw()) {
+      if (token.kind != Token::Directive) continue;
+      const std::string_view name = token.text;
+      if (name == "if" || name == "ifdef" || name == "ifndef") {
+        ++depth;
+      } else if (name == "endif") {
+        if (depth-- == 0) return;
+      } else if (depth == 0 && mayTake &&
+                 (name == "else" || (name == "elif" && !token.neverTaken))) {
+        return;
+      }
+    }
+  }
+
+  Token raw() {
+    while (i_ < s_.size()) {
+      const char c = s_[i_];
+      if (c == '\n') {
+        lineStart_ = true;
+        ++i_;
+      } else if (isBlank(c)) {
+        ++i_;
+      } else if (const std::size_t splice = spliceAt(s_, i_); splice > 0) {
+        i_ += splice;
+      } else if (s_.compare(i_, 2, "/*") == 0) {
+        const std::size_t end = s_.find("*/", i_ + 2);
+        i_ = end == std::string_view::npos ? s_.size() : end + 2;
+      } else if (s_.compare(i_, 2, "//") == 0) {
+        i_ = commentEnd(i_);
+      } else if (c == '#' && lineStart_) {
+        return directive();
+      } else {
+        lineStart_ = false;
+        const std::size_t start = i_;
+        Token::Kind kind = Token::Punctuation;
+        if (c == '"' || c == '\'') {
+          kind = Token::Literal;
+          i_ = literalEnd(s_, i_);
+        } else if (isIdentifierChar(c)) {
+          kind = std::isdigit(static_cast<unsigned char>(c)) != 0 ? Token::Number : Token::Word;
+          while (i_ < s_.size() && isIdentifierChar(s_[i_])) ++i_;
+        } else {
+          ++i_;
+        }
+        return {kind, s_.substr(start, i_ - start)};
+      }
+    }
+    return {Token::End, {}};
+  }
+
+  // The end of a "//" comment: its line, and the lines spliced onto it.
+  std::size_t commentEnd(std::size_t i) const {
+    while (i < s_.size() && s_[i] != '\n') i += std::max<std::size_t>(1, spliceAt(s_, i));
+    return i;
+  }
+
+  // The preprocessor line at i_, read to its end (its own line and those
+  // spliced onto it; a comment in it may span lines). Only its name and
+  // whether its condition is a plain "0" are kept.
+  Token directive() {
+    ++i_;  // '#'
+    std::string_view name;
+    std::string condition;  // without blanks and comments, and only while short
+    while (i_ < s_.size() && s_[i_] != '\n') {
+      const char c = s_[i_];
+      if (const std::size_t splice = spliceAt(s_, i_); splice > 0) {
+        i_ += splice;
+      } else if (s_.compare(i_, 2, "/*") == 0) {
+        const std::size_t end = s_.find("*/", i_ + 2);
+        i_ = end == std::string_view::npos ? s_.size() : end + 2;
+      } else if (s_.compare(i_, 2, "//") == 0) {
+        i_ = commentEnd(i_);
+      } else if (isBlank(c)) {
+        ++i_;
+      } else if (name.empty() && condition.empty() && isIdentifierChar(c)) {
+        const std::size_t start = i_;
+        while (i_ < s_.size() && isIdentifierChar(s_[i_])) ++i_;
+        name = s_.substr(start, i_ - start);
+      } else if (c == '"' || c == '\'') {
+        i_ = literalEnd(s_, i_);
+        condition += "?";
+      } else {
+        if (condition.size() < 8) condition += c;
+        ++i_;
+      }
+    }
+    // lineStart_ stays set: the line break that ends the directive is next.
+    while (condition.size() > 2 && condition.front() == '(' && condition.back() == ')') {
+      condition = condition.substr(1, condition.size() - 2);
+    }
+    return {Token::Directive, name, condition == "0"};
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+  bool lineStart_ = true;
+};
 
 // An integer literal as C reads it, suffixes u and l allowed.
 std::optional<unsigned long> integerValue(std::string_view token) {
@@ -136,50 +242,91 @@ bool is(const Token& token, char c) {
   return token.kind == Token::Punctuation && token.text[0] == c;
 }
 
-// The numbers of the initialiser whose "{" is at tokens[open], each at most
-// `largest`; `error` says what is wrong if something is.
-std::vector<unsigned long> initialiserNumbers(const std::vector<Token>& all, std::size_t open,
-                                              unsigned long largest,
-                                              std::optional<ReadError>& error) {
-  std::vector<unsigned long> numbers;
-  int depth = 0;
-  for (std::size_t i = open; i < all.size(); ++i) {
-    const Token& token = all[i];
+// A token as an error shows it: a long literal cut short (never inside a
+// UTF-8 character).
+std::string shown(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() <= kLongest) return std::string(text);
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+// Reads the numbers of the initialiser whose "{" the lexer has just passed,
+// each at most `largest`, handing each one to `take`. Returns what is wrong,
+// if anything.
+template <typename Take>
+std::optional<ReadError> readNumbers(Lexer& lexer, unsigned long largest, Take take) {
+  int depth = 1;
+  for (Token token = lexer.next(); token.kind != Token::End; token = lexer.next()) {
     if (is(token, '{')) {
       ++depth;
     } else if (is(token, '}')) {
-      if (--depth == 0) return numbers;
+      if (--depth == 0) return std::nullopt;
     } else if (is(token, ',')) {
       continue;
     } else if (token.kind == Token::Number) {
       const std::optional<unsigned long> value = integerValue(token.text);
-      if (!value) {
-        error = ReadError{ReadProblem::unexpectedToken, std::string(token.text)};
-        return {};
-      }
+      if (!value) return ReadError{ReadProblem::unexpectedToken, shown(token.text)};
       if (*value > largest) {
-        error = ReadError{ReadProblem::valueOutOfRange, std::string(token.text), largest};
-        return {};
+        return ReadError{ReadProblem::valueOutOfRange, std::string(token.text), largest};
       }
-      numbers.push_back(*value);
+      take(*value);
     } else {
-      error = ReadError{ReadProblem::unexpectedToken, std::string(token.text)};
-      return {};
+      return ReadError{ReadProblem::unexpectedToken, shown(token.text)};
     }
   }
-  error = ReadError{ReadProblem::openNumberList};
-  return {};
+  return ReadError{ReadProblem::openNumberList};
 }
 
-// Index of the "{" that opens the first initialiser at or after `from`,
-// stopping at a ';' when `withinDeclaration`.
-std::optional<std::size_t> initialiserAfter(const std::vector<Token>& all, std::size_t from,
-                                            bool withinDeclaration) {
-  for (std::size_t i = from; i + 1 < all.size(); ++i) {
-    if (withinDeclaration && is(all[i], ';')) return std::nullopt;
-    if (is(all[i], '=') && is(all[i + 1], '{')) return i + 1;
+// Follows the declarations of a C file up to the next initialiser "= {" and
+// tells the name it is for: the first word followed by "[" in the
+// declaration (`logo` in `uint8_t logo[3][1024] UNUSED = {`), else the last
+// word before the "=" (`x` in `x = {`).
+class Declarations {
+ public:
+  explicit Declarations(Lexer& lexer) : lexer_(lexer) {}
+
+  // Moves past the next initialiser's "{"; false at the end of the source.
+  bool nextInitialiser(std::string_view& name) {
+    for (Token token = lexer_.next(); token.kind != Token::End; token = lexer_.next()) {
+      if (is(token, '{') && is(previous_, '=')) {
+        name = arrayName_.empty() ? lastWord_ : arrayName_;
+        forget();
+        return true;
+      }
+      if (is(token, ';') || is(token, '{') || is(token, '}')) {
+        forget();
+      } else if (token.kind == Token::Word) {
+        lastWord_ = token.text;
+      } else if (is(token, '[') && previous_.kind == Token::Word && arrayName_.empty()) {
+        arrayName_ = previous_.text;
+      }
+      previous_ = token;
+    }
+    return false;
   }
-  return std::nullopt;
+
+ private:
+  void forget() {
+    arrayName_ = {};
+    lastWord_ = {};
+    previous_ = {Token::End, {}};
+  }
+
+  Lexer& lexer_;
+  Token previous_{Token::End, {}};
+  std::string_view arrayName_;
+  std::string_view lastWord_;
+};
+
+// Passes over the rest of an initialiser whose "{" the lexer has just passed.
+void skipInitialiser(Lexer& lexer) {
+  int depth = 1;
+  for (Token token = lexer.next(); token.kind != Token::End; token = lexer.next()) {
+    if (is(token, '{')) ++depth;
+    if (is(token, '}') && --depth == 0) return;
+  }
 }
 
 }  // namespace
@@ -274,8 +421,11 @@ std::string cSourceData(std::span<const Frame> frames, std::string_view name, bo
   data += "};\n";
 
   if (several) {
-    data += "\nstatic const uint16_t " + id + "_delays_ms[" + macro + "_FRAMES] " + macro +
-            "_UNUSED = {";
+    // 16 bits hold every delay up to 65,535 ms; a longer one needs 32.
+    const bool wide = std::any_of(frames.begin(), frames.end(),
+                                  [](const Frame& frame) { return frame.delayMs > 0xFFFF; });
+    data += "\nstatic const " + std::string(wide ? "uint32_t " : "uint16_t ") + id +
+            "_delays_ms[" + macro + "_FRAMES] " + macro + "_UNUSED = {";
     for (std::size_t f = 0; f < count; ++f) {
       data += (f == 0 ? "" : ", ") + std::to_string(frames[f].delayMs);
     }
@@ -336,47 +486,50 @@ ReadResult readCSource(std::string_view source) {
     result.error = ReadError{ReadProblem::emptyFile};
     return result;
   }
-  const std::vector<Token> all = tokens(source);
-  const std::optional<std::size_t> open = initialiserAfter(all, 0, false);
-  if (!open) {
+  Lexer lexer(source);
+  Declarations declarations(lexer);
+  std::string_view name;
+  if (!declarations.nextInitialiser(name)) {
     result.error = ReadError{ReadProblem::noNumberList};
     return result;
   }
-  const std::vector<unsigned long> numbers = initialiserNumbers(all, *open, 255, result.error);
-  if (!result.ok()) return result;
-  if (numbers.empty() || numbers.size() % kFrameSize != 0) {
-    result.error = ReadError{ReadProblem::numberCount, {}, numbers.size()};
+  // The bytes go straight into frames: a frame is begun at every 1024th.
+  std::size_t count = 0;
+  result.error = readNumbers(lexer, 255, [&](unsigned long value) {
+    if (count % kFrameSize == 0) result.frames.emplace_back();
+    result.frames.back().bytes[count % kFrameSize] = static_cast<std::uint8_t>(value);
+    ++count;
+  });
+  if (result.ok() && (count == 0 || count % kFrameSize != 0)) {
+    result.error = ReadError{ReadProblem::numberCount, {}, count};
+  }
+  if (!result.ok()) {
+    result.frames.clear();
     return result;
   }
-  for (std::size_t offset = 0; offset < numbers.size(); offset += kFrameSize) {
-    Frame frame;
-    for (std::size_t i = 0; i < kFrameSize; ++i) {
-      frame.bytes[i] = static_cast<std::uint8_t>(numbers[offset + i]);
-    }
-    result.frames.push_back(frame);
-  }
 
-  // Delays, from the first array named ..._delays_ms that has an initialiser.
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (all[i].kind != Token::Word || !all[i].text.ends_with("_delays_ms")) continue;
-    const std::optional<std::size_t> delaysOpen = initialiserAfter(all, i + 1, true);
-    if (!delaysOpen) continue;
-    const std::vector<unsigned long> delays =
-        initialiserNumbers(all, *delaysOpen, 65535, result.error);
-    if (!result.ok()) {
-      result.frames.clear();
-      return result;
+  // Delays, from the array named after the frames' array with "_delays_ms"
+  // added, wherever it has its initialiser after them.
+  const std::string delaysName = std::string(name) + "_delays_ms";
+  while (declarations.nextInitialiser(name)) {
+    if (name != delaysName) {
+      skipInitialiser(lexer);
+      continue;
     }
-    if (delays.size() != result.frames.size()) {
-      result.frames.clear();
-      result.error =
-          ReadError{ReadProblem::delayCount, {}, delays.size(), numbers.size() / kFrameSize};
-      return result;
+    // Written into the frames as they come; only counted past the last frame.
+    std::size_t delays = 0;
+    result.error =
+        readNumbers(lexer, std::numeric_limits<int>::max(), [&](unsigned long value) {
+          if (delays < result.frames.size() && value > 0) {
+            result.frames[delays].delayMs = static_cast<int>(value);
+          }
+          ++delays;
+        });
+    if (result.ok() && delays != result.frames.size()) {
+      result.error = ReadError{ReadProblem::delayCount, {}, delays, result.frames.size()};
     }
-    for (std::size_t f = 0; f < delays.size(); ++f) {
-      if (delays[f] > 0) result.frames[f].delayMs = static_cast<int>(delays[f]);
-    }
-    break;
+    if (!result.ok()) result.frames.clear();
+    return result;
   }
   return result;
 }

@@ -24,7 +24,8 @@ std::string pbmData(const FrameBytes& bytes, bool visibleOnly);
 std::string xbmData(const FrameBytes& bytes, bool visibleOnly, std::string_view name);
 
 // One frame: `static const uint8_t name[1024]`. Several: `name[NAME_FRAMES][1024]`
-// and `static const uint16_t name_delays_ms[NAME_FRAMES]`. A comment names each
+// and `static const uint16_t name_delays_ms[NAME_FRAMES]` (`uint32_t` when a
+// delay is longer than 65,535 ms, so that it compiles). A comment names each
 // page. The arrays carry an "unused" attribute on GNU compilers so that a file
 // which includes the output without using every array still compiles with
 // -Wall -Wextra -Werror, as C and as C++. `header` adds an include guard.
@@ -45,9 +46,13 @@ struct ReadResult {
 ReadResult readLcd(std::string_view data);
 
 // The integers of the first initialiser "= { ... }" (nested braces flattened;
-// decimal, hex, octal or binary; comments and preprocessor lines skipped), 1024
-// per frame. Delays from an array whose name ends in "_delays_ms", if any;
-// else, and for a delay of 0, 100 ms.
+// decimal, hex, octal or binary), 1024 per frame; anything else in it, a
+// character or string literal too, is an error. Comments and preprocessor
+// lines are skipped, and of an #if group one branch is read: not one whose
+// condition is a plain 0, else the first. Delays from the array named after
+// the frames' array with "_delays_ms" added (`logo_delays_ms` for `logo`), if
+// it follows; else, and for a delay of 0, 100 ms. The source is read token by
+// token: only the frames are kept.
 ReadResult readCSource(std::string_view source);
 
 }  // namespace dogs::convert
