@@ -1,9 +1,11 @@
 // The built program run as a script would run it: no display, no Qt platform,
 // standard input from a pipe, stopped by a signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <QBuffer>
@@ -16,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -356,6 +360,132 @@ TEST_P(Signals, EndAnEndlessAnimationOnItsLastFrameWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM));
+
+// Whether the process has a handler of its own for the signal, as /proc tells.
+bool catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigCgt:"))
+      return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U) != 0;
+  }
+  return false;
+}
+
+// Waits until the condition holds, looking again every few milliseconds;
+// false when it still does not after 20 seconds.
+bool eventually(const std::function<bool()>& condition) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!condition()) {
+    if (waited.elapsed() > 20000) return false;
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// The bytes waiting in a pipe, asked at either end.
+int pending(int fd) {
+  int count = 0;
+  return ::ioctl(fd, FIONREAD, &count) == 0 ? count : -1;
+}
+
+// Standard input from a pipe of the test's own: it keeps the writing end, so
+// the pipe stays open, and sees how much the program has not read yet.
+struct InputPipe {
+  InputPipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
+  ~InputPipe() {
+    for (const int fd : ends)
+      if (fd >= 0) ::close(fd);
+  }
+  InputPipe(const InputPipe&) = delete;
+  InputPipe& operator=(const InputPipe&) = delete;
+  void feed(const QByteArray& bytes) const {
+    EXPECT_EQ(::write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())),
+              bytes.size());
+  }
+  int unread() const { return pending(ends[1]); }
+  int ends[2] = {-1, -1};
+};
+
+struct Stopping : Program {
+  void startReading(InputPipe& input, const QStringList& arguments) {
+    process.setChildProcessModifier([fd = input.ends[0]] { ::dup2(fd, STDIN_FILENO); });
+    start(arguments);
+    ::close(std::exchange(input.ends[0], -1));
+  }
+  qint64 pid() const { return process.processId(); }
+  void TearDown() override {
+    if (process.state() == QProcess::NotRunning) return;
+    process.kill();
+    process.waitForFinished();
+  }
+};
+
+constexpr qint64 kStartSamples = 312;
+constexpr qint64 kFrameSamples = 25152;  // all eight pages
+
+// SIGINT while `stream` waits for input, on an idle pipe or with a frame read
+// in part: it ends at once, as when the input ends, with the frames before
+// shown and the bridge closed; the frame cut short is dropped without a word.
+TEST_F(Stopping, SigintWhileStreamWaitsForInputEndsItOnTheLastWholeFrame) {
+  const Frame a = patterned(1), b = patterned(2), blank{};
+  struct Case {
+    const char* name;
+    QByteArray input;
+    int wholeFrames;
+    Frame shown;
+  };
+  for (const Case& c : {Case{"an idle pipe", {}, 0, blank},
+                        Case{"half a frame", bytesOf({b}).left(512), 0, blank},
+                        Case{"a frame and a half", bytesOf({a}) + bytesOf({b}).left(512), 1, a}}) {
+    SCOPED_TRACE(c.name);
+    const QString wire = file("wire.bin"), shot = file("shot.png");
+    InputPipe input;
+    input.feed(c.input);
+    startReading(input, {"stream", "--simulate", "--capture", wire, "--screenshot", shot});
+    const qint64 sent = kStartSamples + c.wholeFrames * kFrameSamples;
+    // The stop is in place, every byte read and every whole frame out: the
+    // program waits for the rest.
+    ASSERT_TRUE(eventually([&] {
+      return catches(pid(), SIGINT) && input.unread() == 0 && QFileInfo(wire).size() >= sent;
+    }));
+    ::kill(static_cast<pid_t>(pid()), SIGINT);
+    EXPECT_EQ(finish(), 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_TRUE(shows(shot, c.shown));
+    EXPECT_EQ(QFileInfo(wire).size(), sent);
+  }
+}
+
+// The first SIGINT asks for a stop; a second one ends the program at once,
+// also while it is stuck, here writing its capture into a pipe that nobody
+// reads.
+TEST_F(Stopping, ASecondSigintEndsTheProgramAtOnce) {
+  const QString fifo = dir.filePath("wire");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const int wire = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(wire, 0);
+  const int capacity = ::fcntl(wire, F_GETPIPE_SZ);
+  ASSERT_LT(capacity, kStartSamples + 3 * kFrameSamples);
+  InputPipe input;
+  input.feed(bytesOf({patterned(1), patterned(2), patterned(3)}));
+  startReading(input, {"stream", "--simulate", "--capture", fifo});
+  // The third frame is on its way into a pipe too small for it: the program
+  // cannot get past it.
+  ASSERT_TRUE(eventually([&] {
+    return catches(pid(), SIGINT) && pending(wire) > kStartSamples + 2 * kFrameSamples;
+  }));
+  ::kill(static_cast<pid_t>(pid()), SIGINT);
+  // Handled: the next one takes the default action.
+  ASSERT_TRUE(eventually([&] { return !catches(pid(), SIGINT); }));
+  EXPECT_EQ(process.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(pid()), SIGINT);
+  EXPECT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+  EXPECT_EQ(process.exitCode(), SIGINT);
+  ::close(wire);
+}
 
 }  // namespace
 
