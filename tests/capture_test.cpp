@@ -2,6 +2,8 @@
 // a file that cannot take more costs the capture (reported once, through the
 // session's notices) but never the display.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +206,41 @@ TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason
     EXPECT_EQ(what.rfind("cannot create capture file /nonexistent-dir/capture.bin: ", 0), 0U)
         << what;
   }
+}
+
+// A capture file that another capture holds (its lock, taken here) stops the
+// session before it starts, and the file keeps what the other one wrote; once
+// the lock is gone the file is taken and emptied.
+TEST(Capture, AFileThatAnotherCaptureHoldsIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const fs::path path = dir.path / "wire.bin";
+  std::ofstream(path) << "earlier samples";
+  const int held = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  SessionOptions options;
+  options.capturePath = path.string();
+  try {
+    Session session(options, nullptr);
+    ADD_FAILURE() << "no error raised";
+  } catch (const SetupError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "capture file " + path.string() + " is in use: another capture is writing it");
+  }
+  EXPECT_EQ(fileBytes(path), Samples({'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 's', 'a', 'm', 'p',
+                                      'l', 'e', 's'}));
+  ::close(held);
+
+  // While a session captures, the file is locked against the next one.
+  CapturingSession first(path.string());
+  EXPECT_TRUE(fileBytes(path).empty());
+  EXPECT_THROW(CapturingSession second(path.string()), SetupError);
+  first.drive();
+  EXPECT_EQ(fileBytes(path), joined(first.bridge->writes()));
+
+  // A device is everyone's: two captures into /dev/null both go on.
+  CapturingSession one("/dev/null");
+  EXPECT_NO_THROW(CapturingSession other("/dev/null"));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // standard input from a pipe, stopped by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <sys/ioctl.h>
@@ -132,6 +134,28 @@ TEST_F(Program, RunsACommandWithoutADisplay) {
   EXPECT_EQ(run({"send", picture, "--simulate", "--screenshot", shot}), 0) << err.toStdString();
   EXPECT_TRUE(err.isEmpty()) << err.toStdString();
   EXPECT_TRUE(shows(shot, frame));
+}
+
+// Two commands capturing into one file: the one that comes second, while the
+// first holds the file, says so and leaves the first one's samples alone.
+// This test is the first command: it holds the lock itself.
+TEST_F(Program, ACaptureFileThatAnotherCaptureHoldsIsLeftAloneWithStatusThree) {
+  const QString capture = file("wire.bin", "the first capture's samples");
+  const int held = ::open(QFile::encodeName(capture).constData(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(run({"text", "--simulate", "--capture", capture, "HI"}), 3);
+  EXPECT_EQ(err.trimmed().toStdString(),
+            "dogs102-usb: capture file " + capture.toStdString() +
+                " is in use: another capture is writing it");
+  EXPECT_EQ(read(capture), "the first capture's samples");
+
+  // Once the first has ended, the file is the next one's, emptied first.
+  ::close(held);
+  EXPECT_EQ(run({"text", "--simulate", "--capture", capture, "HI"}), 0) << err.toStdString();
+  const QByteArray samples = read(capture);
+  EXPECT_FALSE(samples.isEmpty());
+  EXPECT_FALSE(samples.contains("first capture"));
 }
 
 TEST_F(Program, SaysWhatIsWrongWithAPictureInOneLineOfItsOwn) {

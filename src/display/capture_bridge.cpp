@@ -1,6 +1,8 @@
 #include "display/capture_bridge.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,10 +35,34 @@ std::string captureFailureMessage(const std::string& path, int error) {
 }
 
 CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, std::string path)
-    : inner_(std::move(inner)),
-      path_(std::move(path)),
-      fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)),
-      openError_(fd_ < 0 ? errno : 0) {}
+    : inner_(std::move(inner)), path_(std::move(path)) {
+  // Opened without emptying it: a file that another capture is still writing
+  // is left as it is. Only with the lock held is it emptied.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    openError_ = errno;
+    return;
+  }
+  // A device or a pipe (/dev/null, /dev/full) is shared by everyone who
+  // writes to it and has nothing to empty: only a regular file is locked.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    // A file system without locks (ENOLCK) does not cost the capture; only a
+    // lock that another capture holds refuses the file.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      ::close(fd);
+      inUse_ = true;
+      openError_ = EWOULDBLOCK;
+      return;
+    }
+    if (::ftruncate(fd, 0) != 0) {
+      openError_ = errno;
+      ::close(fd);
+      return;
+    }
+  }
+  fd_ = fd;
+}
 
 CaptureBridge::~CaptureBridge() {
   if (fd_ < 0) return;

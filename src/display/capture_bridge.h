@@ -2,7 +2,9 @@
 // Passes every call to another bridge and writes each accepted write's samples
 // to a file, one byte per sample: a raw 8-channel logic capture.
 //
-// The file is created, or emptied, when the bridge is made. Every write to it
+// The file is created, or emptied, when the bridge is made, and locked
+// (flock) while the bridge holds it: a second capture into the same file, in
+// another process, is refused instead of mixing its samples in. Every write to it
 // is checked; the first one that fails is reported once through the failure
 // handler and ends the capture, while the calls to the bridge underneath go on
 // as before: a full disk costs the capture, never the display.
@@ -23,7 +25,7 @@ class CaptureBridge : public Bridge {
  public:
   using FailureHandler = std::function<void(const std::string& message)>;
 
-  // Creates or empties the capture file; check ok() before use.
+  // Creates or empties the capture file and locks it; check ok() before use.
   CaptureBridge(std::unique_ptr<Bridge> inner, std::string path);
   ~CaptureBridge() override;
   CaptureBridge(const CaptureBridge&) = delete;
@@ -32,6 +34,9 @@ class CaptureBridge : public Bridge {
   // The file could be created; if not, openError() tells why (an errno value).
   bool ok() const { return openError_ == 0; }
   int openError() const { return openError_; }
+  // The file is locked by another capture, which may still be writing it;
+  // it was left untouched.
+  bool inUse() const { return inUse_; }
   // False once a write to the file has failed: nothing more is captured.
   bool capturing() const { return fd_ >= 0; }
   // Gets the message when the capture fails. Without a handler the message
@@ -57,6 +62,7 @@ class CaptureBridge : public Bridge {
   std::string path_;
   int fd_ = -1;
   int openError_ = 0;
+  bool inUse_ = false;
   FailureHandler onFailure_;
 };
 

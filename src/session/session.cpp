@@ -47,6 +47,9 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
   if (!bridge) bridge = std::make_unique<NoBridge>();
   if (!options.capturePath.empty()) {
     auto capture = std::make_unique<CaptureBridge>(std::move(bridge), options.capturePath);
+    if (capture->inUse())
+      throw SetupError("capture file " + options.capturePath +
+                       " is in use: another capture is writing it");
     if (!capture->ok())
       throw SetupError("cannot create capture file " + options.capturePath + ": " +
                        std::strerror(capture->openError()));
