@@ -134,9 +134,9 @@ TEST(Capture, AFailingFileIsReportedOnceAndTheDisplayKeepsBeingDriven) {
   };
   TempDir dir;
   const Case cases[] = {
-      {"a full disk", "/dev/full", 0, "Kein Speicherplatz mehr frei"},
+      {"a full disk", "/dev/full", 0, "no space left"},
       // The limit falls inside the first image, in the middle of a write.
-      {"a file-size limit", "", 10000, "Datei zu gross"},
+      {"a file-size limit", "", 10000, "file too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +170,7 @@ TEST(Capture, AFailingFileIsReportedOnceAndTheDisplayKeepsBeingDriven) {
     EXPECT_EQ(fields[0], "driven");
     EXPECT_EQ(fields[1], "97");
     EXPECT_EQ(std::vector<std::string>(fields.begin() + 2, fields.end()),
-              std::vector<std::string>{"Mitschnitt fehlerhaft: " + path + "\n" + c.reason});
+              std::vector<std::string>{"Capture failed: " + path + "\n" + c.reason});
 
     if (c.fileSizeLimit != 0) {
       // Up to the limit the capture is whole: the samples the same run sent.
@@ -192,7 +192,7 @@ TEST(Capture, WithoutANoticeHandlerTheReportGoesToStandardError) {
   session.start();
   session.sendImage();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei\n");
+            "Capture failed: /dev/full\nno space left\n");
 }
 
 TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason) {
@@ -203,8 +203,7 @@ TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason
     ADD_FAILURE() << "no error raised";
   } catch (const SetupError& error) {
     const std::string what = error.what();
-    EXPECT_EQ(what.rfind("cannot create capture file /nonexistent-dir/capture.bin: ", 0), 0U)
-        << what;
+    EXPECT_EQ(what, "cannot create capture file /nonexistent-dir/capture.bin: directory missing");
   }
 }
 

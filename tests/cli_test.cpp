@@ -52,7 +52,7 @@ class BorrowedBridge : public Bridge {
     return inner_.write(handle, samples, written);
   }
   Status close(DeviceHandle handle) override { return inner_.close(handle); }
-  std::string lastError() const override { return inner_.lastError(); }
+  BridgeReason lastError() const override { return inner_.lastError(); }
 
  private:
   Bridge& inner_;
@@ -884,7 +884,7 @@ TEST_F(CommandLine, OutputFilesThatCannotBeWrittenGiveStatusThree) {
   EXPECT_EQ(run({"text", "--simulate", "--capture", "/dev/full", "--screenshot", shot, "OK"}),
             cli::kExitFile);
   EXPECT_EQ(errors().toStdString(),
-            "Mitschnitt fehlerhaft: /dev/full: Kein Speicherplatz mehr frei");
+            "Capture failed: /dev/full: no space left");
   EXPECT_FALSE(read(shot).isEmpty());  // written after the text, at the end
 }
 
@@ -928,10 +928,9 @@ TEST_F(CommandLine, AFailedCloseIsReportedAndTheStatusStaysZero) {
 TEST_F(CommandLine, ListPrintsEachBridgeWithItsPlaceIdsAndStringsOrWhyNot) {
   listing = [] {
     BridgeListing result;
-    result.bridges.push_back({0, 1, 3, 0x0403, 0x6001, "FTDI", "FT232R USB UART", "B20QRT7X", ""});
+    result.bridges.push_back({0, 1, 3, 0x0403, 0x6001, "FTDI", "FT232R USB UART", "B20QRT7X", {}});
     result.bridges.push_back(
-        {1, 2, 17, 0x0403, 0x6015, "", "", "",
-         "no permission to open the bridge: install the udev rule, see README"});
+        {1, 2, 17, 0x0403, 0x6015, "", "", "", BridgeProblem::noPermission});
     return result;
   };
   EXPECT_EQ(run({"list"}), cli::kExitOk);
@@ -950,10 +949,11 @@ TEST_F(CommandLine, ListWithoutBridgesOrWithoutABusIsStatusOne) {
 
   console = RecordingConsole();
   listing = [] {
-    return BridgeListing{{}, "cannot search the USB buses: libusb_init() failed (-3)"};
+    return BridgeListing{{}, {BridgeProblem::busNotSearched, "libusb_init() failed (-3)"}};
   };
   EXPECT_EQ(run({"list"}), cli::kExitBridge);
-  EXPECT_EQ(console.errors, QStringList{"cannot search the USB buses: libusb_init() failed (-3)"});
+  EXPECT_EQ(console.errors,
+            QStringList{"cannot search the USB buses [libftdi: libusb_init() failed (-3)]"});
 
   console = RecordingConsole();
   listing = nullptr;  // a build without USB support

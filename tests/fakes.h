@@ -53,7 +53,7 @@ class RecordingBridge : public Bridge {
     return refused("close") || (refuseHandleZero && handle == 0) ? Status::invalidHandle
                                                                  : Status::ok;
   }
-  std::string lastError() const override { return reason; }
+  BridgeReason lastError() const override { return reason; }
 
   // Only the writes, in order.
   std::vector<Samples> writes() const {

@@ -73,8 +73,7 @@ TEST_P(FatalFailures, RaiseTheFixedMessageWithTheLibrarysReasonAndStopTheCommand
     ADD_FAILURE() << "no error raised";
   } catch (const BridgeError& failure) {
     EXPECT_STREQ(failure.message(), GetParam().message);
-    EXPECT_EQ(failure.reason(), "libftdi says no");
-    EXPECT_NE(failure.diagnostic().find("libftdi says no"), std::string::npos);
+    EXPECT_EQ(failure.reason(), BridgeReason("libftdi says no"));
   }
   EXPECT_EQ(bridge.names(), GetParam().calls);
 }

@@ -126,7 +126,7 @@ TEST(SessionAssembly, WithoutHardwareStartFailsWithAReason) {
     ADD_FAILURE() << "no error raised";
   } catch (const BridgeError& failure) {
     EXPECT_STREQ(failure.message(), "Open failed");
-    EXPECT_NE(failure.diagnostic().find("without USB bridge support"), std::string::npos);
+    EXPECT_EQ(failure.reason(), BridgeReason(BridgeProblem::noUsbSupport));
   }
 }
 

@@ -43,7 +43,7 @@ TEST(UsbNoDevice, StartShowsOpenFailedAndConfiguresNothing) {
   FtdiBridge bridge;
   DisplayLink link(bridge);
   EXPECT_EQ(raisedMessage([&] { Start(link); }), "Open failed");
-  EXPECT_EQ(bridge.lastError(), "no FTDI bridge found (is it plugged in? see lsusb)");
+  EXPECT_EQ(bridge.lastError(), BridgeReason(BridgeProblem::notFound));
 }
 
 TEST_F(UsbFixture, StartDetachesClaimsConfiguresThenSendsTheStartupSequence) {

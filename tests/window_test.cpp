@@ -333,7 +333,7 @@ TEST_F(WindowFixture, ADroppedPictureReplacesTheEditorsImageAsALoadedFileWould) 
   EXPECT_TRUE(bridge->calls.empty());       // importing sends nothing
 }
 
-TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas) {
+TEST_F(WindowFixture, WhatIsNoPictureIsReportedAndTheEditorStaysAsItWas) {
   form.pressAt(250, 930);
   QFile text(dir.filePath("notiz.png"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -342,7 +342,7 @@ TEST_F(WindowFixture, WhatIsNoPictureIsReportedInGermanAndTheEditorStaysAsItWas)
   drop(form, text.fileName());
   ASSERT_EQ(services.messages.size(), 1U);
   EXPECT_EQ(services.messages[0].rfind(
-                "Bild laden fehlerhaft: " + text.fileName().toStdString() + "\n", 0),
+                "Loading the picture failed: " + text.fileName().toStdString() + "\n", 0),
             0U)
       << services.messages[0];
   EXPECT_EQ(session->image()[130], 0x02);
@@ -372,7 +372,7 @@ TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
     services.messages.clear();
     drop(form, path);
     ASSERT_EQ(services.messages.size(), 1U) << path.toStdString();
-    EXPECT_EQ(services.messages[0], "Bild laden fehlerhaft: " + path.toStdString() +
+    EXPECT_EQ(services.messages[0], "Loading the picture failed: " + path.toStdString() +
                                         "\nnot a regular file (a pipe, a device or a socket)");
     EXPECT_EQ(session->image()[130], 0x02) << path.toStdString();  // the editor as it was
   }
@@ -411,7 +411,7 @@ TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSa
   QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier);
   ASSERT_EQ(services.messages.size(), 2U);
   for (const auto& message : services.messages)
-    EXPECT_EQ(message.rfind("Bild exportieren fehlerhaft: ", 0), 0U) << message;
+    EXPECT_EQ(message.rfind("Exporting the picture failed: ", 0), 0U) << message;
   EXPECT_FALSE(QFile::exists(dir.filePath("out.jpg")));
 
   services.files = {};  // Cancel: nothing happens
@@ -451,7 +451,7 @@ TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
   ScriptedServices services;
   Form1 form(session, &services);
   QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  const std::string notice = "Mitschnitt fehlerhaft: /dev/full\nKein Speicherplatz mehr frei";
+  const std::string notice = "Capture failed: /dev/full\nno space left";
   EXPECT_EQ(services.messages, std::vector<std::string>{notice});
   QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
   EXPECT_EQ(services.messages.size(), 1U);

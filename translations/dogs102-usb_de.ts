@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>bridge</name>
+    <message>
+        <source>no permission to open the bridge: install the udev rule, see README</source>
+        <translation>keine Berechtigung, die Brücke zu öffnen: die udev-Regel installieren, siehe README</translation>
+    </message>
+    <message>
+        <source>the bridge is in use: another program (or a second copy of this one) holds it; close that first</source>
+        <translation>die Brücke ist belegt: ein anderes Programm (oder eine zweite Kopie dieses Programms) hält sie; zuerst jenes beenden</translation>
+    </message>
+    <message>
+        <source>the bridge has gone (unplugged?)</source>
+        <translation>die Brücke ist verschwunden (abgezogen?)</translation>
+    </message>
+    <message>
+        <source>the bridge could not be opened: %1</source>
+        <translation>die Brücke ließ sich nicht öffnen: %1</translation>
+    </message>
+    <message>
+        <source>the bridge could not be opened</source>
+        <translation>die Brücke ließ sich nicht öffnen</translation>
+    </message>
+    <message>
+        <source>no FTDI bridge matches %1 (numbers without 0x are decimal; see: dogs102-usb list)</source>
+        <translation>keine FTDI-Brücke passt zu %1 (Zahlen ohne 0x sind dezimal; siehe: dogs102-usb list)</translation>
+    </message>
+    <message>
+        <source>no FTDI bridge found (is it plugged in? see lsusb)</source>
+        <translation>keine FTDI-Brücke gefunden (ist sie eingesteckt? siehe lsusb)</translation>
+    </message>
+    <message>
+        <source>no FTDI bridge found</source>
+        <translation>keine FTDI-Brücke gefunden</translation>
+    </message>
+    <message>
+        <source>cannot initialise libftdi</source>
+        <translation>libftdi lässt sich nicht einrichten</translation>
+    </message>
+    <message>
+        <source>not a bridge description: %1 (use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL)</source>
+        <translation>keine Beschreibung einer Brücke: %1 (d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX oder s:VID:PID:SERIAL angeben)</translation>
+    </message>
+    <message>
+        <source>the bridge has not been opened</source>
+        <translation>die Brücke ist nicht geöffnet worden</translation>
+    </message>
+    <message>
+        <source>the bridge has been closed</source>
+        <translation>die Brücke ist geschlossen worden</translation>
+    </message>
+    <message>
+        <source>baud rate out of range</source>
+        <translation>Baudrate außerhalb des möglichen Bereichs</translation>
+    </message>
+    <message>
+        <source>write too long</source>
+        <translation>Schreibauftrag zu lang</translation>
+    </message>
+    <message>
+        <source>the device could not be released</source>
+        <translation>das Gerät ließ sich nicht freigeben</translation>
+    </message>
+    <message>
+        <source>this program was built without USB bridge support</source>
+        <translation>dieses Programm wurde ohne Unterstützung für USB-Brücken gebaut</translation>
+    </message>
+    <message>
+        <source>cannot search the USB buses</source>
+        <translation>die USB-Busse lassen sich nicht durchsuchen</translation>
+    </message>
+    <message>
+        <source>its strings could not be read</source>
+        <translation>ihre Kennungen ließen sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>set baud rate</source>
+        <translation>Baudrate setzen</translation>
+    </message>
+    <message>
+        <source>set bit mode</source>
+        <translation>Bitmodus setzen</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>the bridge refused (status %1)</source>
+        <translation>die Brücke lehnte ab (Status %1)</translation>
+    </message>
+</context>
+<context>
     <name>cli</name>
     <message>
         <source>Use a simulated bridge and display instead of the hardware; the picture is shown in the window &quot;Virtuelles Display&quot;.</source>
@@ -777,6 +876,28 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
     <message>
         <source>closed, or not open for reading</source>
         <translation>geschlossen oder nicht zum Lesen geöffnet</translation>
+    </message>
+    <message>
+        <source>Loading the picture failed: %1
+%2</source>
+        <translation>Bild laden fehlerhaft: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Exporting the picture failed: %1
+%2</source>
+        <translation>Bild exportieren fehlerhaft: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Capture failed: %1
+%2</source>
+        <translation>Mitschnitt fehlerhaft: %1
+%2</translation>
+    </message>
+    <message>
+        <source>cannot create capture file %1: %2</source>
+        <translation>Mitschnittdatei %1 lässt sich nicht anlegen: %2</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "device/description.h"
+#include "translations/bridge_texts.h"
 
 namespace dogs::cli {
 namespace {
@@ -237,7 +238,7 @@ std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& contex
 int BridgeCommand::finish(Session& session, Console& console, int status, bool bridgeOpen) const {
   if (const auto failure = bridgeOpen ? session.close() : std::nullopt) {
     console.error(QString::fromUtf8(failure->message()));
-    console.error(QString::fromStdString(failure->diagnostic()));
+    console.error(bridgeDiagnostic(*failure));
   }
   if (!screenshotPath_.isEmpty() && session.model() != nullptr &&
       !saveScreenshot(screenshotPath_, *session.model(), console))

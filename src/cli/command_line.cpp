@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/convert_command.h"
 #include "cli/help.h"
+#include "translations/bridge_texts.h"
 
 namespace dogs::cli {
 namespace {
@@ -117,7 +118,7 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
     return command->run(rest, console, context);
   } catch (const BridgeError& failure) {
     console.error(QString::fromUtf8(failure.message()));
-    console.error(QString::fromStdString(failure.diagnostic()));
+    console.error(bridgeDiagnostic(failure));
     return kExitBridge;
   }
 }

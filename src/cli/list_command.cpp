@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include "cli/commands.h"
+#include "translations/bridge_texts.h"
 
 namespace dogs::cli {
 namespace {
@@ -32,7 +33,7 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
   }
   const BridgeListing listing = context.listBridges();
   if (!listing.error.empty()) {
-    console.error(QString::fromStdString(listing.error));
+    console.error(describeBridgeReason(listing.error));
     return kExitBridge;
   }
   if (listing.bridges.empty()) {
@@ -51,7 +52,7 @@ int runList(const QStringList& arguments, Console& console, const CommandContext
                           quoted(bridge.serial)}
                   .join(QLatin1Char(' '));
     } else {
-      line += QString::fromStdString(bridge.problem);
+      line += describeBridgeReason(bridge.problem);
     }
     console.print(line);
   }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "display/bridge.h"
+
 namespace dogs {
 
 // One attached FTDI bridge as `list` shows it.
@@ -18,12 +20,12 @@ struct ListedBridge {
   std::string manufacturer;  // the device's strings, as libftdi reads them
   std::string description;
   std::string serial;
-  std::string problem;  // non-empty: the strings could not be read, and why
+  BridgeReason problem;  // non-empty: the strings could not be read, and why
 };
 
 struct BridgeListing {
   std::vector<ListedBridge> bridges;
-  std::string error;  // non-empty: the bus could not be searched at all
+  BridgeReason error;  // non-empty: the bus could not be searched at all
 };
 
 }  // namespace dogs

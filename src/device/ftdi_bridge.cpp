@@ -16,13 +16,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<ftdi_context, ContextDeleter>;
 
-constexpr const char* kNoPermission =
-    "no permission to open the bridge: install the udev rule, see README";
-constexpr const char* kInUse =
-    "the bridge is in use: another program (or a second copy of this one) holds it; close that "
-    "first";
-
-// libftdi's text and code, to follow our own words.
+// libftdi's text and code, passed on as they come.
 std::string libftdiSays(ftdi_context* context, int code) {
   return std::string(ftdi_get_error_string(context)) + " (" + std::to_string(code) + ")";
 }
@@ -45,18 +39,19 @@ Refusal probeOpen(libusb_device* device) {
 }
 
 // Why libusb could not open the device, in terms of what to do about it.
-std::string openRefusal(int libusbCode) {
+BridgeReason openRefusal(int libusbCode, std::string library, std::string device) {
   switch (libusbCode) {
     case LIBUSB_ERROR_ACCESS:
-      return kNoPermission;
+      return {BridgeProblem::noPermission, std::move(library), {}, std::move(device)};
     case LIBUSB_ERROR_BUSY:
-      return kInUse;
+      return {BridgeProblem::inUse, std::move(library), {}, std::move(device)};
     case LIBUSB_ERROR_NO_DEVICE:
-      return "the bridge has gone (unplugged?)";
+      return {BridgeProblem::gone, std::move(library), {}, std::move(device)};
     case LIBUSB_SUCCESS:
-      return "the bridge could not be opened";
+      return {BridgeProblem::notOpenable, std::move(library), {}, std::move(device)};
     default:
-      return std::string("the bridge could not be opened: ") + libusb_strerror(libusbCode);
+      return {BridgeProblem::notOpenable, std::move(library), libusb_strerror(libusbCode),
+              std::move(device)};
   }
 }
 
@@ -88,30 +83,23 @@ Refusal probeCandidates(libusb_context* usb, const DeviceDescription& wanted) {
 // which device refused: with s: or i:, libftdi gives up at the first bridge
 // with the same ids that it cannot open, which need not be the one wanted.
 template <typename Probe>
-std::string openFailure(ftdi_context* context, int code, const std::string& notFound, Probe probe) {
-  std::string words;
-  std::string where;
+BridgeReason openFailure(ftdi_context* context, int code, BridgeReason notFound, Probe probe) {
+  std::string library = libftdiSays(context, code);
   switch (code) {
     case -3:
-      words = notFound;
-      break;
+      notFound.library = std::move(library);
+      return notFound;
     case -4: {
       const Refusal refusal = probe();
-      words = openRefusal(refusal.code);
-      if (!refusal.where.empty()) where = refusal.where + "; ";
-      break;
+      return openRefusal(refusal.code, std::move(library), refusal.where);
     }
     case -5:
-      words = kInUse;
-      break;
+      return {BridgeProblem::inUse, std::move(library)};
     case -8:
-      words = kNoPermission;
-      break;
+      return {BridgeProblem::noPermission, std::move(library)};
     default:
-      words = "the bridge could not be opened";
-      break;
+      return {BridgeProblem::notOpenable, std::move(library)};
   }
-  return words + " [" + where + "libftdi: " + libftdiSays(context, code) + "]";
 }
 
 }  // namespace
@@ -123,7 +111,7 @@ FtdiBridge::~FtdiBridge() {
   for (auto& [handle, context] : open_) ftdi_free(context);
 }
 
-Status FtdiBridge::fail(Status status, std::string reason) {
+Status FtdiBridge::fail(Status status, BridgeReason reason) {
   lastError_ = std::move(reason);
   return status;
 }
@@ -135,27 +123,25 @@ Status FtdiBridge::fail(Status status, ftdi_context* context, int code) {
 ftdi_context* FtdiBridge::find(DeviceHandle handle) {
   const auto it = open_.find(handle);
   if (it != open_.end()) return it->second;
-  lastError_ = handle == 0 ? "the bridge has not been opened" : "the bridge has been closed";
+  lastError_ = handle == 0 ? BridgeProblem::notOpened : BridgeProblem::closed;
   return nullptr;
 }
 
 Status FtdiBridge::open(int index, DeviceHandle& handle) {
   Context context(ftdi_new());
-  if (!context) return fail(Status::deviceNotOpened, "cannot initialise libftdi");
+  if (!context) return fail(Status::deviceNotOpened, BridgeProblem::noLibrary);
   if (!description_.empty()) {
     // Checked by the front end already; a bad string here is a program error.
     const auto wanted = parseDeviceDescription(description_);
     if (!wanted) {
-      return fail(Status::invalidArgument, "not a bridge description: " + description_ + " (use " +
-                                               kDeviceDescriptionForms + ")");
+      return fail(Status::invalidArgument, {BridgeProblem::notADescription, {}, description_});
     }
     const int opened = ftdi_usb_open_string(context.get(), wanted->forLibftdi().c_str());
     if (opened < 0) {
       const Status status = opened == -3 ? Status::deviceNotFound : Status::deviceNotOpened;
       return fail(status,
                   openFailure(context.get(), opened,
-                              "no FTDI bridge matches " + wanted->forLibftdi() +
-                                  " (numbers without 0x are decimal; see: dogs102-usb list)",
+                              {BridgeProblem::noMatch, {}, wanted->forLibftdi()},
                               [&] { return probeCandidates(context->usb_ctx, *wanted); }));
     }
   } else {
@@ -166,11 +152,11 @@ Status FtdiBridge::open(int index, DeviceHandle& handle) {
     for (int i = 0; entry != nullptr && i < index; ++i) entry = entry->next;
     if (index < 0 || entry == nullptr) {
       ftdi_list_free(&devices);
-      return fail(Status::deviceNotFound, "no FTDI bridge found (is it plugged in? see lsusb)");
+      return fail(Status::deviceNotFound, BridgeProblem::notFound);
     }
     const int opened = ftdi_usb_open_dev(context.get(), entry->dev);
     if (opened < 0) {
-      lastError_ = openFailure(context.get(), opened, "no FTDI bridge found",
+      lastError_ = openFailure(context.get(), opened, BridgeProblem::noneFound,
                                [&] { return probeOpen(entry->dev); });
       ftdi_list_free(&devices);
       return Status::deviceNotOpened;
@@ -185,7 +171,7 @@ Status FtdiBridge::open(int index, DeviceHandle& handle) {
 Status FtdiBridge::setBaudRate(DeviceHandle handle, std::uint32_t baud) {
   ftdi_context* context = find(handle);
   if (context == nullptr) return Status::invalidHandle;
-  if (baud > INT_MAX) return fail(Status::invalidArgument, "baud rate out of range");
+  if (baud > INT_MAX) return fail(Status::invalidArgument, BridgeProblem::baudOutOfRange);
   const int result = ftdi_set_baudrate(context, static_cast<int>(baud));
   if (result < 0) return fail(Status::ioError, context, result);
   return Status::ok;
@@ -203,7 +189,7 @@ Status FtdiBridge::write(DeviceHandle handle, Samples samples, std::uint32_t& wr
   written = 0;
   ftdi_context* context = find(handle);
   if (context == nullptr) return Status::invalidHandle;
-  if (samples.size() > INT_MAX) return fail(Status::invalidArgument, "write too long");
+  if (samples.size() > INT_MAX) return fail(Status::invalidArgument, BridgeProblem::writeTooLong);
   const int result = ftdi_write_data(context, samples.data(), static_cast<int>(samples.size()));
   if (result < 0) return fail(Status::ioError, context, result);
   written = static_cast<std::uint32_t>(result);
@@ -216,7 +202,7 @@ Status FtdiBridge::close(DeviceHandle handle) {
   const int result = ftdi_usb_close(context);
   ftdi_free(context);
   open_.erase(handle);
-  if (result < 0) return fail(Status::ioError, "the device could not be released");
+  if (result < 0) return fail(Status::ioError, BridgeProblem::notReleased);
   return Status::ok;
 }
 
@@ -224,13 +210,13 @@ BridgeListing listFtdiBridges() {
   BridgeListing listing;
   Context context(ftdi_new());
   if (!context) {
-    listing.error = "cannot initialise libftdi";
+    listing.error = BridgeProblem::noLibrary;
     return listing;
   }
   ftdi_device_list* devices = nullptr;
   const int found = ftdi_usb_find_all(context.get(), &devices, 0, 0);
   if (found < 0) {
-    listing.error = "cannot search the USB buses: " + libftdiSays(context.get(), found);
+    listing.error = {BridgeProblem::busNotSearched, libftdiSays(context.get(), found)};
     return listing;
   }
   int index = 0;
@@ -255,10 +241,9 @@ BridgeListing listFtdiBridges() {
         descriptor.iSerialNumber != 0 ? serial : nullptr, sizeof(serial));
     if (read < 0) {
       bridge.problem =
-          read == -4
-              ? openRefusal(probeOpen(entry->dev).code) +
-                    " [libftdi: " + libftdiSays(context.get(), read) + "]"
-              : "its strings could not be read [libftdi: " + libftdiSays(context.get(), read) + "]";
+          read == -4 ? openRefusal(probeOpen(entry->dev).code, libftdiSays(context.get(), read), {})
+                     : BridgeReason{BridgeProblem::stringsUnreadable,
+                                    libftdiSays(context.get(), read)};
     } else {
       bridge.manufacturer = manufacturer;
       bridge.description = description;

@@ -2,8 +2,8 @@
 // The bridge on libftdi1, one libftdi context per open. Handles are small
 // non-zero numbers mapped to open contexts; 0 and unknown handles are refused.
 // The reason for the last failure is kept for lastError(): for the usual
-// refusals (no permission, in use, not there) in words that say what to do,
-// followed by libftdi's own text and code.
+// refusals (no permission, in use, not there) what to do about them, with
+// libftdi's own text and code.
 
 #include <cstdint>
 #include <map>
@@ -32,17 +32,17 @@ class FtdiBridge : public Bridge {
   Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override;
   Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override;
   Status close(DeviceHandle handle) override;
-  std::string lastError() const override { return lastError_; }
+  BridgeReason lastError() const override { return lastError_; }
 
  private:
   ftdi_context* find(DeviceHandle handle);
-  Status fail(Status status, std::string reason);
+  Status fail(Status status, BridgeReason reason);
   Status fail(Status status, ftdi_context* context, int code);
 
   std::string description_;
   std::map<DeviceHandle, ftdi_context*> open_;
   DeviceHandle lastHandle_ = 0;
-  std::string lastError_;
+  BridgeReason lastError_;
 };
 
 // Every attached FTDI bridge that libftdi knows (ftdi_usb_find_all), in the

@@ -7,32 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 namespace dogs {
-namespace {
-
-std::string reason(int error) {
-  switch (error) {
-    case ENOSPC:
-      return "Kein Speicherplatz mehr frei";
-    case EDQUOT:
-      return "Speicherkontingent erschoepft";
-    case EFBIG:
-      return "Datei zu gross";
-    case EIO:
-      return "Ein-/Ausgabefehler des Datentraegers";
-    default:
-      return "Schreibfehler (Fehlernummer " + std::to_string(error) + ")";
-  }
-}
-
-}  // namespace
-
-std::string captureFailureMessage(const std::string& path, int error) {
-  return "Mitschnitt fehlerhaft: " + path + "\n" + reason(error);
-}
 
 CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, std::string path)
     : inner_(std::move(inner)), path_(std::move(path)) {
@@ -91,12 +68,7 @@ Status CaptureBridge::write(DeviceHandle handle, Samples samples, std::uint32_t&
 void CaptureBridge::fail(int error) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;  // the end of the capture: this runs once
-  const std::string message = captureFailureMessage(path_, error);
-  if (onFailure_) {
-    onFailure_(message);
-  } else {
-    std::fprintf(stderr, "%s\n", message.c_str());
-  }
+  if (onFailure_) onFailure_(CaptureFailure{path_, error});
 }
 
 }  // namespace dogs

@@ -8,6 +8,9 @@
 // is checked; the first one that fails is reported once through the failure
 // handler and ends the capture, while the calls to the bridge underneath go on
 // as before: a full disk costs the capture, never the display.
+//
+// Failures are values (the file and the error number); the front ends put
+// them into the user's words.
 
 #include <functional>
 #include <memory>
@@ -17,13 +20,16 @@
 
 namespace dogs {
 
-// The message for a capture that could not be written: "Mitschnitt
-// fehlerhaft: <path>", a line break, and the reason for the error number.
-std::string captureFailureMessage(const std::string& path, int error);
+// A capture file that could not be written on: which one, and why.
+struct CaptureFailure {
+  std::string path;
+  int error = 0;  // an errno value
+  bool operator==(const CaptureFailure&) const = default;
+};
 
 class CaptureBridge : public Bridge {
  public:
-  using FailureHandler = std::function<void(const std::string& message)>;
+  using FailureHandler = std::function<void(const CaptureFailure& failure)>;
 
   // Creates or empties the capture file and locks it; check ok() before use.
   CaptureBridge(std::unique_ptr<Bridge> inner, std::string path);
@@ -39,8 +45,8 @@ class CaptureBridge : public Bridge {
   bool inUse() const { return inUse_; }
   // False once a write to the file has failed: nothing more is captured.
   bool capturing() const { return fd_ >= 0; }
-  // Gets the message when the capture fails. Without a handler the message
-  // goes to standard error.
+  // Gets the failure when the capture fails; without a handler it shows only
+  // in capturing().
   void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
 
   Status open(int index, DeviceHandle& handle) override { return inner_->open(index, handle); }
@@ -52,7 +58,7 @@ class CaptureBridge : public Bridge {
   }
   Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override;
   Status close(DeviceHandle handle) override { return inner_->close(handle); }
-  std::string lastError() const override { return inner_->lastError(); }
+  BridgeReason lastError() const override { return inner_->lastError(); }
 
  private:
   // Ends the capture: closes the file and reports the error.

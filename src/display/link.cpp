@@ -1,50 +1,28 @@
 #include "display/link.h"
 
 namespace dogs {
-namespace {
 
-// Each operation's name in diagnostics and the fixed message the user sees.
-struct OperationTexts {
-  const char* name;
-  const char* message;
-};
-
-OperationTexts textsOf(BridgeOperation operation) {
+const char* bridgeMessage(BridgeOperation operation) {
   switch (operation) {
     case BridgeOperation::open:
-      return {"open", "Open failed"};
+      return "Open failed";
     case BridgeOperation::setBaudRate:
-      return {"set baud rate", "Baudraten Einstellungsfehler"};
+      return "Baudraten Einstellungsfehler";
     case BridgeOperation::setBitMode:
-      return {"set bit mode", "Bitmode fehlerhaft gesetzt"};
+      return "Bitmode fehlerhaft gesetzt";
     case BridgeOperation::write:
-      return {"write", "Schreiben fehlerhaft"};
+      return "Schreiben fehlerhaft";
     case BridgeOperation::close:
-      return {"close", "Schliessen FTDI Schaltkreis fehlerhaft"};
+      return "Schliessen FTDI Schaltkreis fehlerhaft";
   }
-  return {"bridge", ""};
+  return "";
 }
 
-const char* operationName(BridgeOperation operation) { return textsOf(operation).name; }
-
-}  // namespace
-
-const char* bridgeMessage(BridgeOperation operation) { return textsOf(operation).message; }
-
-BridgeError::BridgeError(BridgeOperation operation, Status status, std::string reason)
+BridgeError::BridgeError(BridgeOperation operation, Status status, BridgeReason reason)
     : std::runtime_error(bridgeMessage(operation)),
       operation_(operation),
       status_(status),
       reason_(std::move(reason)) {}
-
-std::string BridgeError::diagnostic() const {
-  std::string line = operationName(operation_);
-  line += ": ";
-  line += reason_.empty() ? "the bridge refused (status " +
-                                std::to_string(static_cast<std::uint32_t>(status_)) + ")"
-                          : reason_;
-  return line;
-}
 
 void DisplayLink::check(Status result, BridgeOperation operation) const {
   if (result != Status::ok) throw BridgeError(operation, result, bridge_.lastError());

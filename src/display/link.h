@@ -24,21 +24,20 @@ enum class BridgeOperation { open, setBaudRate, setBitMode, write, close };
 
 class BridgeError : public std::runtime_error {
  public:
-  BridgeError(BridgeOperation operation, Status status, std::string reason);
+  BridgeError(BridgeOperation operation, Status status, BridgeReason reason);
 
   BridgeOperation operation() const { return operation_; }
   Status status() const { return status_; }
   // The fixed text shown to the user ("Open failed", "Schreiben fehlerhaft", ...).
   const char* message() const { return what(); }
-  // The library's own reason; may be empty.
-  const std::string& reason() const { return reason_; }
-  // One line for standard error: "<operation>: <reason>".
-  std::string diagnostic() const;
+  // Why, as the bridge found out; may be empty. The front ends put it into
+  // words for standard error.
+  const BridgeReason& reason() const { return reason_; }
 
  private:
   BridgeOperation operation_;
   Status status_;
-  std::string reason_;
+  BridgeReason reason_;
 };
 
 // The fixed message for a failure of this operation.

@@ -203,6 +203,27 @@ QString fileErrorMessage(const char* what, const FileError& error) {
       .arg(QString::fromUtf8(what), error.path, error.reason);
 }
 
+QString fileErrorMessage(FileTask task, const FileError& error) {
+  const char* text = nullptr;
+  switch (task) {
+    case FileTask::importPicture:
+      text = QT_TRANSLATE_NOOP("files", "Loading the picture failed: %1\n%2");
+      break;
+    case FileTask::exportPicture:
+      text = QT_TRANSLATE_NOOP("files", "Exporting the picture failed: %1\n%2");
+      break;
+    case FileTask::capture:
+      text = QT_TRANSLATE_NOOP("files", "Capture failed: %1\n%2");
+      break;
+  }
+  return translated(text).arg(error.path, error.reason);
+}
+
+QString captureCreateMessage(const QString& path, int error) {
+  return QCoreApplication::translate("files", "cannot create capture file %1: %2")
+      .arg(path, fileErrorReason(error, FileAction::Save));
+}
+
 namespace {
 
 // Where a save goes, once the name is checked.

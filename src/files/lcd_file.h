@@ -29,6 +29,20 @@ QString fileErrorReason(int error, FileAction action);
 // what is the window's caption of the command ("Datei speichern", "Datei laden").
 QString fileErrorMessage(const char* what, const FileError& error);
 
+// The program's other work with files, named in the messages of its failures.
+enum class FileTask {
+  importPicture,  // any picture into the editor
+  exportPicture,  // the editor's picture to a picture or firmware file
+  capture,        // the samples sent, written on as they go (--capture)
+};
+
+// "<task> failed: <path>", a line break, the reason, in the user's language.
+QString fileErrorMessage(FileTask task, const FileError& error);
+
+// A capture file that cannot be created: one line, in the user's language,
+// with the reason for the errno value.
+QString captureCreateMessage(const QString& path, int error);
+
 // Replaces the file at path with bytes, or creates it.
 // - Symbolic links are followed: the file a link points to is replaced and the link
 //   stays. A hard-linked file is replaced by a new file under this name; its other

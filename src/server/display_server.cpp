@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "translations/bridge_texts.h"
+
 namespace dogs::server {
 namespace {
 
@@ -188,8 +190,7 @@ void DisplayServer::failed(const BridgeError& failure) {
   if (!failureReported_) {
     QString line = QCoreApplication::translate("serve", "display not reachable: %1")
                        .arg(QString::fromUtf8(failure.message()));
-    if (!failure.diagnostic().empty())
-      line += QStringLiteral(" (%1)").arg(QString::fromStdString(failure.diagnostic()));
+    line += QStringLiteral(" (%1)").arg(bridgeDiagnostic(failure));
     report_(line + QCoreApplication::translate("serve", "; trying again every 2 s"));
     failureReported_ = true;
   }

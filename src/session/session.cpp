@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "convert/picture_file.h"
 #include "display/capture_bridge.h"
@@ -26,9 +25,7 @@ class NoBridge : public Bridge {
     return Status::invalidHandle;
   }
   Status close(DeviceHandle) override { return Status::invalidHandle; }
-  std::string lastError() const override {
-    return "this program was built without USB bridge support";
-  }
+  BridgeReason lastError() const override { return BridgeProblem::noUsbSupport; }
 };
 
 // Simulated with its model, or made by the hardware factory; a capture in front when asked.
@@ -51,8 +48,9 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
       throw SetupError("capture file " + options.capturePath +
                        " is in use: another capture is writing it");
     if (!capture->ok())
-      throw SetupError("cannot create capture file " + options.capturePath + ": " +
-                       std::strerror(capture->openError()));
+      throw SetupError(
+          captureCreateMessage(QString::fromStdString(options.capturePath), capture->openError())
+              .toStdString());
     capture->setFailureHandler(std::move(onCaptureFailure));
     bridge = std::move(capture);
   }
@@ -65,7 +63,12 @@ Session::Session(SessionOptions options, const HardwareFactory& hardware)
     : options_(std::move(options)),
       model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
       bridge_(assembleBridge(options_, hardware, model_.get(), simulated_,
-                             [this](const std::string& message) { notice(message); })),
+                             [this](const CaptureFailure& failure) {
+                               const FileError error{
+                                   QString::fromStdString(failure.path),
+                                   fileErrorReason(failure.error, FileAction::Save)};
+                               notice(fileErrorMessage(FileTask::capture, error).toStdString());
+                             })),
       link_(*bridge_, options_.baud),
       frames_(link_),
       writer_(link_, cursor_) {
@@ -153,8 +156,9 @@ std::optional<std::string> Session::importPicture(const std::string& path) {
       read.error ? picture::Loaded{{}, picture::Failure{read.error->path, read.error->reason}}
                  : picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
   if (!loaded.ok()) {
-    return "Bild laden fehlerhaft: " + loaded.failure->path.toStdString() + "\n" +
-           loaded.failure->reason.toStdString();
+    return fileErrorMessage(FileTask::importPicture,
+                            FileError{loaded.failure->path, loaded.failure->reason})
+        .toStdString();
   }
   Bildpuffer_.bytes() = loaded.frames.front().bytes;
   return std::nullopt;
@@ -163,8 +167,8 @@ std::optional<std::string> Session::importPicture(const std::string& path) {
 std::optional<std::string> Session::exportImage(const std::string& path) const {
   const auto failure = picture::exportFrame(QString::fromStdString(path), Bildpuffer_.bytes());
   if (!failure) return std::nullopt;
-  return "Bild exportieren fehlerhaft: " + failure->path.toStdString() + "\n" +
-         failure->reason.toStdString();
+  return fileErrorMessage(FileTask::exportPicture, FileError{failure->path, failure->reason})
+      .toStdString();
 }
 
 namespace {

@@ -43,7 +43,8 @@ struct SessionOptions {
 // Makes the hardware bridge for the options; the program passes the libftdi one.
 using HardwareFactory = std::function<std::unique_ptr<Bridge>(const SessionOptions&)>;
 
-// The options could not be carried out (a capture file that cannot be created).
+// The options could not be carried out (a capture file that cannot be created);
+// what() says why in the user's language.
 class SetupError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -111,8 +112,8 @@ class Session {
   void setLineAdvanceHandler(std::function<void()> handler);
   // Runs after every write that reached the simulated display.
   void setDisplayChangedHandler(std::function<void()> handler);
-  // Gets each message for the user that does not stop the program: a capture
-  // that could not be written ("Mitschnitt fehlerhaft: ..."), reported once.
+  // Gets each message for the user that does not stop the program, in the
+  // user's language: a capture that could not be written, reported once.
   // The window shows it in its message box, the command line prints it.
   // Without a handler the message goes to standard error.
   using NoticeHandler = std::function<void(const std::string& message)>;

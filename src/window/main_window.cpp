@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "image/editor.h"
+#include "translations/bridge_texts.h"
 #include "window/virtual_display.h"
 
 namespace dogs {
@@ -69,7 +70,8 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
                                 [this] { saveImage(); });
   QPushButton* close = addButton("Command3", "Schliessen", 14400, 7920, 1815, 1215, [this] {
     if (const auto failure = session_.close()) {
-      std::fprintf(stderr, "%s: %s\n", kApplicationName, failure->diagnostic().c_str());
+      std::fprintf(stderr, "%s: %s\n", kApplicationName,
+                   bridgeDiagnostic(*failure).toLocal8Bit().constData());
       services_.message(QString::fromUtf8(failure->message()));
     }
   });
@@ -147,7 +149,8 @@ void Form1::run(const std::function<void()>& command) {
   } catch (const BridgeError& failure) {
     // The reason goes to standard error for whoever started the program from
     // a terminal; the user sees the fixed message, then the program ends.
-    std::fprintf(stderr, "%s: %s\n", kApplicationName, failure.diagnostic().c_str());
+    std::fprintf(stderr, "%s: %s\n", kApplicationName,
+                 bridgeDiagnostic(failure).toLocal8Bit().constData());
     ended_ = true;
     showNotices();
     services_.message(QString::fromUtf8(failure.message()));
