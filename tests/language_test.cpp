@@ -9,114 +9,19 @@
 // LC_MESSAGES and LANG itself.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
+
+#include "language_words.h"
 
 namespace {
 
-// Words that occur in one language's messages and never in the other's.
-// Option names (--threshold), values and the window's own captions are not
-// words of either list.
-const QSet<QString> kEnglishWords = {
-    "the",     "is",        "are",      "not",      "no",         "unknown",  "expected",
-    "missing", "file",      "files",    "for",      "and",        "or",       "with",
-    "without", "from",      "use",      "value",    "number",     "whole",    "usage",
-    "options", "command",   "commands", "after",    "takes",      "only",     "cannot",
-    "could",   "found",     "exit",     "status",   "help",       "picture",  "bridge",
-    "write",   "read",      "when",     "it",       "of",         "to",       "this",
-    "be",      "by",        "at",       "one",      "must",       "between",  "too",
-    "large",   "directory", "writable", "readable", "permission", "empty",    "unexpected",
-    "needs",   "see",       "given",    "ended",    "inside",     "standard", "input",
-    "output",  "method",    "give",     "above",    "most",       "small"};
-const QSet<QString> kGermanWords = {"der",
-                                    "die",
-                                    "das",
-                                    "nicht",
-                                    "ist",
-                                    "sind",
-                                    "kein",
-                                    "keine",
-                                    "keinen",
-                                    "unbekannte",
-                                    "unbekannter",
-                                    "unbekanntes",
-                                    "erwartet",
-                                    "fehlt",
-                                    "datei",
-                                    "dateien",
-                                    "für",
-                                    "fuer",
-                                    "und",
-                                    "oder",
-                                    "mit",
-                                    "ohne",
-                                    "nach",
-                                    "wert",
-                                    "zahl",
-                                    "ganze",
-                                    "befehl",
-                                    "befehle",
-                                    "aufruf",
-                                    "optionen",
-                                    "siehe",
-                                    "bild",
-                                    "brücke",
-                                    "schreiben",
-                                    "lesen",
-                                    "wenn",
-                                    "auf",
-                                    "von",
-                                    "bis",
-                                    "zu",
-                                    "ein",
-                                    "eine",
-                                    "einen",
-                                    "verzeichnis",
-                                    "beschreibbar",
-                                    "lesbar",
-                                    "berechtigung",
-                                    "leer",
-                                    "zeigt",
-                                    "hilfe",
-                                    "möglich",
-                                    "groß",
-                                    "zwischen",
-                                    "unerwartetes",
-                                    "braucht",
-                                    "angegeben",
-                                    "endete",
-                                    "mitten",
-                                    "standardeingabe",
-                                    "verfahren",
-                                    "ausgabeformat",
-                                    "höchstens",
-                                    "klein",
-                                    "gefunden",
-                                    "zahlen",
-                                    "aufzeichnung"};
-
-QStringList wordsOf(const QString& output) {
-  QString text = output;
-  // Option names and file paths are not words of a language.
-  text.remove(QRegularExpression(QStringLiteral("--?[A-Za-z][A-Za-z-]*")));
-  text.remove(QRegularExpression(QStringLiteral("\\S*/\\S*")));
-  QStringList words;
-  for (const QString& word :
-       text.toLower().split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
-    words << word;
-  return words;
-}
-
-QStringList foundIn(const QStringList& words, const QSet<QString>& list) {
-  QStringList found;
-  for (const QString& word : words)
-    if (list.contains(word) && !found.contains(word)) found << word;
-  return found;
-}
+using language::foundIn;
+using language::kEnglishWords;
+using language::kGermanWords;
+using language::wordsOf;
 
 struct Locale {
   const char* name;  // for the failure message
@@ -219,6 +124,11 @@ const Case kCases[] = {
     {"decode without its capture", {"decode"}},
     {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},
+    {"a capture file that cannot be created", {"clear", "--simulate", "--capture", "no/x.bin"}},
+    {"a capture that cannot be written", {"clear", "--simulate", "--capture", "/dev/full"}},
+    {"the window's capture file that cannot be created",
+     {"--simulate", "--capture", "no/x.bin"},
+     {"QT_QPA_PLATFORM=offscreen"}},
 };
 
 TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {
@@ -257,7 +167,10 @@ TEST_F(Languages, TheFirstTranslatedLanguageOfLANGUAGEIsSpoken) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // for QProcess
+  // The window's messages are tested in-process, on Qt's offscreen platform;
+  // the program started for the other tests gets its own environment.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
