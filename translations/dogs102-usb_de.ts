@@ -899,6 +899,10 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
         <source>cannot create capture file %1: %2</source>
         <translation>Mitschnittdatei %1 lässt sich nicht anlegen: %2</translation>
     </message>
+    <message>
+        <source>capture file %1 is in use: another capture is writing it</source>
+        <translation>Mitschnittdatei %1 ist belegt: ein anderer Mitschnitt schreibt sie</translation>
+    </message>
 </context>
 <context>
     <name>serve</name>

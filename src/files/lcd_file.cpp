@@ -224,6 +224,12 @@ QString captureCreateMessage(const QString& path, int error) {
       .arg(path, fileErrorReason(error, FileAction::Save));
 }
 
+QString captureInUseMessage(const QString& path) {
+  return QCoreApplication::translate("files",
+                                     "capture file %1 is in use: another capture is writing it")
+      .arg(path);
+}
+
 namespace {
 
 // Where a save goes, once the name is checked.

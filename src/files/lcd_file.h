@@ -42,6 +42,8 @@ QString fileErrorMessage(FileTask task, const FileError& error);
 // A capture file that cannot be created: one line, in the user's language,
 // with the reason for the errno value.
 QString captureCreateMessage(const QString& path, int error);
+// A capture file that another capture holds (locks) and may still be writing.
+QString captureInUseMessage(const QString& path);
 
 // Replaces the file at path with bytes, or creates it.
 // - Symbolic links are followed: the file a link points to is replaced and the link
