@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "convert/conversion.h"
 #include "convert/frame_formats.h"
@@ -88,7 +90,11 @@ TEST(Placement, SmallPicturesStayOneToOneLargerOnesFitTheVisibleAreaCentred) {
        {Case{1, 1, {0, 0, 1, 1, false}}, Case{128, 64, {0, 0, 128, 64, false}},
         Case{120, 20, {0, 0, 120, 20, false}}, Case{129, 64, {0, 6, 102, 51, true}},
         Case{1920, 1080, {0, 3, 102, 57, true}}, Case{64, 128, {35, 0, 32, 64, true}},
-        Case{5000, 10, {0, 31, 102, 1, true}}}) {
+        Case{5000, 10, {0, 31, 102, 1, true}},
+        // Odd gaps: the extra column goes to the right. 303 x 200 at 0.32 is
+        // 96.96 x 64, so 97 wide with 5 columns to spare; 65 x 128 at 0.5 is
+        // 32.5, rounded to 33, with 69 to spare.
+        Case{303, 200, {2, 0, 97, 64, true}}, Case{65, 128, {34, 0, 33, 64, true}}}) {
     EXPECT_EQ(placementFor(c.width, c.height), c.expected) << c.width << " x " << c.height;
   }
 }
@@ -147,6 +153,9 @@ TEST(Placement, FullHdPictureLandsCentredWithinTheVisibleColumns) {
   // A tall one is centred across the visible columns, not all 128.
   const GreyImage tall(500, 1000, 0);
   EXPECT_EQ(litBox(convertPicture(tall, {})), (Box{35, 0, 66, 63}));
+  // Odd gaps: one column more on the right than on the left.
+  EXPECT_EQ(litBox(convertPicture(GreyImage(303, 200, 0), {})), (Box{2, 0, 98, 63}));
+  EXPECT_EQ(litBox(convertPicture(GreyImage(65, 128, 0), {})), (Box{34, 0, 66, 63}));
 }
 
 TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
@@ -162,6 +171,28 @@ TEST(Placement, ScalingAveragesTheAreaEachPixelCovers) {
       const auto [low, high] = std::minmax_element(placed.pixels.begin(), placed.pixels.end());
       EXPECT_GE(*low, 120) << width << (across ? " across" : " down");
       EXPECT_LE(*high, 135) << width << (across ? " across" : " down");
+    }
+  }
+  // Whole ratios average exactly: two pixels of 0 and 255 make 127.5, rounded
+  // to 128; three of 0, 0, 255 make 85; 255, 255, 0 make 170.
+  struct Exact {
+    int width, height, period;
+    std::vector<std::uint8_t> tones;  // one period of the stripes
+    std::uint8_t average;
+  };
+  for (const Exact& c : {Exact{204, 128, 2, {0, 255}, 128}, Exact{306, 192, 3, {0, 0, 255}, 85},
+                         Exact{306, 192, 3, {255, 255, 0}, 170}}) {
+    for (const bool across : {true, false}) {
+      GreyImage stripes(c.width, c.height);
+      for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x)
+          stripes.at(x, y) = c.tones[static_cast<std::size_t>((across ? x : y) % c.period)];
+      }
+      const GreyImage placed = placedPicture(stripes);
+      ASSERT_EQ(placed.width, 102);
+      ASSERT_EQ(placed.height, 64);
+      for (const std::uint8_t pixel : placed.pixels)
+        ASSERT_EQ(int{pixel}, int{c.average}) << c.width << (across ? " across" : " down");
     }
   }
 }
@@ -282,6 +313,64 @@ TEST(Tone, DitheringReproducesGreyLevelsThePlainThresholdCannot) {
       EXPECT_NE(patterns[i], patterns.back())
           << ditherName(kDitherModes[i]) << " and " << ditherName(mode);
     }
+  }
+}
+
+TEST(Tone, EachModeGivesTheTextbookPatternOnSmallPictures) {
+  // Worked out apart from this code, in exact fractions, by
+  // tests/golden/dither_patterns.py: Floyd-Steinberg's 7, 3, 5, 1 sixteenths in
+  // serpentine order, Atkinson's six eighths left to right, and the Bayer
+  // matrices written out. '#' is lit. Each picture is 8 x 4 at the default
+  // threshold; the patterns tell apart swapped weights, a lost serpentine, a
+  // transposed matrix and the 4 x 4 matrix from the 8 x 8 one.
+  const auto picture = [](const std::string& name) {
+    GreyImage image(8, 4);
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        image.at(x, y) = static_cast<std::uint8_t>(
+            name == "ramp 16..226 across" ? 16 + 30 * x : std::stoi(name.substr(5)));
+      }
+    }
+    return image;
+  };
+  struct Case {
+    Dither mode;
+    std::string picture;
+    std::array<const char*, 4> rows;
+  };
+  const Case cases[] = {
+      {Dither::FloydSteinberg, "grey 96", {"#.##.##.", ".##.##.#", "#.#.#.##", "#.##.##."}},
+      {Dither::FloydSteinberg, "grey 105", {"#.#.##.#", "#.##.#.#", "#.#.#.#.", ".#.##.##"}},
+      {Dither::FloydSteinberg, "grey 160", {".#..#..#", "#..#..#.", ".#..#..#", "..#.#.#."}},
+      {Dither::FloydSteinberg,
+       "ramp 16..226 across",
+       {"###.#...", "#.##.#..", "###.#...", "####..#."}},
+      {Dither::Atkinson, "grey 96", {"########", "#..#..#.", "####.##.", ".##.##.#"}},
+      {Dither::Atkinson, "grey 105", {"##.##.##", ".##.##..", "#.#..###", "#.###.##"}},
+      {Dither::Atkinson, "grey 160", {"........", ".##.##..", "....#..#", "#..#..#."}},
+      {Dither::Atkinson, "ramp 16..226 across", {"####....", "###..#..", "###.#...", "###.#..."}},
+      {Dither::Bayer4, "grey 96", {".#.#.#.#", "#.###.##", ".#.#.#.#", "###.###."}},
+      {Dither::Bayer4, "grey 105", {".#.#.#.#", "#.#.#.#.", ".#.#.#.#", "###.###."}},
+      {Dither::Bayer4, "grey 160", {"...#...#", "#.#.#.#.", ".#...#..", "#.#.#.#."}},
+      {Dither::Bayer4, "ramp 16..226 across", {".#.#....", "###.#.#.", "##.#.#..", "###.#.#."}},
+      {Dither::Bayer8, "grey 96", {".#.#.#.#", "#.###.##", ".#.#.#.#", "###.###."}},
+      {Dither::Bayer8, "grey 105", {".#.#.#.#", "#.#.#.##", ".#.#.#.#", "###.###."}},
+      {Dither::Bayer8, "grey 160", {"...#...#", "#.#.#.#.", ".#...#..", "#.#.#.#."}},
+      {Dither::Bayer8, "ramp 16..226 across", {".#.#....", "###.#.#.", "##.#.#..", "###.#.#."}},
+  };
+  for (const Case& c : cases) {
+    ConversionOptions options;
+    options.dither = c.mode;
+    const FrameBytes bytes = convertPicture(picture(c.picture), options);
+    std::array<std::string, 4> rows;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 8; ++x)
+        rows[static_cast<std::size_t>(y)] += isLit(bytes, x, y) ? '#' : '.';
+    }
+    for (std::size_t y = 0; y < 4; ++y)
+      EXPECT_EQ(rows[y], c.rows[y]) << ditherName(c.mode) << ", " << c.picture << ", row " << y;
+    EXPECT_LE(litBox(bytes).right, 7) << ditherName(c.mode) << ", " << c.picture;
+    EXPECT_LE(litBox(bytes).bottom, 3) << ditherName(c.mode) << ", " << c.picture;
   }
 }
 
