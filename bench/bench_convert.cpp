@@ -1,11 +1,15 @@
 // Host time to convert a full-HD photo into display bits with each tone mode,
 // against the wire time of sending one image (the target: below 10 %).
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <string>
 
 #include "bench_common.h"
 #include "convert/conversion.h"
 #ifdef DOGS_BENCH_PICTURE
 #include "convert/picture_file.h"
+#include "gif_builder.h"
 #endif
 
 namespace dogs::bench {
@@ -59,6 +63,53 @@ void FromQImage(benchmark::State& state) {
   }
   reportAgainstWire(state, kImageSamples);
 }
+
+// An animation of 1,000 frames of 8 x 8 pixels that wander over a screen of
+// side x side, kept, cleared and restored in turn, read and converted. The
+// work should follow the frames, not the screen: the large screen's time is
+// printed beside the small one's ("against_small", 1 is the ideal) and, as
+// every benchmark here, beside the wire time of its frames (one page each).
+constexpr int kTinyFrames = 1000;
+double smallScreenSeconds = 0;
+
+std::string tinyFramesGif(int side) {
+  std::vector<testing::GifFrame> frames;
+  for (int i = 0; i < kTinyFrames; ++i) {
+    testing::GifFrame frame;
+    for (int p = 0; p < 64; ++p) frame.pixels.push_back((p + i) % 3);
+    frame.delay = 4;
+    frame.left = (i * 37) % (side - 8);
+    frame.top = (i * 91) % (side - 8);
+    frame.width = 8;
+    frame.height = 8;
+    frame.disposal = 1 + i % 3;
+    frames.push_back(frame);
+  }
+  return testing::gif(side, side, frames);
+}
+
+void TinyFramesOnAScreen(benchmark::State& state, int side) {
+  const QByteArray gif = QByteArray::fromStdString(tinyFramesGif(side));
+  convert::ConversionOptions options;
+  options.dither = convert::Dither::FloydSteinberg;
+  std::chrono::duration<double> spent{};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const picture::Loaded loaded = picture::decodeFrames(gif, picture::InputKind::Picture,
+                                                         QStringLiteral("tiny.gif"), options);
+    spent += std::chrono::steady_clock::now() - start;
+    if (loaded.frames.size() != kTinyFrames) state.SkipWithError("not every frame read");
+    benchmark::DoNotOptimize(loaded.frames.data());
+  }
+  const auto iterations = std::max<benchmark::IterationCount>(1, state.iterations());
+  const double seconds = spent.count() / static_cast<double>(iterations);
+  if (smallScreenSeconds == 0) {
+    smallScreenSeconds = seconds;
+  } else {
+    state.counters["against_small"] = seconds / smallScreenSeconds;
+  }
+  reportAgainstWire(state, static_cast<std::uint64_t>(kTinyFrames) * (3 + 128) * 24);
+}
 #endif
 
 void registerAll() {
@@ -75,6 +126,14 @@ void registerAll() {
   benchmark::RegisterBenchmark("QImage 1920x1080 to grey, convert none", FromQImage)
       ->UseRealTime()
       ->Unit(benchmark::kMicrosecond);
+  // The small screen first: the large one's time is set beside it.
+  for (const int side : {100, 5000}) {
+    const std::string name = "GIF 1000 frames 8x8 on " + std::to_string(side) + "x" +
+                             std::to_string(side) + ", floyd-steinberg";
+    benchmark::RegisterBenchmark(name.c_str(), TinyFramesOnAScreen, side)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  }
 #endif
 }
 

@@ -9,6 +9,9 @@ namespace dogs::testing {
 struct GifFrame {
   std::vector<int> pixels;  // indices 0..3: black, white, mid grey, red
   int delay = -1;           // in 1/100 s; negative: no graphic control block
+  // Where the image lies on the screen; a width of 0: the whole screen.
+  int left = 0, top = 0, width = 0, height = 0;
+  int disposal = 1;  // with a control block: 1 keep, 2 restore to background, 3 to previous
 };
 
 // One image per frame over a four-colour global table. The LZW data sends a
@@ -30,15 +33,16 @@ inline std::string gif(int width, int height, const std::vector<GifFrame>& frame
   for (const GifFrame& frame : frames) {
     if (extras) data += std::string("\x21\xFE\x05hello\x00", 9);
     if (frame.delay >= 0) {
-      data += std::string("\x21\xF9\x04\x04", 4);  // graphic control: keep the previous image
+      data += std::string("\x21\xF9\x04", 3);  // graphic control: the disposal, no transparency
+      data += static_cast<char>(frame.disposal << 2);
       u16(frame.delay);
       data += std::string("\x00\x00", 2);
     }
     data += '\x2C';
-    u16(0);
-    u16(0);
-    u16(width);
-    u16(height);
+    u16(frame.left);
+    u16(frame.top);
+    u16(frame.width > 0 ? frame.width : width);
+    u16(frame.width > 0 ? frame.height : height);
     data += extras ? std::string("\x81", 1) + colours : std::string("\x00", 1);
     data += '\x02';  // LZW minimum code size
     std::string codes;

@@ -273,6 +273,61 @@ TEST_F(PictureFiles, GifFramesAreComposedAsImageMagicksCoalesceComposesThem) {
   }
 }
 
+TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
+  // A patterned first image over a 600 x 400 screen, then 30 small images
+  // that are kept, cleared and restored in turn, one reaching past the
+  // screen's edge. Only the parts that change are composed and reduced again;
+  // each frame must still be what the whole screen, as ImageMagick coalesces
+  // it, converts to.
+  std::vector<testing::GifFrame> images;
+  testing::GifFrame background;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) background.pixels.push_back((x / 7 + y / 5) % 4);
+  background.delay = 5;
+  images.push_back(background);
+  for (int i = 0; i < 30; ++i) {
+    testing::GifFrame image;
+    image.width = 3 + (i * 7) % 38;
+    image.height = 3 + (i * 11) % 41;
+    for (int p = 0; p < image.width * image.height; ++p) image.pixels.push_back((p / 3 + i) % 4);
+    image.left = i == 29 ? 590 : (i * 197) % 560;
+    image.top = (i * 131) % 360;
+    image.delay = 5;
+    image.disposal = 1 + i % 3;
+    images.push_back(image);
+  }
+  const QString gif = write(QStringLiteral("tiny.gif"),
+                            QByteArray::fromStdString(testing::gif(600, 400, images)));
+  ASSERT_EQ(magick({gif, "-coalesce", "-background", "white", "-alpha", "remove",
+                    path(QStringLiteral("tiny-%d.png"))}),
+            0);
+  std::vector<convert::GreyImage> screens;
+  for (int i = 0; i < 31; ++i) {
+    const QImage screen(path(QStringLiteral("tiny-%1.png").arg(i)));
+    ASSERT_EQ(screen.size(), QSize(600, 400)) << i;
+    screens.push_back(picture::greyImage(screen.convertToFormat(QImage::Format_RGB32)));
+  }
+  ConversionOptions dithered;
+  dithered.dither = convert::Dither::FloydSteinberg;
+  ConversionOptions automatic;
+  automatic.autoThreshold = true;
+  automatic.invert = true;
+  ConversionOptions ordered;
+  ordered.dither = convert::Dither::Bayer8;
+  ordered.threshold = 90;
+  for (const ConversionOptions& options : {ConversionOptions{}, dithered, automatic, ordered}) {
+    SCOPED_TRACE(std::string(convert::ditherName(options.dither)) +
+                 (options.autoThreshold ? " auto" : ""));
+    const picture::Loaded loaded = picture::loadFrames(gif, options);
+    ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+    ASSERT_EQ(loaded.frames.size(), screens.size());
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      ASSERT_EQ(loaded.frames[i].bytes, convert::convertPicture(screens[i], options))
+          << "frame " << i;
+    }
+  }
+}
+
 TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   // 48 megapixels, beyond what Qt allocates by default: left half black.
   const QString jpeg = path(QStringLiteral("photo.jpg"));

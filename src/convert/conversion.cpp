@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace dogs::convert {
@@ -65,6 +66,71 @@ void addWeightedRow(float* row, const std::uint8_t* source, std::size_t count, f
 std::uint8_t toByte(float value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0F, 255.0F)));
 }
+
+// Area averaging from one size to another, for the whole picture or a part of
+// the result: each output pixel is computed the same way either way.
+class Reducer {
+ public:
+  Reducer(const GreyImage& picture, int width, int height)
+      : down_(tapsFor(picture.height, height)), across_(tapsFor(picture.width, width)) {}
+
+  // The output pixels in `outputs` (an area of `scaled`) from `picture`.
+  void reduce(const GreyImage& picture, GreyImage& scaled, const Area& outputs) const {
+    if (outputs.empty()) return;
+    // The source columns the outputs take their pixels from.
+    const auto firstOutput = static_cast<std::size_t>(outputs.left);
+    const auto lastOutput = static_cast<std::size_t>(outputs.left + outputs.width - 1);
+    const int from = across_.first[firstOutput];
+    const int to = across_.first[lastOutput] + across_.count[lastOutput];
+    const auto columns = static_cast<std::size_t>(to - from);
+
+    // Columns first: each output row sums whole source rows, a straight run
+    // over memory; then each of those few rows is reduced across.
+    std::vector<float> row(columns);
+    for (int o = outputs.top; o < outputs.top + outputs.height; ++o) {
+      std::fill(row.begin(), row.end(), 0.0F);
+      const float* weight = down_.weights.data() + down_.start[static_cast<std::size_t>(o)];
+      for (int k = 0; k < down_.count[static_cast<std::size_t>(o)]; ++k) {
+        const std::uint8_t* source =
+            picture.pixels.data() +
+            at(from, down_.first[static_cast<std::size_t>(o)] + k, picture.width);
+        addWeightedRow(row.data(), source, columns, weight[k]);
+      }
+      for (int x = outputs.left; x < outputs.left + outputs.width; ++x) {
+        const float* w = across_.weights.data() + across_.start[static_cast<std::size_t>(x)];
+        const float* pixel = row.data() + (across_.first[static_cast<std::size_t>(x)] - from);
+        float sum = 0;
+        for (int k = 0; k < across_.count[static_cast<std::size_t>(x)]; ++k) sum += pixel[k] * w[k];
+        scaled.at(x, o) = toByte(sum);
+      }
+    }
+  }
+
+  // The output pixels whose source pixels lie (partly) in `changed`.
+  Area reaching(const Area& changed) const {
+    const auto [left, right] = spanOf(across_, changed.left, changed.left + changed.width);
+    const auto [top, bottom] = spanOf(down_, changed.top, changed.top + changed.height);
+    return {left, top, right - left, bottom - top};
+  }
+
+ private:
+  // The outputs [first, last) that take a source pixel in [begin, end).
+  static std::pair<int, int> spanOf(const Taps& taps, int begin, int end) {
+    const auto outputs = static_cast<int>(taps.first.size());
+    int first = 0;
+    while (first < outputs && taps.first[static_cast<std::size_t>(first)] +
+                                      taps.count[static_cast<std::size_t>(first)] <=
+                                  begin) {
+      ++first;
+    }
+    int last = first;
+    while (last < outputs && taps.first[static_cast<std::size_t>(last)] < end) ++last;
+    return {first, last};
+  }
+
+  Taps down_;
+  Taps across_;
+};
 
 // Ordered-dither matrix of size n (a power of two), values 0..n*n-1, built
 // by the usual recursion M(2n) = [4M, 4M+2; 4M+3, 4M+1].
@@ -192,6 +258,30 @@ void clearInvisibleColumns(FrameBytes& bytes) {
   }
 }
 
+// The placed picture, toned, at its place in the frame.
+FrameBytes toFrame(const GreyImage& placed, const Placement& placement,
+                   const ConversionOptions& options) {
+  FrameBytes bytes{};
+  const Bits lit = tone(placed, options);
+  for (int y = 0; y < placed.height; ++y) {
+    for (int x = 0; x < placed.width; ++x) {
+      const bool on = (lit[at(x, y, placed.width)] != 0) != options.invert;
+      if (on) setLit(bytes, placement.x + x, placement.y + y, true);
+    }
+  }
+  if (options.visibleOnly) clearInvisibleColumns(bytes);
+  return bytes;
+}
+
+Area intersection(const Area& a, const Area& b) {
+  const int left = std::max(a.left, b.left);
+  const int top = std::max(a.top, b.top);
+  const int right = std::min(a.left + a.width, b.left + b.width);
+  const int bottom = std::min(a.top + a.height, b.top + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 }  // namespace
 
 std::string_view ditherName(Dither mode) {
@@ -228,30 +318,9 @@ Placement placementFor(int width, int height, bool fit) {
 }
 
 GreyImage scaleDown(const GreyImage& picture, int width, int height) {
-  const Taps down = tapsFor(picture.height, height);
-  const Taps across = tapsFor(picture.width, width);
-  const auto sourceWidth = static_cast<std::size_t>(picture.width);
-
-  // Columns first: each output row sums whole source rows, a straight run
-  // over memory; then each of those few rows is reduced across.
   GreyImage scaled(width, height);
-  std::vector<float> row(sourceWidth);
-  for (int o = 0; o < height; ++o) {
-    std::fill(row.begin(), row.end(), 0.0F);
-    const float* weight = down.weights.data() + down.start[static_cast<std::size_t>(o)];
-    for (int k = 0; k < down.count[static_cast<std::size_t>(o)]; ++k) {
-      const std::uint8_t* source =
-          picture.pixels.data() + at(0, down.first[static_cast<std::size_t>(o)] + k, picture.width);
-      addWeightedRow(row.data(), source, sourceWidth, weight[k]);
-    }
-    for (int x = 0; x < width; ++x) {
-      const float* w = across.weights.data() + across.start[static_cast<std::size_t>(x)];
-      const float* pixel = row.data() + across.first[static_cast<std::size_t>(x)];
-      float sum = 0;
-      for (int k = 0; k < across.count[static_cast<std::size_t>(x)]; ++k) sum += pixel[k] * w[k];
-      scaled.at(x, o) = toByte(sum);
-    }
-  }
+  const Reducer reducer(picture, width, height);
+  reducer.reduce(picture, scaled, {0, 0, width, height});
   return scaled;
 }
 
@@ -305,19 +374,55 @@ bool litBeyondVisible(const FrameBytes& bytes) {
 }
 
 FrameBytes convertPicture(const GreyImage& picture, const ConversionOptions& options) {
-  FrameBytes bytes{};
-  if (picture.empty()) return bytes;
-  const Placement placement = placementFor(picture.width, picture.height, options.fit);
-  const GreyImage placed = placedPicture(picture, options.fit);
-  const Bits lit = tone(placed, options);
-  for (int y = 0; y < placed.height; ++y) {
-    for (int x = 0; x < placed.width; ++x) {
-      const bool on = (lit[at(x, y, placed.width)] != 0) != options.invert;
-      if (on) setLit(bytes, placement.x + x, placement.y + y, true);
+  if (picture.empty()) return FrameBytes{};
+  return toFrame(placedPicture(picture, options.fit),
+                 placementFor(picture.width, picture.height, options.fit), options);
+}
+
+Area unite(const Area& a, const Area& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int left = std::min(a.left, b.left);
+  const int top = std::min(a.top, b.top);
+  const int right = std::max(a.left + a.width, b.left + b.width);
+  const int bottom = std::max(a.top + a.height, b.top + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+// What the frame before left: its placed picture, and how it was reduced.
+struct FrameSequence::Reduction {
+  int width = 0;  // of the source pictures
+  int height = 0;
+  Placement placement;
+  GreyImage placed;
+  std::optional<Reducer> reducer;  // none where the picture is not reduced
+};
+
+FrameSequence::FrameSequence(ConversionOptions options) : options_(std::move(options)) {}
+FrameSequence::~FrameSequence() = default;
+
+FrameBytes FrameSequence::next(const GreyImage& picture, const Area& changed) {
+  if (picture.empty()) return FrameBytes{};
+  Reduction* r = reduction_.get();
+  if (r == nullptr || r->width != picture.width || r->height != picture.height) {
+    reduction_ = std::make_unique<Reduction>();
+    r = reduction_.get();
+    r->width = picture.width;
+    r->height = picture.height;
+    r->placement = placementFor(picture.width, picture.height, options_.fit);
+    r->placed = placedPicture(picture, options_.fit);
+    if (r->placement.scaled && r->placement.width <= picture.width &&
+        r->placement.height <= picture.height) {
+      r->reducer.emplace(picture, r->placement.width, r->placement.height);
     }
+  } else if (r->reducer) {
+    const Area clipped = intersection(changed, {0, 0, picture.width, picture.height});
+    if (!clipped.empty()) r->reducer->reduce(picture, r->placed, r->reducer->reaching(clipped));
+  } else {
+    // Placed 1:1 or enlarged: a picture this small is placed whole.
+    r->placed = placedPicture(picture, options_.fit);
   }
-  if (options.visibleOnly) clearInvisibleColumns(bytes);
-  return bytes;
+  return toFrame(r->placed, r->placement, options_);
 }
 
 void applyToBits(FrameBytes& bytes, const ConversionOptions& options) {

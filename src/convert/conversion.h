@@ -14,6 +14,7 @@
 // is always unlit. Threshold 0 lights nothing in any mode. The automatic
 // threshold is found per picture by Otsu's method.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,38 @@ GreyImage scaleDown(const GreyImage& picture, int width, int height);
 
 // The whole conversion: placement, tone, invert and visible-only.
 FrameBytes convertPicture(const GreyImage& picture, const ConversionOptions& options);
+
+// A rectangle of a picture, in its pixels.
+struct Area {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const Area&, const Area&) = default;
+};
+// The smallest area that holds both.
+Area unite(const Area& a, const Area& b);
+
+// The frames of an animation, each a whole picture of one size that differs
+// from the one before only within a known area: a large picture's reduction
+// is redone only where that area reaches, the rest kept from the frame
+// before, so that a small change on a large canvas costs little. Each result
+// is what convertPicture gives for the whole picture.
+class FrameSequence {
+ public:
+  explicit FrameSequence(ConversionOptions options);
+  ~FrameSequence();
+  FrameSequence(const FrameSequence&) = delete;
+  FrameSequence& operator=(const FrameSequence&) = delete;
+  // The first picture, and one of another size, are converted whole.
+  FrameBytes next(const GreyImage& picture, const Area& changed);
+
+ private:
+  struct Reduction;
+  ConversionOptions options_;
+  std::unique_ptr<Reduction> reduction_;
+};
 
 // For input that already is display bits (.lcd, C source): invert over the
 // whole frame and visible-only. Threshold and dithering do not apply.

@@ -34,35 +34,74 @@ struct CloseGif {
   }
 };
 
-// The screen as 32-bit ARGB pixels, transparent where nothing was drawn.
+// The screen as 32-bit ARGB pixels, transparent where nothing was drawn, and
+// beside it the same in luminance over white, brought up to date area by area.
 class Screen {
  public:
   Screen(int width, int height)
       : width_(width),
         height_(height),
-        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
-  QRgb& at(int x, int y) {
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
+        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
+        grey_(width, height) {}
+  QRgb& at(int x, int y) { return pixels_[index(x, y)]; }
+  // The part of `area` on the screen.
+  convert::Area clip(const convert::Area& area) const {
+    const int left = std::max(0, area.left);
+    const int top = std::max(0, area.top);
+    const int right = std::min(width_, area.left + area.width);
+    const int bottom = std::min(height_, area.top + area.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
   }
-  void clear(int left, int top, int width, int height) {
-    for (int y = std::max(0, top); y < std::min(height_, top + height); ++y) {
-      for (int x = std::max(0, left); x < std::min(width_, left + width); ++x) at(x, y) = 0;
+  void clear(const convert::Area& area) {
+    for (int y = area.top; y < area.top + area.height; ++y)
+      std::fill_n(pixels_.begin() + static_cast<std::ptrdiff_t>(index(area.left, y)), area.width,
+                  0);
+  }
+  // The pixels of an area, row by row, and back.
+  std::vector<QRgb> save(const convert::Area& area) const {
+    std::vector<QRgb> saved;
+    saved.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    for (int y = area.top; y < area.top + area.height; ++y) {
+      const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(index(area.left, y));
+      saved.insert(saved.end(), row, row + area.width);
+    }
+    return saved;
+  }
+  void restore(const convert::Area& area, const std::vector<QRgb>& saved) {
+    for (int y = area.top; y < area.top + area.height; ++y) {
+      const auto row = saved.begin() + static_cast<std::ptrdiff_t>(y - area.top) * area.width;
+      std::copy(row, row + area.width,
+                pixels_.begin() + static_cast<std::ptrdiff_t>(index(area.left, y)));
     }
   }
-  convert::GreyImage grey() const {
-    const QImage image(reinterpret_cast<const uchar*>(pixels_.data()), width_, height_,
-                       static_cast<qsizetype>(width_) * 4, QImage::Format_ARGB32);
-    return greyImage(image);
+  // The luminance of an area brought up to date with its pixels.
+  void update(const convert::Area& area) {
+    if (area.empty()) return;
+    const QImage part(reinterpret_cast<const uchar*>(pixels_.data() + index(area.left, area.top)),
+                      area.width, area.height, static_cast<qsizetype>(width_) * 4,
+                      QImage::Format_ARGB32);
+    const convert::GreyImage grey = greyImage(part);
+    for (int y = 0; y < area.height; ++y) {
+      std::copy_n(grey.pixels.begin() + static_cast<std::ptrdiff_t>(y) * area.width, area.width,
+                  grey_.pixels.begin() +
+                      static_cast<std::ptrdiff_t>(index(area.left, area.top + y)));
+    }
   }
+  const convert::GreyImage& grey() const { return grey_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  std::vector<QRgb>& pixels() { return pixels_; }
 
  private:
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
   int width_;
   int height_;
   std::vector<QRgb> pixels_;
+  convert::GreyImage grey_;  // all white: nothing drawn yet
 };
 
 }  // namespace
@@ -71,13 +110,11 @@ bool looksLikeGif(const QByteArray& data) {
   return data.startsWith("GIF87a") || data.startsWith("GIF89a");
 }
 
-GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
-  GifFrames result;
-  const auto fail = [&result](GifProblem problem) {
-    result.frames.clear();
-    result.frames.shrink_to_fit();
-    result.problem = problem;
-    return result;
+GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrameSink& sink) {
+  GifOutcome outcome;
+  const auto fail = [&outcome](GifProblem problem) {
+    outcome.problem = problem;
+    return outcome;
   };
   Source source{&data};
   int error = 0;
@@ -85,21 +122,26 @@ GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
   if (!gif) return fail(GifProblem::Damaged);
   if (gif->SWidth <= 0 || gif->SHeight <= 0) return fail(GifProblem::Damaged);
   if (static_cast<long long>(gif->SWidth) * gif->SHeight > maxPixels) {
-    result.width = gif->SWidth;
-    result.height = gif->SHeight;
+    outcome.width = gif->SWidth;
+    outcome.height = gif->SHeight;
     return fail(GifProblem::TooLarge);
   }
+  outcome.width = gif->SWidth;
+  outcome.height = gif->SHeight;
   Screen screen(gif->SWidth, gif->SHeight);
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   bool controlled = false;
   std::vector<GifPixelType> line;
-  std::vector<QRgb> previous;
+  std::vector<QRgb> previous;  // under the image, for "restore to previous"
+  // What changed since the screen last handed on: at first all of it.
+  convert::Area changed{0, 0, screen.width(), screen.height()};
+  bool any = false;
 
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) {
       // Cut short between two images: the images that are whole.
-      if (!result.frames.empty()) return result;
+      if (any) return outcome;
       return fail(GifProblem::Damaged);
     }
     if (record == TERMINATE_RECORD_TYPE) break;
@@ -125,14 +167,16 @@ GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
     const GifImageDesc& image = gif->Image;
     if (image.Width <= 0 || image.Height <= 0 ||
         static_cast<long long>(image.Width) * image.Height > maxPixels) {
-      result.width = image.Width;
-      result.height = image.Height;
+      outcome.width = image.Width;
+      outcome.height = image.Height;
       return fail(GifProblem::TooLarge);
     }
     const ColorMapObject* colours = image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap;
     const int transparent = controlled ? control.TransparentColor : NO_TRANSPARENT_COLOR;
     const int disposal = controlled ? control.DisposalMode : DISPOSAL_UNSPECIFIED;
-    if (disposal == DISPOSE_PREVIOUS) previous = screen.pixels();
+    // The part of the screen this image covers: all it draws, and all its disposal touches.
+    const convert::Area area = screen.clip({image.Left, image.Top, image.Width, image.Height});
+    if (disposal == DISPOSE_PREVIOUS) previous = screen.save(area);
 
     // Interlaced images come in four passes of rows.
     static constexpr int kPassStart[] = {0, 4, 2, 1};
@@ -161,17 +205,37 @@ GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
         }
       }
     }
+    changed = convert::unite(changed, area);
+    screen.update(changed);
     const int delay = controlled ? control.DelayTime * 10 : 0;
-    result.frames.push_back({screen.grey(), delay > 0 ? delay : convert::kDefaultDelayMs});
+    sink(screen.grey(), changed, delay > 0 ? delay : convert::kDefaultDelayMs);
+    any = true;
+    changed = {};
 
     if (disposal == DISPOSE_BACKGROUND) {
-      screen.clear(image.Left, image.Top, image.Width, image.Height);
+      screen.clear(area);
+      changed = area;
     } else if (disposal == DISPOSE_PREVIOUS) {
-      screen.pixels() = previous;
+      screen.restore(area, previous);
+      changed = area;
     }
     controlled = false;
   }
-  if (result.frames.empty()) return fail(GifProblem::Damaged);
+  if (!any) return fail(GifProblem::Damaged);
+  return outcome;
+}
+
+GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
+  GifFrames result;
+  const GifOutcome outcome =
+      decodeGif(data, maxPixels,
+                [&result](const convert::GreyImage& screen, const convert::Area&, int delayMs) {
+                  result.frames.push_back({screen, delayMs});
+                });
+  result.problem = outcome.problem;
+  result.width = outcome.width;
+  result.height = outcome.height;
+  if (outcome.problem != GifProblem::None) result.frames.clear();
   return result;
 }
 

@@ -112,13 +112,17 @@ Loaded tooLarge(const QString& name, long long width, long long height, long lon
 
 Loaded decodeGifFrames(const QByteArray& data, const QString& name,
                        const ConversionOptions& options) {
-  GifFrames gif = decodeGif(data, kMaxPixels);
-  if (gif.problem == GifProblem::TooLarge) return tooLarge(name, gif.width, gif.height, kMaxPixels);
-  if (gif.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
   Loaded loaded;
-  for (const GifFrame& image : gif.frames) {
-    loaded.frames.push_back({convert::convertPicture(image.picture, options), image.delayMs});
-  }
+  // Each screen converted as it comes, redone only where it changed.
+  convert::FrameSequence sequence(options);
+  const GifOutcome outcome = decodeGif(
+      data, kMaxPixels,
+      [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
+        loaded.frames.push_back({sequence.next(screen, changed), delayMs});
+      });
+  if (outcome.problem == GifProblem::TooLarge)
+    return tooLarge(name, outcome.width, outcome.height, kMaxPixels);
+  if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
   return loaded;
 }
 
