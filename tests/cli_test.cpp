@@ -486,6 +486,11 @@ TEST_F(CommandLine, TheConversionOptionsActAsInConvert) {
   }
 }
 
+// After the input's name, when a picture lights columns the module does not show.
+const QString kHiddenNotice = QStringLiteral(
+    ": notice: lit pixels in columns 102..127, which the module does not show (--fit scales the "
+    "picture into the visible 102 x 64, --visible leaves those columns unlit)");
+
 TEST_F(CommandLine, FitShowsHiddenColumnsAndAutoThresholdSplitsADarkPhoto) {
   // Black on white, the given width and 10 rows high; the left half in grey 20
   // and the right in grey 60: a dark photo that the default threshold lights whole.
@@ -505,13 +510,16 @@ TEST_F(CommandLine, FitShowsHiddenColumnsAndAutoThresholdSplitsADarkPhoto) {
     QString input;
     QStringList options;
     std::function<bool(int x, int y)> lit;
+    bool notice = false;  // lit pixels in the hidden columns: one line on standard error
   };
   const Case cases[] = {
-      {wide, {}, [](int x, int y) { return x < 120 && y < 10; }},
+      {wide, {}, [](int x, int y) { return x < 120 && y < 10; }, true},
       {wide, {"--visible"}, [](int x, int y) { return x < 102 && y < 10; }},
       // 120 x 10 fitted: 102 x 9 from row 27, the whole picture in view.
       {wide, {"--fit"}, [](int x, int y) { return x < 102 && y >= 27 && y < 36; }},
       {wide, {"--threshold", "auto"}, [](int x, int y) { return x < 60 && y < 10; }},
+      {wide, {"--invert", "--threshold", "40"},
+       [](int x, int y) { return x >= 60 && x < 120 && y < 10; }, true},
       {narrow, {}, [](int x, int y) { return x < 100 && y < 10; }},
       {narrow, {"--fit", "--threshold=auto"},
        [](int x, int y) { return x < 51 && y >= 27 && y < 37; }},
@@ -532,9 +540,62 @@ TEST_F(CommandLine, FitShowsHiddenColumnsAndAutoThresholdSplitsADarkPhoto) {
       } else {
         EXPECT_EQ(bridge.writes(), shownAlone(frameWhere(test.lit)).writes()) << what;
       }
+      EXPECT_EQ(console.errors, test.notice ? QStringList{wide + kHiddenNotice} : QStringList())
+          << command << " " << what;
     }
   }
   EXPECT_EQ(run({"convert", wide, "-", "--threshold", "automatic"}), cli::kExitUsage);
+}
+
+TEST_F(CommandLine, HiddenColumnsGetOneNoticeAnInputAndNoneForDisplayMemory) {
+  // 110 x 1, white but for the column given (black); -1: all white.
+  const auto row = [](int black) {
+    std::vector<int> pixels(110, 1);
+    if (black >= 0) pixels[static_cast<std::size_t>(black)] = 0;
+    return pixels;
+  };
+  const Frame hidden = frameWhere([](int x, int y) { return x == 105 && y == 0; });
+  const std::string cSource = convert::cSourceData(
+      std::vector{convert::Frame{hidden}, convert::Frame{hidden}}, "bits", true);
+  const QByteArray lcdBytes =
+      QByteArray(reinterpret_cast<const char*>(hidden.data()), 1024).repeated(2);
+  struct Case {
+    const char* what;
+    QString input;
+    QByteArray standardInput;  // for "-"
+    bool notice;
+  };
+  const QByteArray animation = QByteArray::fromStdString(
+      testing::gif(110, 1, {{row(105), 10}, {row(3), 10}, {row(107), 10}}));
+  const Case cases[] = {
+      {"an animation lit there in two of three frames: once", write("anim.gif", animation), {},
+       true},
+      {"an animation lit only in view",
+       write("shown.gif",
+             QByteArray::fromStdString(testing::gif(110, 1, {{row(101), 10}, {row(-1), 10}}))),
+       {},
+       false},
+      {"a picture on standard input", "-", animation, true},
+      // Display memory laid out as such: as this program writes it, or as display bits.
+      {"a 128 x 64 picture", write("memory.png", pictureFile(hidden, "PNG")), {}, false},
+      {"a 128 x 64 picture on standard input", "-", pictureFile(hidden, "PBM"), false},
+      {"display bits on standard input", "-", lcdBytes, false},
+      {"a .lcd file", write("bits.lcd", lcdBytes), {}, false},
+      {"C source", write("bits.h", QByteArray::fromStdString(cSource)), {}, false},
+  };
+  for (const Case& test : cases) {
+    for (const char* command : {"convert", "send"}) {
+      SCOPED_TRACE(std::string(command) + ": " + test.what);
+      bridge = RecordingBridge();
+      console = RecordingConsole();
+      console.input = test.standardInput;
+      QStringList arguments{command, test.input};
+      if (QString(command) == "convert") arguments << dir.filePath("out.png");
+      ASSERT_EQ(run(arguments), cli::kExitOk) << errors().toStdString();
+      EXPECT_EQ(console.errors,
+                test.notice ? QStringList{test.input + kHiddenNotice} : QStringList());
+    }
+  }
 }
 
 TEST_F(CommandLine, AnAnimatedGifPlaysItsFramesWithTheirOwnDelays) {

@@ -59,7 +59,8 @@ class Languages : public ::testing::Test {
         {"one.lcd", QByteArray(1024, '\x0F')},
         {"short.h", "const unsigned char x[] = { 1, 2, 3 };\n"},
         {"notes.png", "Shopping: milk, bread.\n"},
-        {"zeros.cap", QByteArray(64, '\0')}};
+        {"zeros.cap", QByteArray(64, '\0')},
+        {"wide.pbm", QByteArray("P4\n110 1\n") + QByteArray(14, '\xFF')}};
     for (const auto& [name, bytes] : files) {
       QFile file(dir.filePath(name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -121,6 +122,7 @@ const Case kCases[] = {
     {"a file that holds no picture", {"convert", "notes.png", "x.png"}},
     {"an output in a missing directory", {"convert", "one.lcd", "nowhere/x.png"}},
     {"a directory as input", {"send", "."}},
+    {"a picture lit in the hidden columns", {"convert", "wide.pbm", "wide.lcd"}},
     {"decode without its capture", {"decode"}},
     {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},

@@ -724,6 +724,10 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
         <source>cannot write to standard output</source>
         <translation>kann nicht auf die Standardausgabe schreiben</translation>
     </message>
+    <message>
+        <source>notice: lit pixels in columns 102..127, which the module does not show (--fit scales the picture into the visible 102 x 64, --visible leaves those columns unlit)</source>
+        <translation>Hinweis: leuchtende Bildpunkte in den Spalten 102..127, die das Modul nicht zeigt (--fit skaliert das Bild auf die sichtbaren 102 x 64, mit --visible bleiben diese Spalten dunkel)</translation>
+    </message>
 </context>
 <context>
     <name>files</name>

@@ -1,6 +1,7 @@
 #include "cli/conversion_options.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <new>
 
 #include "cli/help.h"
@@ -117,6 +118,21 @@ picture::Loaded loadInput(const QString& input, const convert::ConversionOptions
   } catch (const std::bad_alloc&) {
     return {{}, picture::Failure{input, QCoreApplication::translate("cli", "not enough memory")}};
   }
+}
+
+void noticeHiddenColumns(const QString& input, const picture::Loaded& loaded, Console& console) {
+  if (loaded.laidOutAsMemory) return;
+  const bool hidden = std::any_of(loaded.frames.begin(), loaded.frames.end(),
+                                  [](const picture::Frame& frame) {
+                                    return convert::litBeyondVisible(frame.bytes);
+                                  });
+  if (!hidden) return;
+  console.error(input + QStringLiteral(": ") +
+                QCoreApplication::translate(
+                    "cli",
+                    "notice: lit pixels in columns 102..127, which the module does not show "
+                    "(--fit scales the picture into the visible 102 x 64, --visible leaves "
+                    "those columns unlit)"));
 }
 
 }  // namespace dogs::cli

@@ -51,4 +51,11 @@ QString parseErrorText(const QCommandLineParser& parser, const QStringList& argu
 picture::Loaded loadInput(const QString& input, const convert::ConversionOptions& options,
                           Console& console);
 
+// A picture whose conversion lit pixels in columns 102..127, which the module
+// does not show, gets one notice on standard error (for all its frames
+// together) naming --fit and --visible. Display bits (.lcd, C source) and
+// pictures of exactly 128 x 64, as this program writes them, get none: their
+// hidden columns are display memory laid out on purpose.
+void noticeHiddenColumns(const QString& input, const picture::Loaded& loaded, Console& console);
+
 }  // namespace dogs::cli

@@ -62,6 +62,7 @@ int runConvert(const QStringList& arguments, Console& console) {
     console.error(loaded.failure->line());
     return kExitFile;
   }
+  noticeHiddenColumns(input, loaded, console);
   std::vector<picture::OutputFile> encoded;
   std::optional<picture::Failure> failure;
   {

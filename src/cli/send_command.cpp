@@ -98,6 +98,7 @@ int runSend(const QStringList& arguments, Console& console, const CommandContext
     console.error(loaded.failure->line());
     return kExitFile;
   }
+  noticeHiddenColumns(inputs.first(), loaded, console);
 
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);

@@ -100,6 +100,11 @@ std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
   return grey;
 }
 
+// The size of display memory, 128 x 64: a picture of it is taken as laid out for it.
+bool memorySized(long long width, long long height) {
+  return width == convert::kFrameWidth && height == convert::kFrameHeight;
+}
+
 Loaded tooLarge(const QString& name, long long width, long long height, long long maxPixels) {
   return Loaded{
       {},
@@ -123,6 +128,7 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   if (outcome.problem == GifProblem::TooLarge)
     return tooLarge(name, outcome.width, outcome.height, kMaxPixels);
   if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
+  loaded.laidOutAsMemory = memorySized(outcome.width, outcome.height);
   return loaded;
 }
 
@@ -130,7 +136,9 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
                      bool lcdWhenUnknown) {
   if (looksLikeGif(data)) return decodeGifFrames(data, name, options);
   if (const auto pbm = plainPbm(data)) {
-    return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}}, {}};
+    return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}},
+            {},
+            memorySized(pbm->width, pbm->height)};
   }
   Loaded loaded;
   QBuffer buffer;
@@ -190,6 +198,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
       loaded.failure = failure(name, kPictureDamaged);
       return loaded;
     }
+    if (i == 0) loaded.laidOutAsMemory = memorySized(image.width(), image.height());
     Frame frame;
     frame.bytes = convert::convertPicture(greyImage(image), options);
     const int delay = reader.nextImageDelay();  // after read(): this image's

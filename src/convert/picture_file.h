@@ -58,6 +58,11 @@ QString describe(const convert::ReadError& error);
 struct Loaded {
   std::vector<Frame> frames;
   std::optional<Failure> failure;
+  // The frames are display memory as their author laid it out: display bits
+  // (.lcd, C source) or a picture of exactly 128 x 64, the size this program
+  // writes. Not so a picture of any other size, where lit pixels in columns
+  // 102..127, which the module does not show, are likely a surprise.
+  bool laidOutAsMemory = true;
   bool ok() const { return !failure.has_value(); }
 };
 
