@@ -389,10 +389,17 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   }
   const std::string gif = testing::gif(3, 2, {{{0, 1, 1, 1, 1, 0}, 20}, {{1, 0, 1, 0, 1, 0}, 5}});
   const QByteArray wholeGif(gif.data(), static_cast<qsizetype>(gif.size()));
+  // The same with a thumbnail in its Exif block, itself a JPEG with a scan and
+  // an end marker: cut in the main image, the thumbnail's end is no end.
+  const QByteArray exif("Exif\0\0\xFF\xD8\xFF\xDA\0\x02\x11\xFF\xD9", 15);
+  QByteArray thumbnailed = jpeg;
+  thumbnailed.insert(2, QByteArray("\xFF\xE1\0", 3) + static_cast<char>(exif.size() + 2) + exif);
   // A TGA as ImageMagick writes it (run-length coded, type 10): 2 x 2 grey.
   const QByteArray tga("\0\0\x0a\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\x20\x83\x80\x80\x80", 22);
   for (const auto& [name, data, reason] :
        {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
+        std::tuple{"cut-thumbnailed.jpg", thumbnailed.left(thumbnailed.size() - 40),
+                   "picture damaged or incomplete"},
         std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), "picture damaged or incomplete"},
         std::tuple{"grey.tga", tga, "TGA is not supported (save the picture as PNG, for example)"},
         std::tuple{"grey.dat", tga, "no picture in a known format"}}) {
@@ -402,6 +409,7 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   }
   // Whole, they are read; a GIF without its trailer keeps its whole images.
   EXPECT_TRUE(picture::loadFrames(write(QStringLiteral("whole.jpg"), jpeg)).ok());
+  EXPECT_TRUE(picture::loadFrames(write(QStringLiteral("thumbnailed.jpg"), thumbnailed)).ok());
   const picture::Loaded open =
       picture::loadFrames(write(QStringLiteral("open.gif"), wholeGif.left(wholeGif.size() - 1)));
   ASSERT_TRUE(open.ok());

@@ -61,8 +61,21 @@ int decodingReduction(QSize size) {
 // A JPEG's entropy-coded data cannot hold an end-of-image marker, so a file
 // cut short has none after its last scan; Qt's reader fills the rest grey.
 bool jpegComplete(const QByteArray& data) {
-  const qsizetype scan = data.lastIndexOf(QByteArrayLiteral("\xFF\xDA"));
-  return scan >= 0 && data.indexOf(QByteArrayLiteral("\xFF\xD9"), scan + 2) >= 0;
+  // Searched from the end for the end marker and from the start for the
+  // first scan, both found after a few bytes in a whole file: a search
+  // backwards for the last scan would read all of a photo's megabytes.
+  const qsizetype end = data.lastIndexOf(QByteArrayLiteral("\xFF\xD9"));
+  if (end < 0) return false;
+  const qsizetype scan = data.indexOf(QByteArrayLiteral("\xFF\xDA"));
+  return scan >= 0 && scan < end && data.indexOf(QByteArrayLiteral("\xFF\xDA"), end + 2) < 0;
+}
+
+// The format of the pictures read most, by their first bytes: the reader then
+// loads only the plugin it needs instead of every installed one to ask each.
+QByteArray formatByContent(const QByteArray& data) {
+  if (data.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+  if (data.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("png");
+  return {};
 }
 
 // Plain PBM ("P1"), whose digits need no space between them; Qt's reader wants it.
@@ -144,7 +157,11 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
   QBuffer buffer;
   buffer.setData(data);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);  // on a device, the format comes from the content
+  // On a device, the format comes from the content: for JPEG and PNG known
+  // here, so that Qt loads neither every plugin nor asks each.
+  const QByteArray known = formatByContent(data);
+  QImageReader reader(&buffer, known);
+  if (!known.isEmpty()) reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
   if (!reader.canRead()) {
     if (lcdWhenUnknown && static_cast<std::size_t>(data.size()) % convert::kFrameSize == 0)
