@@ -18,6 +18,7 @@
 
 #include "fakes.h"
 #include "language_words.h"
+#include "translations/bridge_texts.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
 
@@ -48,8 +49,11 @@ class Answers : public WindowServices {
 
 // The window's own texts, the same in every language; taken out before the
 // words are looked at.
-const char* const kFixedTexts[] = {"Datei speichern", "Datei laden",   "Open failed",
-                                   "Schreiben fehlerhaft", "Baudraten Einstellungsfehler",
+const char* const kFixedTexts[] = {"Datei speichern",
+                                   "Datei laden",
+                                   "Open failed",
+                                   "Schreiben fehlerhaft",
+                                   "Baudraten Einstellungsfehler",
                                    "Bitmode fehlerhaft gesetzt",
                                    "Schliessen FTDI Schaltkreis fehlerhaft"};
 
@@ -78,8 +82,8 @@ struct Window {
 
 struct Case {
   const char* what;
-  bool fixed;                 // the message is the window's own text alone
-  const char* capture = "";   // --capture
+  bool fixed;                // the message is the window's own text alone
+  const char* capture = "";  // --capture
   std::function<void(Window&, const QDir&)> action;
 };
 
@@ -159,17 +163,54 @@ TEST(WindowLanguages, EveryMessageBoxReadsWhollyInTheUsersLanguage) {
       QString text = messages.front();
       for (const char* fixed : kFixedTexts) text.remove(QString::fromUtf8(fixed));
       const QStringList words = language::wordsOf(text);
-      const QSet<QString>& spoken = locale.german ? language::kGermanWords : language::kEnglishWords;
+      const QSet<QString>& spoken =
+          locale.german ? language::kGermanWords : language::kEnglishWords;
       const QSet<QString>& other = locale.german ? language::kEnglishWords : language::kGermanWords;
       EXPECT_EQ(language::foundIn(words, other).join(' ').toStdString(), "")
           << messages.front().toStdString();
       EXPECT_FALSE(language::foundIn(words, spoken).isEmpty()) << messages.front().toStdString();
     }
     // The window's own texts are the same bytes in both; the others differ.
+    const std::string english = shown[0].join('|').toStdString();
+    const std::string german = shown[1].join('|').toStdString();
     if (c.fixed)
-      EXPECT_EQ(shown[0], shown[1]);
+      EXPECT_EQ(english, german);
     else
-      EXPECT_NE(shown[0], shown[1]);
+      EXPECT_NE(english, german);
+  }
+  removeTranslations();
+}
+
+// The bridge's reasons, as every front end words them: each of the program's
+// own in both languages, libftdi's text passed on as it comes.
+TEST(WindowLanguages, EveryBridgeReasonReadsInTheUsersLanguage) {
+  std::vector<BridgeError> failures;
+  for (int problem = static_cast<int>(BridgeProblem::noPermission);
+       problem <= static_cast<int>(BridgeProblem::stringsUnreadable); ++problem) {
+    failures.emplace_back(
+        BridgeOperation::open, Status::deviceNotOpened,
+        BridgeReason(static_cast<BridgeProblem>(problem), "libusb_open() failed (-4)",
+                     "i:0x0403:0x6001:0", "d:001/003"));
+  }
+  failures.emplace_back(BridgeOperation::write, Status::ioError, BridgeReason());
+  for (const BridgeError& failure : failures) {
+    SCOPED_TRACE(static_cast<int>(failure.reason().problem));
+    QString lines[2];
+    for (const bool german : {false, true}) {
+      removeTranslations();
+      installTranslations(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+      const QString line = bridgeDiagnostic(failure);
+      EXPECT_TRUE(failure.reason().library.empty() ||
+                  line.contains("[d:001/003; libftdi: libusb_open() failed (-4)]"))
+          << line.toStdString();
+      QString words = line;
+      words.remove(QStringLiteral("libusb_open() failed (-4)"));
+      const QSet<QString>& other = german ? language::kEnglishWords : language::kGermanWords;
+      EXPECT_EQ(language::foundIn(language::wordsOf(words), other).join(' ').toStdString(), "")
+          << line.toStdString();
+      lines[german ? 1 : 0] = line;
+    }
+    EXPECT_NE(lines[0].toStdString(), lines[1].toStdString());
   }
   removeTranslations();
 }

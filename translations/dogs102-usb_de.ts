@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>the bridge refused (status %1)</source>
-        <translation>die Brücke lehnte ab (Status %1)</translation>
+        <translation>die Brücke lehnte ab (Statuswert %1)</translation>
     </message>
 </context>
 <context>

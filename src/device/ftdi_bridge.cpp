@@ -139,10 +139,9 @@ Status FtdiBridge::open(int index, DeviceHandle& handle) {
     const int opened = ftdi_usb_open_string(context.get(), wanted->forLibftdi().c_str());
     if (opened < 0) {
       const Status status = opened == -3 ? Status::deviceNotFound : Status::deviceNotOpened;
-      return fail(status,
-                  openFailure(context.get(), opened,
-                              {BridgeProblem::noMatch, {}, wanted->forLibftdi()},
-                              [&] { return probeCandidates(context->usb_ctx, *wanted); }));
+      return fail(status, openFailure(context.get(), opened,
+                                      {BridgeProblem::noMatch, {}, wanted->forLibftdi()},
+                                      [&] { return probeCandidates(context->usb_ctx, *wanted); }));
     }
   } else {
     ftdi_device_list* devices = nullptr;
@@ -241,9 +240,9 @@ BridgeListing listFtdiBridges() {
         descriptor.iSerialNumber != 0 ? serial : nullptr, sizeof(serial));
     if (read < 0) {
       bridge.problem =
-          read == -4 ? openRefusal(probeOpen(entry->dev).code, libftdiSays(context.get(), read), {})
-                     : BridgeReason{BridgeProblem::stringsUnreadable,
-                                    libftdiSays(context.get(), read)};
+          read == -4
+              ? openRefusal(probeOpen(entry->dev).code, libftdiSays(context.get(), read), {})
+              : BridgeReason{BridgeProblem::stringsUnreadable, libftdiSays(context.get(), read)};
     } else {
       bridge.manufacturer = manufacturer;
       bridge.description = description;

@@ -45,7 +45,8 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
   if (!options.capturePath.empty()) {
     auto capture = std::make_unique<CaptureBridge>(std::move(bridge), options.capturePath);
     if (capture->inUse())
-      throw SetupError(captureInUseMessage(QString::fromStdString(options.capturePath)).toStdString());
+      throw SetupError(
+          captureInUseMessage(QString::fromStdString(options.capturePath)).toStdString());
     if (!capture->ok())
       throw SetupError(
           captureCreateMessage(QString::fromStdString(options.capturePath), capture->openError())

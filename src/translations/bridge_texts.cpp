@@ -27,8 +27,9 @@ const char* wordsFor(BridgeProblem problem, bool withDetail) {
                         : QT_TRANSLATE_NOOP("bridge", "the bridge could not be opened");
     case BridgeProblem::noMatch:
       return QT_TRANSLATE_NOOP(
-          "bridge", "no FTDI bridge matches %1 (numbers without 0x are decimal; see: dogs102-usb "
-                    "list)");
+          "bridge",
+          "no FTDI bridge matches %1 (numbers without 0x are decimal; see: dogs102-usb "
+          "list)");
     case BridgeProblem::notFound:
       return QT_TRANSLATE_NOOP("bridge", "no FTDI bridge found (is it plugged in? see lsusb)");
     case BridgeProblem::noneFound:
@@ -37,8 +38,9 @@ const char* wordsFor(BridgeProblem problem, bool withDetail) {
       return QT_TRANSLATE_NOOP("bridge", "cannot initialise libftdi");
     case BridgeProblem::notADescription:
       return QT_TRANSLATE_NOOP(
-          "bridge", "not a bridge description: %1 (use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
-                    "s:VID:PID:SERIAL)");
+          "bridge",
+          "not a bridge description: %1 (use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
+          "s:VID:PID:SERIAL)");
     case BridgeProblem::notOpened:
       return QT_TRANSLATE_NOOP("bridge", "the bridge has not been opened");
     case BridgeProblem::closed:
@@ -84,8 +86,9 @@ QString describeBridgeReason(const BridgeReason& reason) {
   QString text = translated(words);
   if (text.contains(QLatin1String("%1"))) text = text.arg(QString::fromStdString(reason.detail));
   if (library.isEmpty()) return text;
-  const QString device =
-      reason.device.empty() ? QString() : QString::fromStdString(reason.device) + QLatin1String("; ");
+  const QString device = reason.device.empty()
+                             ? QString()
+                             : QString::fromStdString(reason.device) + QLatin1String("; ");
   return text + QStringLiteral(" [%1libftdi: %2]").arg(device, library);
 }
 
