@@ -34,7 +34,7 @@ message(STATUS "expecting the udev rule in ${rules_dir}")
 
 foreach(path
     "${root}/${BIN_DIR}/dogs102-usb"
-    "${root}/${DATA_DIR}/applications/dogs102-usb.desktop"
+    "${root}/${DATA_DIR}/applications/${APP_ID}.desktop"
     "${root}/lib/systemd/user/dogs102-usb-serve.service"
     "${rules_dir}/70-dogs102-usb.rules"
     "${root}/${DATA_DIR}/dogs102-usb/70-dogs102-usb-plugdev.rules"

@@ -694,10 +694,11 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
 }
 
 // The icon comes with the program (no theme on the test machine has it) and
-// draws something; the desktop entry's name is the installed one's.
+// draws something; the desktop entry's name is the installed one's, the
+// AppStream id the build gives.
 TEST(ApplicationIdentity, TheWindowsCarryTheProgramsIconAndDesktopEntry) {
   identifyApplication();
-  EXPECT_EQ(QGuiApplication::desktopFileName(), "dogs102-usb");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), DOGS_APP_ID);
   const QImage icon = QApplication::windowIcon().pixmap(48, 48).toImage();
   ASSERT_FALSE(icon.isNull());
   bool drawn = false;

@@ -16,7 +16,8 @@ namespace dogs {
 void identifyApplication() {
   QGuiApplication::setWindowIcon(
       QIcon::fromTheme(kApplicationName, QIcon(QStringLiteral(":/icons/dogs102-usb.svg"))));
-  QGuiApplication::setDesktopFileName(kApplicationName);
+  // The desktop entry is installed as DOGS_APP_ID.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral(DOGS_APP_ID));
 }
 
 QPoint placeBeside(const QRect& mainFrame, const QSize& frame, const QRect& available) {
