@@ -698,7 +698,7 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
 // AppStream id the build gives.
 TEST(ApplicationIdentity, TheWindowsCarryTheProgramsIconAndDesktopEntry) {
   identifyApplication();
-  EXPECT_EQ(QGuiApplication::desktopFileName(), DOGS_APP_ID);
+  EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), DOGS_APP_ID);
   const QImage icon = QApplication::windowIcon().pixmap(48, 48).toImage();
   ASSERT_FALSE(icon.isNull());
   bool drawn = false;
