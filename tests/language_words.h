@@ -101,6 +101,8 @@ inline QStringList wordsOf(const QString& output) {
   // Option names and file paths are not words of a language.
   text.remove(QRegularExpression(QStringLiteral("--?[A-Za-z][A-Za-z-]*")));
   text.remove(QRegularExpression(QStringLiteral("\\S*/\\S*")));
+  // Nor are the placeholders of the help (FILE, INPUT, LINE).
+  text.remove(QRegularExpression(QStringLiteral("\\b[A-Z][A-Z_]+\\b")));
   QStringList words;
   for (const QString& word :
        text.toLower().split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))

@@ -728,6 +728,182 @@ schreibbar; 4 decode fand Fehler oder serve konnte nicht auf seiner Adresse laus
         <source>notice: lit pixels in columns 102..127, which the module does not show (--fit scales the picture into the visible 102 x 64, --visible leaves those columns unlit)</source>
         <translation>Hinweis: leuchtende Bildpunkte in den Spalten 102..127, die das Modul nicht zeigt (--fit skaliert das Bild auf die sichtbaren 102 x 64, mit --visible bleiben diese Spalten dunkel)</translation>
     </message>
+    <message>
+        <source>Starts the display (as the window&apos;s &quot;Start&quot;), clears it, and closes the bridge.</source>
+        <translation>Startet das Display (wie &quot;Start&quot; im Fenster), löscht es und schließt die Brücke.</translation>
+    </message>
+    <message>
+        <source>Converts INPUT, a picture (any format Qt reads, chosen by content; animated GIFs
+frame by frame), a .lcd file or C source, into display bits and writes them to
+OUTPUT in the format its extension names: .png, .pbm, .xbm, .lcd, .h or .c;
+several frames give NAME-001.png ... for .png, .pbm and .xbm. OUTPUT &quot;-&quot; writes
+.lcd bytes to standard output. Pictures up to 128 x 64 are placed 1:1 at the top
+left, larger ones scaled down to fit the visible 102 x 64 and centred (--fit
+scales every picture so).</source>
+        <translation>Wandelt INPUT, ein Bild (jedes Format, das Qt liest, am Inhalt erkannt; animierte GIFs Bild für Bild), eine .lcd-Datei oder C-Quelltext, in Displaybits um und schreibt sie nach OUTPUT im Format, das dessen Endung nennt: .png, .pbm, .xbm, .lcd, .h oder .c; mehrere Bilder ergeben NAME-001.png ... bei .png, .pbm und .xbm. OUTPUT &quot;-&quot; schreibt .lcd-Bytes auf die Standardausgabe. Bilder bis 128 x 64 werden 1:1 oben links platziert, größere auf die sichtbaren 102 x 64 verkleinert und zentriert (--fit skaliert jedes Bild so).</translation>
+    </message>
+    <message>
+        <source>Reads CAPTURE, one byte a sample (the file of --capture, or a logic analyser&apos;s raw
+binary export), and prints the controller traffic in it: a line per command and per
+run of display data, each after the sample at which it was received. It flags what
+would make a real module misbehave: data or CD changing in the sample in which the
+clock rises, chip select raised inside a byte, a command argument that never came,
+a capture that ends inside a byte; exit status 4 when it found any, 3 when CAPTURE
+cannot be read or holds no sample. Data past the last memory column is noted.</source>
+        <translation>Liest CAPTURE, ein Byte je Abtastwert (die Datei von --capture oder der rohe Binärexport eines Logikanalysators), und gibt den Controller-Verkehr darin aus: eine Zeile je Befehl und je Folge von Displaydaten, jeweils nach dem Abtastwert, bei dem sie empfangen wurde. Es markiert, was ein echtes Modul aus dem Tritt brächte: Daten oder CD, die sich im Abtastwert der steigenden Taktflanke ändern, Chip-Select, das mitten in einem Byte steigt, ein Befehlsargument, das nie kam, eine Aufzeichnung, die mitten in einem Byte endet; Rückgabewert 4, wenn es solche fand, 3, wenn CAPTURE nicht lesbar ist oder keinen Abtastwert enthält. Daten hinter der letzten Speicherspalte werden vermerkt.</translation>
+    </message>
+    <message>
+        <source>  --rate N             samples a second, for the wire time (default 614400)
+  --pins MAP           which bit of a sample carries which signal, 0..7; cs=none when
+                       chip select was not recorded (default data=0,clock=1,cd=2,cs=3)
+  --screenshot FILE    the picture the module would show, as a 102 x 64 PNG
+</source>
+        <translation>  --rate N             Abtastwerte je Sekunde, für die Leitungszeit (Vorgabe
+                       614400)
+  --pins MAP           welches Bit eines Abtastwerts welches Signal trägt,
+                       0..7; cs=none, wenn Chip-Select nicht aufgezeichnet
+                       wurde (Vorgabe data=0,clock=1,cd=2,cs=3)
+  --screenshot FILE    das Bild, das das Modul zeigen würde, als PNG mit 102 x
+                       64 Bildpunkten
+</translation>
+    </message>
+    <message>
+        <source>Writes a glyph table of FONT for firmware: each glyph&apos;s code point, advance, offsets
+and its columns as page bytes (bit 0 the top row), sorted for a binary search, a
+hollow box for the characters it lacks, and NAME_draw(frame, x, y, utf8), which
+draws a line into a 1024-byte page frame as text --font does. The characters: those
+of --chars, of --chars-from and of every --range together; none given: 0x20-0x7E.
+OUTPUT - writes to standard output.</source>
+        <translation>Schreibt eine Glyphentabelle von FONT für Firmware: zu jeder Glyphe Codepunkt, Vorschub, Versätze und ihre Spalten als Seitenbytes (Bit 0 die oberste Zeile), sortiert für eine binäre Suche, ein leeres Kästchen für die fehlenden Zeichen, und NAME_draw(frame, x, y, utf8), das eine Zeile in ein 1024-Byte-Seitenbild zeichnet, wie es text --font tut. Die Zeichen: die von --chars, von --chars-from und von jedem --range zusammen; ohne Angabe 0x20-0x7E. OUTPUT - schreibt auf die Standardausgabe.</translation>
+    </message>
+    <message>
+        <source>  --size PX            pixel size (as for text --font)
+  --chars TEXT         these characters
+  --chars-from FILE    exactly the characters used in a UTF-8 text file
+  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable
+  --name NAME          C name of the table (default: from OUTPUT)
+</source>
+        <translation>  --size PX            Größe in Bildpunkten (wie bei text --font)
+  --chars TEXT         diese Zeichen
+  --chars-from FILE    genau die Zeichen, die in einer UTF-8-Textdatei
+                       vorkommen
+  --range A-B          Codepunkte A bis B (dezimal, 0x.. oder U+..);
+                       wiederholbar
+  --name NAME          C-Name der Tabelle (Vorgabe: aus OUTPUT)
+</translation>
+    </message>
+    <message>
+        <source>Lists the short font names that text --font and font take, the file behind each
+and which characters it draws. Any font file or installed font family works too.</source>
+        <translation>Listet die kurzen Schriftnamen, die text --font und font nehmen, die Datei hinter jedem und welche Zeichen sie zeichnet. Jede Schriftdatei und jede installierte Schriftfamilie geht ebenso.</translation>
+    </message>
+    <message>
+        <source>Usage: </source>
+        <translation>Aufruf: </translation>
+    </message>
+    <message>
+        <source>  or:  </source>
+        <translation>  oder: </translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[Optionen]</translation>
+    </message>
+    <message>
+        <source>Lists the attached FTDI bridges, one line each: the index (0 is the bridge used
+without --device), d:BUS/ADDR, VID:PID, then the manufacturer, description and
+serial number as the bridge reports them, or why they could not be read.</source>
+        <translation>Listet die angeschlossenen FTDI-Brücken auf, eine Zeile je Brücke: der Index (0 ist die Brücke, die ohne --device genutzt wird), d:BUS/ADDR, VID:PID, dann Hersteller, Beschreibung und Seriennummer, wie die Brücke sie meldet, oder warum sie sich nicht lesen ließen.</translation>
+    </message>
+    <message>
+        <source>Starts the display and shows INPUT, read as `convert` reads it: a picture in any
+format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,
+XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024
+bytes a picture in the display&apos;s page layout); or C source (.h, .c) as `convert`
+writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones
+scaled down to fit the visible 102 x 64 and centred (--fit scales every picture
+so). .lcd files and C source are
+display bits already: of the conversion options they take --invert and --visible.
+Input of several pictures (an animated GIF, a .lcd file of several times 1024
+bytes, C source with several frames) is an animation: each frame stays for its
+own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or
+SIGTERM ends a playing animation on its last frame, with the bridge closed.</source>
+        <translation>Startet das Display und zeigt INPUT, gelesen wie bei `convert`: ein Bild in jedem Format, das Qt liest, erkannt an seinem Inhalt (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM, XPM, TIFF, WebP, ...), umgewandelt mit den Umwandlungsoptionen; eine .lcd-Datei (1024 Bytes je Bild in der Seitenaufteilung des Displays); oder C-Quelltext (.h, .c), wie `convert` ihn schreibt. Bilder bis 128 x 64 werden 1:1 oben links platziert, größere auf die sichtbaren 102 x 64 verkleinert und zentriert (--fit skaliert jedes Bild so). .lcd-Dateien und C-Quelltext sind bereits Displaybits: von den Umwandlungsoptionen nehmen sie --invert und --visible. Eine Eingabe aus mehreren Bildern (ein animiertes GIF, eine .lcd-Datei aus einem Vielfachen von 1024 Bytes, C-Quelltext mit mehreren Bildern) ist eine Animation: jedes Bild bleibt für seine eigene Wartezeit (GIF, C-Quelltext) oder 100 ms stehen, und sie endet auf ihrem letzten Bild. SIGINT oder SIGTERM beenden eine laufende Animation auf ihrem letzten Bild, mit geschlossener Brücke.</translation>
+    </message>
+    <message>
+        <source>Starts the display (as the window&apos;s &quot;Start&quot;), then changes its settings in one more
+write; the picture in the display&apos;s memory stays. Every later command starts the
+display again, which wakes it and undoes what `set` changed.</source>
+        <translation>Startet das Display (wie &quot;Start&quot; im Fenster) und ändert dann seine Einstellungen in einem weiteren Schreibvorgang; das Bild im Speicher des Displays bleibt. Jeder spätere Befehl startet das Display erneut, was es weckt und zurücknimmt, was `set` geändert hat.</translation>
+    </message>
+    <message>
+        <source>  --contrast N         contrast 0..63 (the start-up sequence sets 16)
+  --inverse on|off     swap lit and unlit pixels
+  --all-on on|off      light every pixel, whatever the memory holds
+  --sleep              power save: display off, then all pixels on (0xAE 0xA5)
+  --wake               out of power save (0xA4 0xAF)
+  --scroll LINE        show memory row LINE (0..63) as the top row; rows wrap around
+</source>
+        <translation>  --contrast N         Kontrast 0..63 (die Startsequenz setzt 16)
+  --inverse on|off     leuchtende und dunkle Bildpunkte tauschen
+  --all-on on|off      jeden Bildpunkt leuchten lassen, gleich was der Speicher
+                       hält
+  --sleep              Energiesparen: Display aus, dann alle Bildpunkte an
+                       (0xAE 0xA5)
+  --wake               Energiesparen beenden (0xA4 0xAF)
+  --scroll LINE        Speicherzeile LINE (0..63) als oberste Zeile zeigen; die
+                       Zeilen laufen ringsum
+</translation>
+    </message>
+    <message>
+        <source>Starts the display, then reads frames from standard input until it ends and shows
+each: 1024 bytes in the display&apos;s page layout, as in a .lcd file (for example from
+`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that
+ends inside a frame is an error (status 3) after the frames before it. SIGINT or
+SIGTERM ends the stream with the bridge closed.</source>
+        <translation>Startet das Display, liest dann Bilder von der Standardeingabe, bis sie endet, und zeigt jedes: 1024 Bytes in der Seitenaufteilung des Displays, wie in einer .lcd-Datei (zum Beispiel von `dogs102-usb convert anim.gif -`). Nur die Seiten, die sich geändert haben, gehen hinaus. Eine Eingabe, die mitten in einem Bild endet, ist ein Fehler (Rückgabewert 3) nach den Bildern davor. SIGINT oder SIGTERM beenden den Strom mit geschlossener Brücke.</translation>
+    </message>
+    <message>
+        <source>Starts the display and writes TEXT. Without --font: from the top left in the
+built-in 8 x 8 font (capital letters and digits; 16 characters a line of which
+12 3/4 are visible, 8 lines), as the window&apos;s &quot;Textschreiben&quot; does. With --font:
+UTF-8 text in that font, lines split at line feeds and at the two characters \n;
+the pages the text touches are sent whole, the others stay as they are. A
+character the font lacks is drawn as a hollow box and named; text cut at the
+edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that
+starts with a dash.</source>
+        <translation>Startet das Display und schreibt TEXT. Ohne --font: von oben links in der eingebauten 8 x 8-Schrift (Großbuchstaben und Ziffern; 16 Zeichen je Zeile, davon 12 3/4 sichtbar, 8 Zeilen), wie es &quot;Textschreiben&quot; im Fenster tut. Mit --font: UTF-8-Text in dieser Schrift, Zeilen getrennt an Zeilenvorschüben und an den zwei Zeichen \n; die Seiten, die der Text berührt, gehen ganz hinaus, die anderen bleiben, wie sie sind. Ein Zeichen, das der Schrift fehlt, wird als leeres Kästchen gezeichnet und genannt; am Rand abgeschnittener Text wird gemeldet. TEXT mit Leerzeichen in Anführungszeichen setzen; vor einen TEXT, der mit einem Strich beginnt, -- setzen.</translation>
+    </message>
+    <message>
+        <source>A display server for status programs: speaks the protocol of lcdproc&apos;s LCDd
+(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
+display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
+`fixed`, as many of the font&apos;s cells as fit otherwise (fixed --size 10: 17 x 6
+of 6 x 10). Runs until SIGINT or SIGTERM, then
+closes the connections and the bridge and ends with status 0. When the bridge
+fails (unplugged), it says so once and tries again every 2 s. An address that
+cannot be listened on ends it with status 4.</source>
+        <translation>Ein Display-Server für Statusprogramme: spricht das Protokoll von lcdprocs LCDd (Protokoll 0.3), damit seine Clients (`lcdproc`, ...) ihre Bildschirme auf dem Display in einer Zellenschrift zeigen: 20 x 8 Zeichen zu 5 x 8 Bildpunkten mit der Vorgabe `fixed`, sonst so viele Zellen der Schrift, wie hineinpassen (fixed --size 10: 17 x 6 zu 6 x 10). Läuft bis SIGINT oder SIGTERM, schließt dann die Verbindungen und die Brücke und endet mit Rückgabewert 0. Fällt die Brücke aus (abgezogen), sagt es das einmal und versucht es alle 2 s erneut. Eine Adresse, auf der es nicht lauschen kann, beendet es mit Rückgabewert 4.</translation>
+    </message>
+    <message>
+        <source>  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6
+                       address in brackets: [::1]:13666; port 0: any free one)
+  --font FONT          the widgets&apos; text: fixed (default), spleen, builtin (see
+                       `fonts`), a font file or an installed font family
+  --size PX            its pixel size: needed for a scalable font; a bitmap font
+                       takes its nearest size (fixed: 8, 10, 12, 13)
+</source>
+        <translation>  --listen ADDR:PORT   wo sich Clients verbinden (Vorgabe 127.0.0.1:13666; eine
+                       IPv6-Adresse in eckigen Klammern: [::1]:13666; Port 0:
+                       irgendein freier)
+  --font FONT          die Schrift der Widgets: fixed (Vorgabe), spleen,
+                       builtin (siehe `fonts`), eine Schriftdatei oder eine
+                       installierte Schriftfamilie
+  --size PX            ihre Größe in Bildpunkten: nötig für eine skalierbare
+                       Schrift; eine Bitmap-Schrift nimmt ihre nächste Größe
+                       (fixed: 8, 10, 12, 13)
+</translation>
+    </message>
 </context>
 <context>
     <name>files</name>

@@ -105,7 +105,7 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
   if (parser.isSet(helpOption())) {
     QString text = helpText({QString::fromUtf8(help.synopsis)},
                             QCoreApplication::translate("cli", help.summary), all);
-    text += QString::fromUtf8(help.options);
+    if (*help.options != '\0') text += QCoreApplication::translate("cli", help.options);
     for (const QString& line : text.trimmed().split(QLatin1Char('\n'))) console.print(line);
     return kExitOk;
   }

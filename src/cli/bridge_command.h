@@ -19,9 +19,10 @@ namespace dogs::cli {
 // come from the options themselves (their descriptions).
 struct CommandHelp {
   const char* synopsis;  // after "dogs102-usb "
-  const char* summary;   // what it does, a few lines
-  const char* options;   // option lines written by hand, for options without a
-                         // description ("" for none)
+  // Both marked for translation (QT_TRANSLATE_NOOP, context "cli").
+  const char* summary;  // what it does, a few lines
+  const char* options;  // option lines written by hand, for options without a
+                        // description ("" for none)
 };
 
 // The options of the commands that drive the display: --device, --baud,

@@ -1,4 +1,6 @@
 // `clear`: Start, LCD loeschen, close.
+#include <QCoreApplication>
+
 #include "cli/bridge_command.h"
 
 #include "cli/commands.h"
@@ -8,7 +10,9 @@ namespace {
 
 const CommandHelp kHelp{
     "clear [options]",
-    "Starts the display (as the window's \"Start\"), clears it, and closes the bridge.", ""};
+    QT_TRANSLATE_NOOP(
+        "cli", "Starts the display (as the window's \"Start\"), clears it, and closes the bridge."),
+    ""};
 
 }  // namespace
 

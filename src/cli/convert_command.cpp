@@ -21,13 +21,15 @@ int refuse(Console& console, const QString& what, const QString& reason) {
 
 const CommandHelp kHelp{
     "convert INPUT OUTPUT [options]",
-    "Converts INPUT, a picture (any format Qt reads, chosen by content; animated GIFs\n"
-    "frame by frame), a .lcd file or C source, into display bits and writes them to\n"
-    "OUTPUT in the format its extension names: .png, .pbm, .xbm, .lcd, .h or .c;\n"
-    "several frames give NAME-001.png ... for .png, .pbm and .xbm. OUTPUT \"-\" writes\n"
-    ".lcd bytes to standard output. Pictures up to 128 x 64 are placed 1:1 at the top\n"
-    "left, larger ones scaled down to fit the visible 102 x 64 and centred (--fit\n"
-    "scales every picture so).",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Converts INPUT, a picture (any format Qt reads, chosen by content; animated GIFs\n"
+        "frame by frame), a .lcd file or C source, into display bits and writes them to\n"
+        "OUTPUT in the format its extension names: .png, .pbm, .xbm, .lcd, .h or .c;\n"
+        "several frames give NAME-001.png ... for .png, .pbm and .xbm. OUTPUT \"-\" writes\n"
+        ".lcd bytes to standard output. Pictures up to 128 x 64 are placed 1:1 at the top\n"
+        "left, larger ones scaled down to fit the visible 102 x 64 and centred (--fit\n"
+        "scales every picture so)."),
     ""};
 
 }  // namespace

@@ -15,17 +15,21 @@ namespace {
 
 const CommandHelp kHelp{
     "decode CAPTURE [--rate N] [--pins data=0,clock=1,cd=2,cs=3] [--screenshot FILE]",
-    "Reads CAPTURE, one byte a sample (the file of --capture, or a logic analyser's raw\n"
-    "binary export), and prints the controller traffic in it: a line per command and per\n"
-    "run of display data, each after the sample at which it was received. It flags what\n"
-    "would make a real module misbehave: data or CD changing in the sample in which the\n"
-    "clock rises, chip select raised inside a byte, a command argument that never came,\n"
-    "a capture that ends inside a byte; exit status 4 when it found any, 3 when CAPTURE\n"
-    "cannot be read or holds no sample. Data past the last memory column is noted.",
-    "  --rate N             samples a second, for the wire time (default 614400)\n"
-    "  --pins MAP           which bit of a sample carries which signal, 0..7; cs=none when\n"
-    "                       chip select was not recorded (default data=0,clock=1,cd=2,cs=3)\n"
-    "  --screenshot FILE    the picture the module would show, as a 102 x 64 PNG\n"};
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Reads CAPTURE, one byte a sample (the file of --capture, or a logic analyser's raw\n"
+        "binary export), and prints the controller traffic in it: a line per command and per\n"
+        "run of display data, each after the sample at which it was received. It flags what\n"
+        "would make a real module misbehave: data or CD changing in the sample in which the\n"
+        "clock rises, chip select raised inside a byte, a command argument that never came,\n"
+        "a capture that ends inside a byte; exit status 4 when it found any, 3 when CAPTURE\n"
+        "cannot be read or holds no sample. Data past the last memory column is noted."),
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "  --rate N             samples a second, for the wire time (default 614400)\n"
+        "  --pins MAP           which bit of a sample carries which signal, 0..7; cs=none when\n"
+        "                       chip select was not recorded (default data=0,clock=1,cd=2,cs=3)\n"
+        "  --screenshot FILE    the picture the module would show, as a 102 x 64 PNG\n")};
 
 constexpr int kDefaultRate = 614400;
 

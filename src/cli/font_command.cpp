@@ -18,17 +18,21 @@ namespace {
 const CommandHelp kHelp{
     "font FONT OUTPUT.h [--size PX] [--chars TEXT] [--chars-from FILE] [--range A-B]... "
     "[--name NAME]",
-    "Writes a glyph table of FONT for firmware: each glyph's code point, advance, offsets\n"
-    "and its columns as page bytes (bit 0 the top row), sorted for a binary search, a\n"
-    "hollow box for the characters it lacks, and NAME_draw(frame, x, y, utf8), which\n"
-    "draws a line into a 1024-byte page frame as text --font does. The characters: those\n"
-    "of --chars, of --chars-from and of every --range together; none given: 0x20-0x7E.\n"
-    "OUTPUT - writes to standard output.",
-    "  --size PX            pixel size (as for text --font)\n"
-    "  --chars TEXT         these characters\n"
-    "  --chars-from FILE    exactly the characters used in a UTF-8 text file\n"
-    "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
-    "  --name NAME          C name of the table (default: from OUTPUT)\n"};
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Writes a glyph table of FONT for firmware: each glyph's code point, advance, offsets\n"
+        "and its columns as page bytes (bit 0 the top row), sorted for a binary search, a\n"
+        "hollow box for the characters it lacks, and NAME_draw(frame, x, y, utf8), which\n"
+        "draws a line into a 1024-byte page frame as text --font does. The characters: those\n"
+        "of --chars, of --chars-from and of every --range together; none given: 0x20-0x7E.\n"
+        "OUTPUT - writes to standard output."),
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "  --size PX            pixel size (as for text --font)\n"
+        "  --chars TEXT         these characters\n"
+        "  --chars-from FILE    exactly the characters used in a UTF-8 text file\n"
+        "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
+        "  --name NAME          C name of the table (default: from OUTPUT)\n")};
 
 const QCommandLineOption kSize("size", "", "px");
 const QCommandLineOption kChars("chars", "", "text");

@@ -11,8 +11,10 @@ namespace {
 
 const CommandHelp kHelp{
     "fonts",
-    "Lists the short font names that text --font and font take, the file behind each\n"
-    "and which characters it draws. Any font file or installed font family works too.",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Lists the short font names that text --font and font take, the file behind each\n"
+        "and which characters it draws. Any font file or installed font family works too."),
     ""};
 
 // "ASCII", "Latin-1 60 of 95" or nothing, for one block of characters.

@@ -28,8 +28,7 @@ QStringList wrapped(const QString& text, qsizetype width) {
 
 QString names(const QCommandLineOption& option) {
   QStringList dashed;
-  for (const QString& name : option.names())
-    dashed << dashedName(name);
+  for (const QString& name : option.names()) dashed << dashedName(name);
   QString text = dashed.join(QStringLiteral(", "));
   if (!option.valueName().isEmpty()) text += QLatin1Char(' ') + option.valueName().toUpper();
   return text;
@@ -65,11 +64,23 @@ QString optionLines(const QList<QCommandLineOption>& options) {
 QString helpText(const QStringList& synopses, const QString& summary,
                  const QList<QCommandLineOption>& options, const QString& more) {
   QString text;
+  // The two lead-ins are as wide as each other in every language.
+  const QString usage = QCoreApplication::translate("cli", "Usage: ");
+  const QString orUsage = QCoreApplication::translate("cli", "  or:  ");
+  const QString optionsWord = QCoreApplication::translate("cli", "[options]");
   for (qsizetype i = 0; i < synopses.size(); ++i) {
-    text += (i == 0 ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ")) +
-            QLatin1String(kProgramName) + QLatin1Char(' ') + synopses[i] + QLatin1Char('\n');
+    QString synopsis = synopses[i];
+    synopsis.replace(QLatin1String("[options]"), optionsWord);
+    text += (i == 0 ? usage : orUsage) + QLatin1String(kProgramName) + QLatin1Char(' ') + synopsis +
+            QLatin1Char('\n');
   }
-  text += QLatin1Char('\n') + summary + QLatin1Char('\n');
+  // The summary is filled into lines here, whatever lines its source or its
+  // translation came in; an empty line still parts paragraphs.
+  QStringList paragraphs = summary.split(QStringLiteral("\n\n"));
+  for (QString& paragraph : paragraphs)
+    paragraph = wrapped(paragraph.replace(QLatin1Char('\n'), QLatin1Char(' ')), kWidth)
+                    .join(QLatin1Char('\n'));
+  text += QLatin1Char('\n') + paragraphs.join(QStringLiteral("\n\n")) + QLatin1Char('\n');
   text += QLatin1Char('\n') + QCoreApplication::translate("cli", "Options:") + QLatin1Char('\n') +
           optionLines(options);
   if (!more.isEmpty()) text += QLatin1Char('\n') + more;

@@ -10,9 +10,11 @@ namespace {
 
 const CommandHelp kHelp{
     "list",
-    "Lists the attached FTDI bridges, one line each: the index (0 is the bridge used\n"
-    "without --device), d:BUS/ADDR, VID:PID, then the manufacturer, description and\n"
-    "serial number as the bridge reports them, or why they could not be read.",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Lists the attached FTDI bridges, one line each: the index (0 is the bridge used\n"
+        "without --device), d:BUS/ADDR, VID:PID, then the manufacturer, description and\n"
+        "serial number as the bridge reports them, or why they could not be read."),
     ""};
 
 QString quoted(const std::string& text) {

@@ -17,18 +17,20 @@ namespace {
 
 const CommandHelp kHelp{
     "send INPUT [options]",
-    "Starts the display and shows INPUT, read as `convert` reads it: a picture in any\n"
-    "format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,\n"
-    "XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024\n"
-    "bytes a picture in the display's page layout); or C source (.h, .c) as `convert`\n"
-    "writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones\n"
-    "scaled down to fit the visible 102 x 64 and centred (--fit scales every picture\n"
-    "so). .lcd files and C source are\n"
-    "display bits already: of the conversion options they take --invert and --visible.\n"
-    "Input of several pictures (an animated GIF, a .lcd file of several times 1024\n"
-    "bytes, C source with several frames) is an animation: each frame stays for its\n"
-    "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or\n"
-    "SIGTERM ends a playing animation on its last frame, with the bridge closed.",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Starts the display and shows INPUT, read as `convert` reads it: a picture in any\n"
+        "format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,\n"
+        "XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024\n"
+        "bytes a picture in the display's page layout); or C source (.h, .c) as `convert`\n"
+        "writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones\n"
+        "scaled down to fit the visible 102 x 64 and centred (--fit scales every picture\n"
+        "so). .lcd files and C source are\n"
+        "display bits already: of the conversion options they take --invert and --visible.\n"
+        "Input of several pictures (an animated GIF, a .lcd file of several times 1024\n"
+        "bytes, C source with several frames) is an animation: each frame stays for its\n"
+        "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or\n"
+        "SIGTERM ends a playing animation on its last frame, with the bridge closed."),
     ""};
 
 using std::chrono::duration_cast;

@@ -12,15 +12,19 @@ namespace {
 const CommandHelp kHelp{
     "set [--contrast N] [--inverse on|off] [--all-on on|off] [--sleep|--wake] [--scroll LINE] "
     "[options]",
-    "Starts the display (as the window's \"Start\"), then changes its settings in one more\n"
-    "write; the picture in the display's memory stays. Every later command starts the\n"
-    "display again, which wakes it and undoes what `set` changed.",
-    "  --contrast N         contrast 0..63 (the start-up sequence sets 16)\n"
-    "  --inverse on|off     swap lit and unlit pixels\n"
-    "  --all-on on|off      light every pixel, whatever the memory holds\n"
-    "  --sleep              power save: display off, then all pixels on (0xAE 0xA5)\n"
-    "  --wake               out of power save (0xA4 0xAF)\n"
-    "  --scroll LINE        show memory row LINE (0..63) as the top row; rows wrap around\n"};
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Starts the display (as the window's \"Start\"), then changes its settings in one more\n"
+        "write; the picture in the display's memory stays. Every later command starts the\n"
+        "display again, which wakes it and undoes what `set` changed."),
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "  --contrast N         contrast 0..63 (the start-up sequence sets 16)\n"
+        "  --inverse on|off     swap lit and unlit pixels\n"
+        "  --all-on on|off      light every pixel, whatever the memory holds\n"
+        "  --sleep              power save: display off, then all pixels on (0xAE 0xA5)\n"
+        "  --wake               out of power save (0xA4 0xAF)\n"
+        "  --scroll LINE        show memory row LINE (0..63) as the top row; rows wrap around\n")};
 
 const QCommandLineOption kInverse(QStringLiteral("inverse"), QString(), QStringLiteral("on|off"));
 const QCommandLineOption kAllOn(QStringLiteral("all-on"), QString(), QStringLiteral("on|off"));

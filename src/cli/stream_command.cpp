@@ -12,11 +12,13 @@ namespace {
 
 const CommandHelp kHelp{
     "stream [options]",
-    "Starts the display, then reads frames from standard input until it ends and shows\n"
-    "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
-    "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
-    "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
-    "SIGTERM ends the stream with the bridge closed.",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Starts the display, then reads frames from standard input until it ends and shows\n"
+        "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
+        "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
+        "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
+        "SIGTERM ends the stream with the bridge closed."),
     ""};
 
 constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);

@@ -16,14 +16,16 @@ namespace {
 
 const CommandHelp kHelp{
     "text [options] [--] TEXT",
-    "Starts the display and writes TEXT. Without --font: from the top left in the\n"
-    "built-in 8 x 8 font (capital letters and digits; 16 characters a line of which\n"
-    "12 3/4 are visible, 8 lines), as the window's \"Textschreiben\" does. With --font:\n"
-    "UTF-8 text in that font, lines split at line feeds and at the two characters \\n;\n"
-    "the pages the text touches are sent whole, the others stay as they are. A\n"
-    "character the font lacks is drawn as a hollow box and named; text cut at the\n"
-    "edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that\n"
-    "starts with a dash.",
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "Starts the display and writes TEXT. Without --font: from the top left in the\n"
+        "built-in 8 x 8 font (capital letters and digits; 16 characters a line of which\n"
+        "12 3/4 are visible, 8 lines), as the window's \"Textschreiben\" does. With --font:\n"
+        "UTF-8 text in that font, lines split at line feeds and at the two characters \\n;\n"
+        "the pages the text touches are sent whole, the others stay as they are. A\n"
+        "character the font lacks is drawn as a hollow box and named; text cut at the\n"
+        "edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that\n"
+        "starts with a dash."),
     ""};
 
 // Built on first use, when the program's translation is in place.

@@ -16,20 +16,24 @@ namespace {
 
 const cli::CommandHelp kHelp{
     "serve [--listen ADDR:PORT] [options]",
-    "A display server for status programs: speaks the protocol of lcdproc's LCDd\n"
-    "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
-    "display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default\n"
-    "`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6\n"
-    "of 6 x 10). Runs until SIGINT or SIGTERM, then\n"
-    "closes the connections and the bridge and ends with status 0. When the bridge\n"
-    "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
-    "cannot be listened on ends it with status 4.",
-    "  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6\n"
-    "                       address in brackets: [::1]:13666; port 0: any free one)\n"
-    "  --font FONT          the widgets' text: fixed (default), spleen, builtin (see\n"
-    "                       `fonts`), a font file or an installed font family\n"
-    "  --size PX            its pixel size: needed for a scalable font; a bitmap font\n"
-    "                       takes its nearest size (fixed: 8, 10, 12, 13)\n"};
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "A display server for status programs: speaks the protocol of lcdproc's LCDd\n"
+        "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
+        "display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default\n"
+        "`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6\n"
+        "of 6 x 10). Runs until SIGINT or SIGTERM, then\n"
+        "closes the connections and the bridge and ends with status 0. When the bridge\n"
+        "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
+        "cannot be listened on ends it with status 4."),
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6\n"
+        "                       address in brackets: [::1]:13666; port 0: any free one)\n"
+        "  --font FONT          the widgets' text: fixed (default), spleen, builtin (see\n"
+        "                       `fonts`), a font file or an installed font family\n"
+        "  --size PX            its pixel size: needed for a scalable font; a bitmap font\n"
+        "                       takes its nearest size (fixed: 8, 10, 12, 13)\n")};
 
 struct Address {
   QHostAddress host;
