@@ -17,12 +17,6 @@
 
 namespace dogs {
 
-// The accepted forms, for usage messages.
-inline constexpr const char* kDeviceDescriptionForms =
-    "d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or s:VID:PID:SERIAL "
-    "(numbers decimal, or hexadecimal with 0x; e.g. d:001/004, i:0x0403:0x6001:1, "
-    "s:0x0403:0x6001:A10KZP5Q)";
-
 struct DeviceDescription {
   enum class Kind { busAddress, vendorProduct, serial };
   Kind kind = Kind::vendorProduct;
