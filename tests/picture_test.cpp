@@ -636,6 +636,15 @@ TEST_F(PictureFiles, TheWindowsFiltersCoverEveryOutputFormat) {
     }
   }
   EXPECT_EQ(covered.size(), 5U);
+  EXPECT_EQ(picture::saveFilters(),
+            QStringList({"PNG-Bild (*.png)", "PBM-Bild (*.pbm)", "XBM-Bild (*.xbm)",
+                         "LCD-Rohdaten (*.lcd)", "C-Quelltext (*.h *.c)"}));
+  // Any other extension: the window's message names those that work.
+  const auto unknown = picture::exportFrame(path(QStringLiteral("x.bmp")), randomFrame(1));
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->reason, QStringLiteral("unknown output format (use .png, .pbm, .xbm, .lcd, "
+                                            ".h or .c)"));
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.bmp"))));
   const QString open = picture::openFilters().first();
   for (const char* pattern : {"*.png", "*.gif", "*.jpg", "*.pbm", "*.xbm", "*.lcd", "*.h", "*.c"}) {
     EXPECT_TRUE(open.contains(QLatin1String(pattern))) << pattern;

@@ -185,10 +185,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>erwartet: convert EINGABE AUSGABE [Optionen] (siehe convert --help)</translation>
     </message>
     <message>
-        <source>unknown output format (use .png, .pbm, .xbm, .lcd, .h, .c, or - for standard output)</source>
-        <translation>unbekanntes Ausgabeformat (möglich: .png, .pbm, .xbm, .lcd, .h, .c oder - für die Standardausgabe)</translation>
-    </message>
-    <message>
         <source>standard output not writable</source>
         <translation>Standardausgabe nicht beschreibbar</translation>
     </message>
@@ -904,6 +900,10 @@ cannot be listened on ends it with status 4.</source>
                        (fixed: 8, 10, 12, 13)
 </translation>
     </message>
+    <message>
+        <source>unknown output format (use %1, or - for standard output)</source>
+        <translation>unbekanntes Ausgabeformat (möglich: %1 oder - für die Standardausgabe)</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -918,10 +918,6 @@ cannot be listened on ends it with status 4.</source>
     <message>
         <source>file is empty</source>
         <translation>Datei ist leer</translation>
-    </message>
-    <message>
-        <source>unknown output format (use .png, .pbm, .xbm, .lcd, .h or .c)</source>
-        <translation>unbekanntes Ausgabeformat (möglich: .png, .pbm, .xbm, .lcd, .h oder .c)</translation>
     </message>
     <message>
         <source>cannot create the image directory: %1</source>
@@ -1082,6 +1078,10 @@ cannot be listened on ends it with status 4.</source>
     <message>
         <source>capture file %1 is in use: another capture is writing it</source>
         <translation>Mitschnittdatei %1 ist belegt: ein anderer Mitschnitt schreibt sie</translation>
+    </message>
+    <message>
+        <source>unknown output format (use %1 or %2)</source>
+        <translation>unbekanntes Ausgabeformat (möglich: %1 oder %2)</translation>
     </message>
 </context>
 <context>

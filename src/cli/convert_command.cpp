@@ -54,9 +54,9 @@ int runConvert(const QStringList& arguments, Console& console) {
   const std::optional<picture::OutputFormat> format = picture::outputFormatFor(output);
   if (output != kStandardOutput && !format) {
     return refuse(console, output,
-                  QCoreApplication::translate("cli",
-                                              "unknown output format (use .png, .pbm, .xbm, "
-                                              ".lcd, .h, .c, or - for standard output)"));
+                  QCoreApplication::translate(
+                      "cli", "unknown output format (use %1, or - for standard output)")
+                      .arg(picture::outputExtensions().join(QStringLiteral(", "))));
   }
 
   const picture::Loaded loaded = loadInput(input, *options, console);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
@@ -258,20 +259,56 @@ QByteArray pngData(const FrameBytes& bytes, bool visibleOnly) {
   return data;
 }
 
-QByteArray singleFrameData(OutputFormat format, const FrameBytes& bytes, const QString& path,
-                           const ConversionOptions& options) {
-  switch (format) {
-    case OutputFormat::Png:
-      return pngData(bytes, options.visibleOnly);
-    case OutputFormat::Pbm:
-      return bytesOf(convert::pbmData(bytes, options.visibleOnly));
-    case OutputFormat::Xbm:
-      return bytesOf(convert::xbmData(bytes, options.visibleOnly, identifierFor(path, options)));
-    case OutputFormat::Lcd:
-    case OutputFormat::CSource:
-      break;
-  }
-  return {};
+// The contents of the file at path: all frames, or the one frame of a format
+// that holds one.
+using Encoder = QByteArray (*)(std::span<const Frame> frames, const QString& path,
+                               const ConversionOptions& options);
+
+// One row per output format: everything that differs between them.
+struct OutputFormatRow {
+  OutputFormat format;
+  std::array<const char*, 2> extensions;  // lower case, without the dot; the second may be null
+  const char* filterCaption;              // the window's file dialog, German as its captions
+  bool oneFramePerFile;  // several frames: name-001.png, name-002.png, ...
+  Encoder encode;
+};
+
+constexpr OutputFormatRow kOutputFormats[] = {
+    {OutputFormat::Png, {"png", nullptr}, "PNG-Bild", true,
+     [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
+       return pngData(frames.front().bytes, options.visibleOnly);
+     }},
+    {OutputFormat::Pbm, {"pbm", nullptr}, "PBM-Bild", true,
+     [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
+       return bytesOf(convert::pbmData(frames.front().bytes, options.visibleOnly));
+     }},
+    {OutputFormat::Xbm, {"xbm", nullptr}, "XBM-Bild", true,
+     [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
+       return bytesOf(convert::xbmData(frames.front().bytes, options.visibleOnly,
+                                       identifierFor(path, options)));
+     }},
+    {OutputFormat::Lcd, {"lcd", nullptr}, "LCD-Rohdaten", false,
+     [](std::span<const Frame> frames, const QString&, const ConversionOptions&) {
+       return bytesOf(convert::lcdData(frames));
+     }},
+    {OutputFormat::CSource, {"h", "c"}, "C-Quelltext", false,
+     [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
+       return bytesOf(convert::cSourceData(frames, identifierFor(path, options),
+                                           suffixOf(path) == QStringLiteral("h")));
+     }},
+};
+
+// Row i is the format numbered i, and each format has its row.
+constexpr bool oneRowPerFormatInOrder() {
+  std::size_t index = 0;
+  for (const OutputFormatRow& row : kOutputFormats)
+    if (static_cast<std::size_t>(row.format) != index++) return false;
+  return index == static_cast<std::size_t>(OutputFormat::CSource) + 1;
+}
+static_assert(oneRowPerFormatInOrder(), "kOutputFormats: one row per OutputFormat, in its order");
+
+const OutputFormatRow& rowOf(OutputFormat format) {
+  return kOutputFormats[static_cast<std::size_t>(format)];
 }
 
 }  // namespace
@@ -285,12 +322,20 @@ InputKind inputKindFor(const QString& path) {
 
 std::optional<OutputFormat> outputFormatFor(const QString& path) {
   const QString suffix = suffixOf(path);
-  if (suffix == QStringLiteral("png")) return OutputFormat::Png;
-  if (suffix == QStringLiteral("pbm")) return OutputFormat::Pbm;
-  if (suffix == QStringLiteral("xbm")) return OutputFormat::Xbm;
-  if (suffix == QStringLiteral("lcd")) return OutputFormat::Lcd;
-  if (suffix == QStringLiteral("h") || suffix == QStringLiteral("c")) return OutputFormat::CSource;
+  for (const OutputFormatRow& row : kOutputFormats) {
+    for (const char* extension : row.extensions)
+      if (extension != nullptr && suffix == QLatin1String(extension)) return row.format;
+  }
   return std::nullopt;
+}
+
+QStringList outputExtensions() {
+  QStringList extensions;
+  for (const OutputFormatRow& row : kOutputFormats) {
+    for (const char* extension : row.extensions)
+      if (extension != nullptr) extensions << QLatin1Char('.') + QLatin1String(extension);
+  }
+  return extensions;
 }
 
 Loaded loadFrames(const QString& path, const ConversionOptions& options) {
@@ -390,17 +435,8 @@ std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
     clearOnly.visibleOnly = true;
     for (Frame& frame : written) convert::applyToBits(frame.bytes, clearOnly);
   }
-  switch (format) {
-    case OutputFormat::Lcd:
-      return {{path, bytesOf(convert::lcdData(written))}};
-    case OutputFormat::CSource:
-      return {{path, bytesOf(convert::cSourceData(written, identifierFor(path, options),
-                                                  suffixOf(path) == QStringLiteral("h")))}};
-    case OutputFormat::Png:
-    case OutputFormat::Pbm:
-    case OutputFormat::Xbm:
-      break;
-  }
+  const OutputFormatRow& row = rowOf(format);
+  if (!row.oneFramePerFile) return {{path, row.encode(written, path, options)}};
   std::vector<OutputFile> files;
   for (std::size_t i = 0; i < written.size(); ++i) {
     OutputFile file;
@@ -410,7 +446,7 @@ std::vector<OutputFile> encodeFrames(const QString& path, OutputFormat format,
       // Each file's own name, as the file names are: logo_001, logo_002, ...
       named.name = options.name + "_" + frameNumber(i + 1, written.size()).toStdString();
     }
-    file.bytes = singleFrameData(format, written[i].bytes, file.path, named);
+    file.bytes = row.encode(std::span(&written[i], 1), file.path, named);
     files.push_back(std::move(file));
   }
   return files;
@@ -423,10 +459,12 @@ std::optional<Failure> writeFiles(const std::vector<OutputFile>& files) {
 std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>& frames,
                                   const ConversionOptions& options) {
   const std::optional<OutputFormat> format = outputFormatFor(path);
-  if (!format)
-    return failure(
-        path,
-        QT_TRANSLATE_NOOP("files", "unknown output format (use .png, .pbm, .xbm, .lcd, .h or .c)"));
+  if (!format) {
+    QStringList extensions = outputExtensions();
+    const QString last = extensions.takeLast();
+    return Failure{path, QCoreApplication::translate("files", "unknown output format (use %1 or %2)")
+                             .arg(extensions.join(QStringLiteral(", ")), last)};
+  }
   return writeFiles(encodeFrames(path, *format, frames, options));
 }
 
@@ -438,9 +476,15 @@ std::optional<Failure> exportFrame(const QString& path, const FrameBytes& bytes,
 }
 
 QStringList saveFilters() {
-  return {QStringLiteral("PNG-Bild (*.png)"), QStringLiteral("PBM-Bild (*.pbm)"),
-          QStringLiteral("XBM-Bild (*.xbm)"), QStringLiteral("LCD-Rohdaten (*.lcd)"),
-          QStringLiteral("C-Quelltext (*.h *.c)")};
+  QStringList filters;
+  for (const OutputFormatRow& row : kOutputFormats) {
+    QStringList patterns;
+    for (const char* extension : row.extensions)
+      if (extension != nullptr) patterns << QStringLiteral("*.") + QLatin1String(extension);
+    filters << QLatin1String(row.filterCaption) + QStringLiteral(" (") +
+                   patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return filters;
 }
 
 QStringList openFilters() {

@@ -37,8 +37,12 @@ using convert::FrameBytes;
 enum class InputKind { Picture, Lcd, CSource, PictureOrLcd };
 InputKind inputKindFor(const QString& path);  // .lcd, .h, .c (any case); all else: Picture
 
-enum class OutputFormat { Png, Pbm, Xbm, Lcd, CSource };
+// What each format is (its extensions, how it holds several frames, its
+// writer) is one table in picture_file.cpp; everything below reads it.
+enum class OutputFormat { Png, Pbm, Xbm, Lcd, CSource };  // CSource last: the table's size
 std::optional<OutputFormat> outputFormatFor(const QString& path);  // none for other extensions
+// Every output extension with its dot, in the table's order: ".png", ".pbm", ...
+QStringList outputExtensions();
 
 // What went wrong with which file: the file layer's error, for reading,
 // decoding and writing alike.
