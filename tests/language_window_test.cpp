@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 
+#include "convert/picture_file.h"
 #include "fakes.h"
 #include "language_words.h"
 #include "translations/bridge_texts.h"
@@ -212,6 +213,30 @@ TEST(WindowLanguages, EveryBridgeReasonReadsInTheUsersLanguage) {
     }
     EXPECT_NE(lines[0].toStdString(), lines[1].toStdString());
   }
+  removeTranslations();
+}
+
+// The file dialogs' names for their filters: Qt's dialog around them speaks
+// the user's language, and so do they.
+TEST(WindowLanguages, TheFileDialogsNameTheirFiltersInTheUsersLanguage) {
+  QStringList names[2];
+  for (const bool german : {false, true}) {
+    removeTranslations();
+    installTranslations(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    for (const QString& filter : picture::openFilters() + picture::saveFilters()) {
+      const QString name = filter.section(QStringLiteral(" ("), 0, 0);
+      const QSet<QString>& other = german ? language::kEnglishWords : language::kGermanWords;
+      EXPECT_EQ(language::foundIn(language::wordsOf(name), other).join(' ').toStdString(), "")
+          << filter.toStdString();
+      names[german ? 1 : 0] << name;
+    }
+  }
+  EXPECT_EQ(names[0].join(", ").toStdString(),
+            "Pictures and display data, All files, PNG picture, PBM picture, XBM picture, "
+            "LCD raw data, C source");
+  EXPECT_EQ(names[1].join(", ").toStdString(),
+            "Bilder und Displaydaten, Alle Dateien, PNG-Bild, PBM-Bild, XBM-Bild, LCD-Rohdaten, "
+            "C-Quelltext");
   removeTranslations();
 }
 

@@ -637,8 +637,8 @@ TEST_F(PictureFiles, TheWindowsFiltersCoverEveryOutputFormat) {
   }
   EXPECT_EQ(covered.size(), 5U);
   EXPECT_EQ(picture::saveFilters(),
-            QStringList({"PNG-Bild (*.png)", "PBM-Bild (*.pbm)", "XBM-Bild (*.xbm)",
-                         "LCD-Rohdaten (*.lcd)", "C-Quelltext (*.h *.c)"}));
+            QStringList({"PNG picture (*.png)", "PBM picture (*.pbm)", "XBM picture (*.xbm)",
+                         "LCD raw data (*.lcd)", "C source (*.h *.c)"}));
   // Any other extension: the window's message names those that work.
   const auto unknown = picture::exportFrame(path(QStringLiteral("x.bmp")), randomFrame(1));
   ASSERT_TRUE(unknown);

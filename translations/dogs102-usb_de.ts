@@ -1083,6 +1083,34 @@ cannot be listened on ends it with status 4.</source>
         <source>unknown output format (use %1 or %2)</source>
         <translation>unbekanntes Ausgabeformat (möglich: %1 oder %2)</translation>
     </message>
+    <message>
+        <source>PNG picture</source>
+        <translation>PNG-Bild</translation>
+    </message>
+    <message>
+        <source>PBM picture</source>
+        <translation>PBM-Bild</translation>
+    </message>
+    <message>
+        <source>XBM picture</source>
+        <translation>XBM-Bild</translation>
+    </message>
+    <message>
+        <source>LCD raw data</source>
+        <translation>LCD-Rohdaten</translation>
+    </message>
+    <message>
+        <source>C source</source>
+        <translation>C-Quelltext</translation>
+    </message>
+    <message>
+        <source>Pictures and display data</source>
+        <translation>Bilder und Displaydaten</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
+    </message>
 </context>
 <context>
     <name>serve</name>

@@ -268,30 +268,30 @@ using Encoder = QByteArray (*)(std::span<const Frame> frames, const QString& pat
 struct OutputFormatRow {
   OutputFormat format;
   std::array<const char*, 2> extensions;  // lower case, without the dot; the second may be null
-  const char* filterCaption;              // the window's file dialog, German as its captions
+  const char* filterCaption;              // the file dialog's name for it, to be translated
   bool oneFramePerFile;  // several frames: name-001.png, name-002.png, ...
   Encoder encode;
 };
 
 constexpr OutputFormatRow kOutputFormats[] = {
-    {OutputFormat::Png, {"png", nullptr}, "PNG-Bild", true,
+    {OutputFormat::Png, {"png", nullptr}, QT_TRANSLATE_NOOP("files", "PNG picture"), true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return pngData(frames.front().bytes, options.visibleOnly);
      }},
-    {OutputFormat::Pbm, {"pbm", nullptr}, "PBM-Bild", true,
+    {OutputFormat::Pbm, {"pbm", nullptr}, QT_TRANSLATE_NOOP("files", "PBM picture"), true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return bytesOf(convert::pbmData(frames.front().bytes, options.visibleOnly));
      }},
-    {OutputFormat::Xbm, {"xbm", nullptr}, "XBM-Bild", true,
+    {OutputFormat::Xbm, {"xbm", nullptr}, QT_TRANSLATE_NOOP("files", "XBM picture"), true,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::xbmData(frames.front().bytes, options.visibleOnly,
                                        identifierFor(path, options)));
      }},
-    {OutputFormat::Lcd, {"lcd", nullptr}, "LCD-Rohdaten", false,
+    {OutputFormat::Lcd, {"lcd", nullptr}, QT_TRANSLATE_NOOP("files", "LCD raw data"), false,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions&) {
        return bytesOf(convert::lcdData(frames));
      }},
-    {OutputFormat::CSource, {"h", "c"}, "C-Quelltext", false,
+    {OutputFormat::CSource, {"h", "c"}, QT_TRANSLATE_NOOP("files", "C source"), false,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::cSourceData(frames, identifierFor(path, options),
                                            suffixOf(path) == QStringLiteral("h")));
@@ -481,7 +481,7 @@ QStringList saveFilters() {
     QStringList patterns;
     for (const char* extension : row.extensions)
       if (extension != nullptr) patterns << QStringLiteral("*.") + QLatin1String(extension);
-    filters << QLatin1String(row.filterCaption) + QStringLiteral(" (") +
+    filters << QCoreApplication::translate("files", row.filterCaption) + QStringLiteral(" (") +
                    patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return filters;
@@ -493,9 +493,9 @@ QStringList openFilters() {
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
   }
   patterns << QStringLiteral("*.lcd") << QStringLiteral("*.h") << QStringLiteral("*.c");
-  return {QStringLiteral("Bilder und Displaydaten (") + patterns.join(QLatin1Char(' ')) +
-              QStringLiteral(")"),
-          QStringLiteral("Alle Dateien (*)")};
+  return {QCoreApplication::translate("files", "Pictures and display data") +
+              QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+          QCoreApplication::translate("files", "All files") + QStringLiteral(" (*)")};
 }
 
 QString describe(const convert::ReadError& error) {

@@ -35,7 +35,7 @@ class WindowServices {
 
 // The name as chosen when it ends in an extension that one of the filters
 // names (the extension decides the format); otherwise with the first extension
-// of the chosen filter, such as ".png" from "PNG-Bild (*.png)", appended.
+// of the chosen filter, such as ".png" from "PNG picture (*.png)", appended.
 QString withFilterSuffix(const QString& fileName, const QString& chosenFilter,
                          const QStringList& filters);
 
