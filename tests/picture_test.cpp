@@ -23,6 +23,7 @@
 #include "convert/picture_file.h"
 #include "gif_builder.h"
 #include "recording_console.h"
+#include "scratch_files.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -78,15 +79,9 @@ std::set<std::pair<int, int>> litPixels(const FrameBytes& bytes) {
 struct PictureFiles : ::testing::Test {
   QString path(const QString& name) const { return dir.filePath(name); }
   QString write(const QString& name, const QByteArray& data) const {
-    QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-    return path(name);
+    return testing::writeFile(path(name), data);
   }
-  QByteArray read(const QString& name) const {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray read(const QString& name) const { return testing::readFile(path(name)); }
   QStringList files() const {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
   }
