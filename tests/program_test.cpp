@@ -2,7 +2,6 @@
 // standard input from a pipe, stopped by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,6 +21,8 @@
 #include <array>
 #include <functional>
 #include <utility>
+
+#include "scratch_files.h"
 
 namespace {
 
@@ -99,17 +100,10 @@ struct Program : ::testing::Test {
     process.write(input);
     return finish();
   }
-  static QByteArray read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  static QByteArray read(const QString& path) { return dogs::testing::readFile(path); }
   QString file(const QString& name, const QByteArray& bytes = {}) {
     const QString path = dir.filePath(name);
-    if (!bytes.isEmpty()) {
-      QFile written(path);
-      EXPECT_TRUE(written.open(QIODevice::WriteOnly));
-      written.write(bytes);
-    }
+    if (!bytes.isEmpty()) dogs::testing::writeFile(path, bytes);
     return path;
   }
 
