@@ -119,21 +119,20 @@ void DisplayServer::read(int id) {
   changed();
 }
 
-void DisplayServer::forget(int id) {
+bool DisplayServer::forget(int id) {
   const auto found = connections_.find(id);
-  if (found == connections_.end()) return;
+  if (found == connections_.end()) return false;
   QTcpSocket* socket = found->second.socket;
   connections_.erase(found);
   protocol_.disconnect(id);
   socket->disconnect(this);
   socket->abort();
   socket->deleteLater();
+  return true;
 }
 
 void DisplayServer::drop(int id) {
-  if (!connections_.contains(id)) return;
-  forget(id);
-  changed();
+  if (forget(id)) changed();
 }
 
 void DisplayServer::push(int id, const std::string& line) {

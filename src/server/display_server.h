@@ -63,8 +63,9 @@ class DisplayServer : public QObject {
 
   void accept();
   void read(int id);
-  // Takes the client away and aborts its connection.
-  void forget(int id);
+  // Takes the client away and aborts its connection; false when there was
+  // no such client.
+  bool forget(int id);
   // The same, then what is shown follows.
   void drop(int id);
   void push(int id, const std::string& line);
