@@ -40,19 +40,25 @@ Refusal probeOpen(libusb_device* device) {
 
 // Why libusb could not open the device, in terms of what to do about it.
 BridgeReason openRefusal(int libusbCode, std::string library, std::string device) {
+  BridgeProblem problem = BridgeProblem::notOpenable;
+  std::string detail;
   switch (libusbCode) {
     case LIBUSB_ERROR_ACCESS:
-      return {BridgeProblem::noPermission, std::move(library), {}, std::move(device)};
+      problem = BridgeProblem::noPermission;
+      break;
     case LIBUSB_ERROR_BUSY:
-      return {BridgeProblem::inUse, std::move(library), {}, std::move(device)};
+      problem = BridgeProblem::inUse;
+      break;
     case LIBUSB_ERROR_NO_DEVICE:
-      return {BridgeProblem::gone, std::move(library), {}, std::move(device)};
+      problem = BridgeProblem::gone;
+      break;
     case LIBUSB_SUCCESS:
-      return {BridgeProblem::notOpenable, std::move(library), {}, std::move(device)};
+      break;
     default:
-      return {BridgeProblem::notOpenable, std::move(library), libusb_strerror(libusbCode),
-              std::move(device)};
+      detail = libusb_strerror(libusbCode);
+      break;
   }
+  return {problem, std::move(library), std::move(detail), std::move(device)};
 }
 
 // The first device that a description names and that libusb refuses to open:
