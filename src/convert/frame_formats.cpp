@@ -125,13 +125,8 @@ class Lexer {
         ++i_;
       } else if (isBlank(c)) {
         ++i_;
-      } else if (const std::size_t splice = spliceAt(s_, i_); splice > 0) {
-        i_ += splice;
-      } else if (s_.compare(i_, 2, "/*") == 0) {
-        const std::size_t end = s_.find("*/", i_ + 2);
-        i_ = end == std::string_view::npos ? s_.size() : end + 2;
-      } else if (s_.compare(i_, 2, "//") == 0) {
-        i_ = commentEnd(i_);
+      } else if (const std::size_t next = gapEnd(i_); next != i_) {
+        i_ = next;
       } else if (c == '#' && lineStart_) {
         return directive();
       } else {
@@ -159,6 +154,18 @@ class Lexer {
     return i;
   }
 
+  // The end of the line splice or comment that starts at i, or i itself
+  // when none does.
+  std::size_t gapEnd(std::size_t i) const {
+    if (const std::size_t splice = spliceAt(s_, i); splice > 0) return i + splice;
+    if (s_.compare(i, 2, "/*") == 0) {
+      const std::size_t end = s_.find("*/", i + 2);
+      return end == std::string_view::npos ? s_.size() : end + 2;
+    }
+    if (s_.compare(i, 2, "//") == 0) return commentEnd(i);
+    return i;
+  }
+
   // The preprocessor line at i_, read to its end (its own line and those
   // spliced onto it; a comment in it may span lines). Only its name and
   // whether its condition is a plain "0" are kept.
@@ -168,13 +175,8 @@ class Lexer {
     std::string condition;  // without blanks and comments, and only while short
     while (i_ < s_.size() && s_[i_] != '\n') {
       const char c = s_[i_];
-      if (const std::size_t splice = spliceAt(s_, i_); splice > 0) {
-        i_ += splice;
-      } else if (s_.compare(i_, 2, "/*") == 0) {
-        const std::size_t end = s_.find("*/", i_ + 2);
-        i_ = end == std::string_view::npos ? s_.size() : end + 2;
-      } else if (s_.compare(i_, 2, "//") == 0) {
-        i_ = commentEnd(i_);
+      if (const std::size_t next = gapEnd(i_); next != i_) {
+        i_ = next;
       } else if (isBlank(c)) {
         ++i_;
       } else if (name.empty() && condition.empty() && isIdentifierChar(c)) {
