@@ -121,13 +121,11 @@ GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrame
   const std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, readFromSource, &error));
   if (!gif) return fail(GifProblem::Damaged);
   if (gif->SWidth <= 0 || gif->SHeight <= 0) return fail(GifProblem::Damaged);
-  if (static_cast<long long>(gif->SWidth) * gif->SHeight > maxPixels) {
-    outcome.width = gif->SWidth;
-    outcome.height = gif->SHeight;
-    return fail(GifProblem::TooLarge);
-  }
   outcome.width = gif->SWidth;
   outcome.height = gif->SHeight;
+  if (static_cast<long long>(gif->SWidth) * gif->SHeight > maxPixels) {
+    return fail(GifProblem::TooLarge);
+  }
   Screen screen(gif->SWidth, gif->SHeight);
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   bool controlled = false;
