@@ -311,6 +311,14 @@ const OutputFormatRow& rowOf(OutputFormat format) {
   return kOutputFormats[static_cast<std::size_t>(format)];
 }
 
+// A row's extensions, each after `prefix`: "png", ".png" or "*.png".
+QStringList extensionsOf(const OutputFormatRow& row, const QString& prefix = {}) {
+  QStringList extensions;
+  for (const char* extension : row.extensions)
+    if (extension != nullptr) extensions << prefix + QLatin1String(extension);
+  return extensions;
+}
+
 }  // namespace
 
 InputKind inputKindFor(const QString& path) {
@@ -322,19 +330,15 @@ InputKind inputKindFor(const QString& path) {
 
 std::optional<OutputFormat> outputFormatFor(const QString& path) {
   const QString suffix = suffixOf(path);
-  for (const OutputFormatRow& row : kOutputFormats) {
-    for (const char* extension : row.extensions)
-      if (extension != nullptr && suffix == QLatin1String(extension)) return row.format;
-  }
+  for (const OutputFormatRow& row : kOutputFormats)
+    if (extensionsOf(row).contains(suffix)) return row.format;
   return std::nullopt;
 }
 
 QStringList outputExtensions() {
   QStringList extensions;
-  for (const OutputFormatRow& row : kOutputFormats) {
-    for (const char* extension : row.extensions)
-      if (extension != nullptr) extensions << QLatin1Char('.') + QLatin1String(extension);
-  }
+  for (const OutputFormatRow& row : kOutputFormats)
+    extensions << extensionsOf(row, QStringLiteral("."));
   return extensions;
 }
 
@@ -478,11 +482,9 @@ std::optional<Failure> exportFrame(const QString& path, const FrameBytes& bytes,
 QStringList saveFilters() {
   QStringList filters;
   for (const OutputFormatRow& row : kOutputFormats) {
-    QStringList patterns;
-    for (const char* extension : row.extensions)
-      if (extension != nullptr) patterns << QStringLiteral("*.") + QLatin1String(extension);
     filters << QCoreApplication::translate("files", row.filterCaption) + QStringLiteral(" (") +
-                   patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+                   extensionsOf(row, QStringLiteral("*.")).join(QLatin1Char(' ')) +
+                   QLatin1Char(')');
   }
   return filters;
 }
