@@ -18,13 +18,18 @@ constexpr int kUnknown = -1;
 int outputFailure = 0;
 int errorFailure = 0;
 
+// Keeps the reason of a stream's first failure, just seen.
+void noteFailure(int& failure) {
+  if (failure == 0) failure = errno != 0 ? errno : kUnknown;
+}
+
 // Writes and flushes at once, so that a failure is seen here with its reason.
 bool put(std::FILE* stream, const QByteArray& bytes, int& failure) {
   errno = 0;
   const auto size = static_cast<std::size_t>(bytes.size());
   if (std::fwrite(bytes.constData(), 1, size, stream) == size && std::fflush(stream) == 0)
     return true;
-  if (failure == 0) failure = errno != 0 ? errno : kUnknown;
+  noteFailure(failure);
   return false;
 }
 
@@ -32,8 +37,7 @@ bool put(std::FILE* stream, const QByteArray& bytes, int& failure) {
 // failed before: the stream's error flag keeps that.
 void flush(std::FILE* stream, int& failure) {
   errno = 0;
-  if ((std::fflush(stream) != 0 || std::ferror(stream) != 0) && failure == 0)
-    failure = errno != 0 ? errno : kUnknown;
+  if (std::fflush(stream) != 0 || std::ferror(stream) != 0) noteFailure(failure);
 }
 
 }  // namespace
