@@ -273,15 +273,6 @@ FrameBytes toFrame(const GreyImage& placed, const Placement& placement,
   return bytes;
 }
 
-Area intersection(const Area& a, const Area& b) {
-  const int left = std::max(a.left, b.left);
-  const int top = std::max(a.top, b.top);
-  const int right = std::min(a.left + a.width, b.left + b.width);
-  const int bottom = std::min(a.top + a.height, b.top + b.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 }  // namespace
 
 std::string_view ditherName(Dither mode) {
@@ -377,6 +368,15 @@ FrameBytes convertPicture(const GreyImage& picture, const ConversionOptions& opt
   if (picture.empty()) return FrameBytes{};
   return toFrame(placedPicture(picture, options.fit),
                  placementFor(picture.width, picture.height, options.fit), options);
+}
+
+Area intersection(const Area& a, const Area& b) {
+  const int left = std::max(a.left, b.left);
+  const int top = std::max(a.top, b.top);
+  const int right = std::min(a.left + a.width, b.left + b.width);
+  const int bottom = std::min(a.top + a.height, b.top + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 Area unite(const Area& a, const Area& b) {

@@ -81,6 +81,8 @@ struct Area {
   bool empty() const { return width <= 0 || height <= 0; }
   friend bool operator==(const Area&, const Area&) = default;
 };
+// The part that both hold (empty when none).
+Area intersection(const Area& a, const Area& b);
 // The smallest area that holds both.
 Area unite(const Area& a, const Area& b);
 

@@ -46,12 +46,7 @@ class Screen {
   QRgb& at(int x, int y) { return pixels_[index(x, y)]; }
   // The part of `area` on the screen.
   convert::Area clip(const convert::Area& area) const {
-    const int left = std::max(0, area.left);
-    const int top = std::max(0, area.top);
-    const int right = std::min(width_, area.left + area.width);
-    const int bottom = std::min(height_, area.top + area.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
+    return convert::intersection(area, {0, 0, width_, height_});
   }
   void clear(const convert::Area& area) {
     for (int y = area.top; y < area.top + area.height; ++y)
