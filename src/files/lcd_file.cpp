@@ -352,11 +352,13 @@ LoadResult readWholeFile(const QString& path, qint64 limit) {
   return loaded;
 }
 
-LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
-  const QByteArray native = QFile::encodeName(path);
-  const auto fail = [&path](const QString& reason) {
-    return LoadResult{{}, FileError{path, reason}};
-  };
+RegularFile::RegularFile(const QString& path) : path_(path) {
+  if (std::optional<QString> reason = open()) error_ = FileError{path_, *reason};
+}
+
+std::optional<QString> RegularFile::open() {
+  const QByteArray native = QFile::encodeName(path_);
+  const auto fail = [](const QString& reason) { return std::optional<QString>(reason); };
   if (native.isEmpty()) return fail(fileErrorReason(ENOENT, FileAction::Load));
 
   // Look before opening: opening a pipe without a writer blocks, and opening a
@@ -366,34 +368,49 @@ LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
   if (S_ISDIR(st.st_mode)) return fail(fileErrorReason(EISDIR, FileAction::Load));
   if (!S_ISREG(st.st_mode)) return fail(translated(kNotRegularFile));
 
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(loadReason(native, errno));
+  fd_ = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return fail(loadReason(native, errno));
   // The name may point elsewhere by now.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = errno;
     const bool regular = S_ISREG(st.st_mode);
-    ::close(fd);
+    ::close(fd_);
+    fd_ = -1;
     return fail(regular ? fileErrorReason(error, FileAction::Load) : translated(kNotRegularFile));
   }
+  size_ = st.st_size;
+  return std::nullopt;
+}
 
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+qint64 RegularFile::read(char* into, qint64 n) {
+  if (fd_ < 0) return -1;
+  for (;;) {
+    const ssize_t got = ::read(fd_, into, static_cast<std::size_t>(n));
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    error_ = FileError{path_, fileErrorReason(errno, FileAction::Load)};
+    return -1;
+  }
+}
+
+LoadResult readRegularFile(const QString& path, qint64 maxBytes) {
+  RegularFile file(path);
+  if (file.error()) return {{}, file.error()};
   QByteArray bytes;
   while (maxBytes < 0 || bytes.size() < maxBytes) {
     const qsizetype filled = bytes.size();
     const qsizetype wanted =
         maxBytes < 0 ? kReadChunk : std::min<qint64>(kReadChunk, maxBytes - filled);
     bytes.resize(filled + wanted);
-    const ssize_t n = ::read(fd, bytes.data() + filled, static_cast<std::size_t>(wanted));
-    if (n < 0) {
-      bytes.resize(filled);
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return fail(fileErrorReason(error, FileAction::Load));
-    }
+    const qint64 n = file.read(bytes.data() + filled, wanted);
+    if (n < 0) return {{}, file.error()};
     bytes.resize(filled + n);
     if (n == 0) break;
   }
-  ::close(fd);
   return {bytes, std::nullopt};
 }
 

@@ -78,6 +78,30 @@ struct LoadResult {
   std::optional<FileError> error;  // bytes is empty when set
 };
 
+// A regular file opened for reading piece by piece, with the checks
+// readRegularFile makes: a pipe, a device or a socket is refused without being
+// opened. error() says why it could not be opened or read.
+class RegularFile {
+ public:
+  explicit RegularFile(const QString& path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  const std::optional<FileError>& error() const { return error_; }
+  qint64 size() const { return size_; }  // when opened
+  // Up to n bytes into `into`: 0 at the end, -1 when reading failed.
+  qint64 read(char* into, qint64 n);
+
+ private:
+  std::optional<QString> open();  // why not, when it cannot be opened
+
+  QString path_;
+  int fd_ = -1;
+  qint64 size_ = 0;
+  std::optional<FileError> error_;
+};
+
 // Reads the first maxBytes bytes of a regular file (fewer if it is shorter), or the
 // whole file when maxBytes is negative. A pipe, a device or a socket is refused
 // without being opened, so nothing blocks and no device sees an open.
