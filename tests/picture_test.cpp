@@ -20,6 +20,7 @@
 #include "cli/convert_command.h"
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
+#include "convert/jpeg_file.h"
 #include "convert/picture_file.h"
 #include "gif_builder.h"
 #include "recording_console.h"
@@ -291,8 +292,8 @@ TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
     image.disposal = 1 + i % 3;
     images.push_back(image);
   }
-  const QString gif = write(QStringLiteral("tiny.gif"),
-                            QByteArray::fromStdString(testing::gif(600, 400, images)));
+  const QString gif =
+      write(QStringLiteral("tiny.gif"), QByteArray::fromStdString(testing::gif(600, 400, images)));
   ASSERT_EQ(magick({gif, "-coalesce", "-background", "white", "-alpha", "remove",
                     path(QStringLiteral("tiny-%d.png"))}),
             0);
@@ -321,6 +322,14 @@ TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
           << "frame " << i;
     }
   }
+}
+
+QByteArray jpegOf(const QImage& image, int quality = 90) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "jpeg", quality));
+  return data;
 }
 
 TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
@@ -360,8 +369,16 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   };
   le32(18, 12000);
   le32(22, 10000);
+  // A small JPEG whose frame header says 40000 x 30000.
+  QByteArray bombJpeg = jpegOf(QImage(16, 16, QImage::Format_RGB32));
+  const qsizetype frame = bombJpeg.indexOf(QByteArrayLiteral("\xFF\xC0"));
+  ASSERT_GT(frame, 0);
+  bombJpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x9c\x40", 4));  // height, width
   for (const auto& [name, data, reason] :
        {std::tuple{
+            QStringLiteral("bomb.jpg"), bombJpeg,
+            std::string("picture too large: 40000 x 30000 pixels (at most 1000 megapixels)")},
+        std::tuple{
             QStringLiteral("bomb.png"), png,
             std::string("picture too large: 40000 x 30000 pixels (at most 1000 megapixels)")},
         std::tuple{
@@ -389,18 +406,28 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   const QByteArray exif("Exif\0\0\xFF\xD8\xFF\xDA\0\x02\x11\xFF\xD9", 15);
   QByteArray thumbnailed = jpeg;
   thumbnailed.insert(2, QByteArray("\xFF\xE1\0", 3) + static_cast<char>(exif.size() + 2) + exif);
+  // Samples of 9 bits in the frame header, which no decoder takes.
+  QByteArray nineBit = jpeg;
+  nineBit[nineBit.indexOf(QByteArrayLiteral("\xFF\xC0")) + 4] = 9;
   // A TGA as ImageMagick writes it (run-length coded, type 10): 2 x 2 grey.
   const QByteArray tga("\0\0\x0a\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\x20\x83\x80\x80\x80", 22);
   for (const auto& [name, data, reason] :
        {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
         std::tuple{"cut-thumbnailed.jpg", thumbnailed.left(thumbnailed.size() - 40),
                    "picture damaged or incomplete"},
+        std::tuple{"no-end.jpg", jpeg.left(jpeg.size() - 2), "picture damaged or incomplete"},
+        std::tuple{"nine-bit.jpg", nineBit, "picture damaged or incomplete"},
         std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), "picture damaged or incomplete"},
         std::tuple{"grey.tga", tga, "TGA is not supported (save the picture as PNG, for example)"},
         std::tuple{"grey.dat", tga, "no picture in a known format"}}) {
     const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
     ASSERT_FALSE(loaded.ok()) << name;
     EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;
+    // The same from memory, as standard input gives it.
+    const picture::Loaded piped =
+        picture::decodeFrames(data, picture::InputKind::Picture, QString::fromLatin1(name), {});
+    ASSERT_FALSE(piped.ok()) << name;
+    EXPECT_EQ(piped.failure->reason, QString::fromUtf8(reason)) << name;
   }
   // Whole, they are read; a GIF without its trailer keeps its whole images.
   EXPECT_TRUE(picture::loadFrames(write(QStringLiteral("whole.jpg"), jpeg)).ok());
@@ -409,6 +436,149 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
       picture::loadFrames(write(QStringLiteral("open.gif"), wholeGif.left(wholeGif.size() - 1)));
   ASSERT_TRUE(open.ok());
   EXPECT_EQ(open.frames.size(), 2U);
+}
+
+// A JPEG with an Exif block in front that gives an orientation, in either
+// byte order of its TIFF header.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool bigEndian) {
+  const auto o = static_cast<char>(orientation);
+  const QByteArray tiff =
+      bigEndian ? QByteArray("MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) + o +
+                      QByteArray("\0\0\0\0\0\0", 6)
+                : QByteArray("II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) + o +
+                      QByteArray("\0\0\0\0\0\0\0", 7);
+  const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+  QByteArray app1("\xFF\xE1", 2);
+  app1.append(static_cast<char>((exif.size() + 2) >> 8)).append(static_cast<char>(exif.size() + 2));
+  return jpeg.left(2) + app1 + exif + jpeg.mid(2);
+}
+
+// The frame Qt's own reader gives, turned as the file says: what the program
+// showed before it decoded JPEG itself.
+FrameBytes qtFrame(const QByteArray& data) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  reader.setAutoTransform(true);
+  return convert::convertPicture(picture::greyImage(reader.read()), {});
+}
+
+TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
+  // Square, so that each orientation fills 64 x 64 at x 19 by a whole factor;
+  // a block of half the width and a quarter of the height at the top left, on
+  // 16-pixel borders, so that every placed pixel is all black or all white
+  // and the eight orientations all differ. The sizes decode at 1/1, 1/2, 1/4
+  // and 1/8.
+  for (const int side : {256, 512, 1024, 2048}) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < side / 4; ++y) {
+      for (int x = 0; x < side / 2; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    const QByteArray plain = jpegOf(image);
+    std::set<std::vector<std::pair<int, int>>> seen;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      const QByteArray jpeg = withOrientation(plain, orientation, orientation % 2 == 1);
+      const FrameBytes expected = qtFrame(jpeg);
+      const auto lit = litPixels(expected);
+      seen.insert({lit.begin(), lit.end()});
+      const std::string what = std::to_string(side) + " turned " + std::to_string(orientation);
+      // From a file, and from memory as standard input gives it.
+      const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("o.jpg"), jpeg));
+      ASSERT_TRUE(fromFile.ok()) << what;
+      EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), lit) << what;
+      const picture::Loaded fromMemory =
+          picture::decodeFrames(jpeg, picture::InputKind::PictureOrLcd, QStringLiteral("-"), {});
+      ASSERT_TRUE(fromMemory.ok()) << what;
+      EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), lit) << what;
+    }
+    EXPECT_EQ(seen.size(), 8U) << side;
+  }
+
+  // Exif blocks that give no orientation leave the picture as stored.
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int x = 0; x < 32; ++x) image.setPixel(x, 0, qRgb(0, 0, 0));
+  const std::vector<std::uint8_t> none{0};
+  for (const QByteArray& exif :
+       {QByteArray("Exif\0\0", 6), QByteArray("Exif\0\0XX\x2a\0\x08\0\0\0", 14),
+        QByteArray("Exif\0\0II\x2a\0\xff\xff\0\0", 14),
+        QByteArray("Exif\0\0II\x2a\0\x08\0\0\0\x09\0\x12\x01\x03\0\x01\0\0\0\x06\0", 24),
+        QByteArray("Exif\0\0II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0\x09\0\0\0", 26)}) {
+    EXPECT_EQ(
+        picture::exifOrientation(std::span(reinterpret_cast<const std::uint8_t*>(exif.constData()),
+                                           static_cast<std::size_t>(exif.size()))),
+        1)
+        << exif.toHex().toStdString();
+  }
+}
+
+TEST_F(PictureFiles, JpegsOfEveryKindLibjpegWritesAreRead) {
+  // Left half black, as cjpeg and ImageMagick write it in their variants:
+  // colour, grey, RGB without YCbCr, progressive, arithmetic coding, restart
+  // markers; CMYK is left to Qt's reader, which knows its inks.
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  ASSERT_TRUE(image.save(path(QStringLiteral("in.ppm")), "ppm"));
+  const auto run = [](const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+  };
+  const std::vector<std::pair<QString, QStringList>> variants{
+      {"colour", {}},
+      {"grey", {"-grayscale"}},
+      {"rgb", {"-rgb"}},
+      {"progressive", {"-progressive"}},
+      {"arithmetic", {"-arithmetic"}},
+      {"restarts", {"-restart", "1"}},
+  };
+  const auto half =
+      litPixels(picture::loadFrames(path(QStringLiteral("in.ppm"))).frames.at(0).bytes);
+  ASSERT_EQ(half.size(), 32U * 64U);
+  for (const auto& [name, options] : variants) {
+    const QString out = path(name + QStringLiteral(".jpg"));
+    ASSERT_TRUE(run(QStringLiteral("cjpeg"), options + QStringList{QStringLiteral("-outfile"), out,
+                                                                   path(QStringLiteral("in.ppm"))}))
+        << name.toStdString();
+    const picture::Loaded loaded = picture::loadFrames(out);
+    ASSERT_TRUE(loaded.ok()) << name.toStdString();
+    EXPECT_EQ(litPixels(loaded.frames.at(0).bytes), half) << name.toStdString();
+  }
+  const QString cmyk = path(QStringLiteral("cmyk.jpg"));
+  ASSERT_EQ(magick({path(QStringLiteral("in.ppm")), "-colorspace", "CMYK", cmyk}), 0);
+  const QByteArray inks = testing::readFile(cmyk);
+  const qsizetype frameHeader = inks.indexOf(QByteArrayLiteral("\xFF\xC0"));
+  ASSERT_TRUE(frameHeader > 0 && inks.at(frameHeader + 9) == 4);  // four components
+  for (const picture::Loaded& loaded :
+       {picture::loadFrames(cmyk),
+        picture::decodeFrames(inks, picture::InputKind::Picture, cmyk, {})}) {
+    ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+    EXPECT_EQ(litPixels(loaded.frames.at(0).bytes), half);
+  }
+}
+
+TEST_F(PictureFiles, FilesBeyondTheSizeLimitAreRefusedUnread) {
+  // Sparse, so nothing of them is written; a JPEG and a PNG header in front.
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  for (const auto& [name, start] : {std::pair{QStringLiteral("huge.jpg"), jpegOf(image)},
+                                    {QStringLiteral("huge.png"), png(image)}}) {
+    QFile file(write(name, start));
+    ASSERT_TRUE(file.resize(picture::kMaxPictureFileBytes + 1));
+    const picture::Loaded loaded = picture::loadFrames(file.fileName());
+    ASSERT_FALSE(loaded.ok()) << name.toStdString();
+    EXPECT_EQ(loaded.failure->reason, QStringLiteral("file too large (at most 256 MB)"));
+  }
+  // At the limit a JPEG is read, and no further than its end.
+  QFile file(path(QStringLiteral("huge.jpg")));
+  ASSERT_TRUE(file.resize(picture::kMaxPictureFileBytes));
+  EXPECT_TRUE(picture::loadFrames(file.fileName()).ok());
 }
 
 TEST_F(PictureFiles, PlainPbmWithOrWithoutSpacesBetweenTheDigits) {

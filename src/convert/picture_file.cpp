@@ -15,6 +15,7 @@
 
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
+#include "convert/jpeg_file.h"
 
 namespace dogs::picture {
 namespace {
@@ -134,11 +135,11 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   Loaded loaded;
   // Each screen converted as it comes, redone only where it changed.
   convert::FrameSequence sequence(options);
-  const GifOutcome outcome = decodeGif(
-      data, kMaxPixels,
-      [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
-        loaded.frames.push_back({sequence.next(screen, changed), delayMs});
-      });
+  const GifOutcome outcome =
+      decodeGif(data, kMaxPixels,
+                [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
+                  loaded.frames.push_back({sequence.next(screen, changed), delayMs});
+                });
   if (outcome.problem == GifProblem::TooLarge)
     return tooLarge(name, outcome.width, outcome.height, kMaxPixels);
   if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
@@ -146,9 +147,79 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   return loaded;
 }
 
+std::span<const std::uint8_t> spanOf(const QByteArray& data) {
+  return {reinterpret_cast<const std::uint8_t*>(data.constData()),
+          static_cast<std::size_t>(data.size())};
+}
+
+// A JPEG decoded by libjpeg here; nullopt when it is one for Qt's reader.
+std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& name,
+                                      const ConversionOptions& options) {
+  const JpegOutcome outcome = decodeJpeg(input, kMaxReducedPixels, [](int width, int height) {
+    return decodingReduction(QSize(width, height));
+  });
+  switch (outcome.problem) {
+    case JpegProblem::Unsupported:
+      return std::nullopt;
+    case JpegProblem::TooLarge:
+      return tooLarge(name, outcome.width, outcome.height, kMaxReducedPixels);
+    case JpegProblem::Damaged:
+      return Loaded{{}, failure(name, kPictureDamaged)};
+    case JpegProblem::None:
+      break;
+  }
+  return Loaded{
+      {Frame{convert::convertPicture(outcome.picture, options), convert::kDefaultDelayMs}},
+      {},
+      memorySized(outcome.picture.width, outcome.picture.height)};
+}
+
+// A JPEG file read in pieces as its decoder asks for them; nullopt when the
+// file is no JPEG, one for Qt's reader, or cannot be opened (the whole file is
+// then read, which says why).
+std::optional<Loaded> streamJpeg(const QString& path, const ConversionOptions& options) {
+  RegularFile file(path);
+  if (file.error() || file.size() > kMaxPictureFileBytes) return std::nullopt;
+  constexpr qint64 kPiece = qint64{64} * 1024;
+  std::vector<std::uint8_t> buffer(kPiece);
+  qint64 total = 0;
+  bool failed = false;
+  bool grown = false;  // past the limit since it was opened
+  const auto next = [&]() -> std::span<const std::uint8_t> {
+    if (failed || grown) return {};
+    const qint64 n = file.read(reinterpret_cast<char*>(buffer.data()), kPiece);
+    failed = n < 0;
+    total += std::max<qint64>(n, 0);
+    grown = total > kMaxPictureFileBytes;
+    if (failed || grown) return {};
+    return {buffer.data(), static_cast<std::size_t>(n)};
+  };
+  const std::span<const std::uint8_t> first = next();
+  if (failed || !looksLikeJpeg(first)) return std::nullopt;
+  bool firstGiven = false;
+  const JpegInput input = [&]() {
+    if (firstGiven) return next();
+    firstGiven = true;
+    return first;
+  };
+  std::optional<Loaded> loaded = decodeJpegFrame(input, path, options);
+  if (failed) return Loaded{{}, Failure{path, file.error()->reason}};
+  if (grown) return Loaded{{}, Failure{path, tooLargeReason(kMaxPictureFileBytes)}};
+  return loaded;
+}
+
 Loaded decodePicture(const QByteArray& data, const QString& name, const ConversionOptions& options,
                      bool lcdWhenUnknown) {
   if (looksLikeGif(data)) return decodeGifFrames(data, name, options);
+  if (looksLikeJpeg(spanOf(data))) {
+    bool given = false;
+    const JpegInput whole = [&]() -> std::span<const std::uint8_t> {
+      if (given) return {};
+      given = true;
+      return spanOf(data);
+    };
+    if (std::optional<Loaded> loaded = decodeJpegFrame(whole, name, options)) return *loaded;
+  }
   if (const auto pbm = plainPbm(data)) {
     return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}},
             {},
@@ -269,29 +340,44 @@ struct OutputFormatRow {
   OutputFormat format;
   std::array<const char*, 2> extensions;  // lower case, without the dot; the second may be null
   const char* filterCaption;              // the file dialog's name for it, to be translated
-  bool oneFramePerFile;  // several frames: name-001.png, name-002.png, ...
+  bool oneFramePerFile;                   // several frames: name-001.png, name-002.png, ...
   Encoder encode;
 };
 
 constexpr OutputFormatRow kOutputFormats[] = {
-    {OutputFormat::Png, {"png", nullptr}, QT_TRANSLATE_NOOP("files", "PNG picture"), true,
+    {OutputFormat::Png,
+     {"png", nullptr},
+     QT_TRANSLATE_NOOP("files", "PNG picture"),
+     true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return pngData(frames.front().bytes, options.visibleOnly);
      }},
-    {OutputFormat::Pbm, {"pbm", nullptr}, QT_TRANSLATE_NOOP("files", "PBM picture"), true,
+    {OutputFormat::Pbm,
+     {"pbm", nullptr},
+     QT_TRANSLATE_NOOP("files", "PBM picture"),
+     true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return bytesOf(convert::pbmData(frames.front().bytes, options.visibleOnly));
      }},
-    {OutputFormat::Xbm, {"xbm", nullptr}, QT_TRANSLATE_NOOP("files", "XBM picture"), true,
+    {OutputFormat::Xbm,
+     {"xbm", nullptr},
+     QT_TRANSLATE_NOOP("files", "XBM picture"),
+     true,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::xbmData(frames.front().bytes, options.visibleOnly,
                                        identifierFor(path, options)));
      }},
-    {OutputFormat::Lcd, {"lcd", nullptr}, QT_TRANSLATE_NOOP("files", "LCD raw data"), false,
+    {OutputFormat::Lcd,
+     {"lcd", nullptr},
+     QT_TRANSLATE_NOOP("files", "LCD raw data"),
+     false,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions&) {
        return bytesOf(convert::lcdData(frames));
      }},
-    {OutputFormat::CSource, {"h", "c"}, QT_TRANSLATE_NOOP("files", "C source"), false,
+    {OutputFormat::CSource,
+     {"h", "c"},
+     QT_TRANSLATE_NOOP("files", "C source"),
+     false,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::cSourceData(frames, identifierFor(path, options),
                                            suffixOf(path) == QStringLiteral("h")));
@@ -343,6 +429,9 @@ QStringList outputExtensions() {
 }
 
 Loaded loadFrames(const QString& path, const ConversionOptions& options) {
+  if (inputKindFor(path) == InputKind::Picture) {
+    if (std::optional<Loaded> streamed = streamJpeg(path, options)) return std::move(*streamed);
+  }
   // Regular files only: a pipe without a writer would hang, and a device such
   // as /dev/zero would never end.
   const LoadResult read = readWholeFile(path, kMaxPictureFileBytes);
@@ -466,8 +555,9 @@ std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>&
   if (!format) {
     QStringList extensions = outputExtensions();
     const QString last = extensions.takeLast();
-    return Failure{path, QCoreApplication::translate("files", "unknown output format (use %1 or %2)")
-                             .arg(extensions.join(QStringLiteral(", ")), last)};
+    return Failure{path,
+                   QCoreApplication::translate("files", "unknown output format (use %1 or %2)")
+                       .arg(extensions.join(QStringLiteral(", ")), last)};
   }
   return writeFiles(encodeFrames(path, *format, frames, options));
 }
@@ -495,8 +585,8 @@ QStringList openFilters() {
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
   }
   patterns << QStringLiteral("*.lcd") << QStringLiteral("*.h") << QStringLiteral("*.c");
-  return {QCoreApplication::translate("files", "Pictures and display data") +
-              QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+  return {QCoreApplication::translate("files", "Pictures and display data") + QStringLiteral(" (") +
+              patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
           QCoreApplication::translate("files", "All files") + QStringLiteral(" (*)")};
 }
 

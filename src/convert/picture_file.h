@@ -2,9 +2,10 @@
 // Picture files for the conversion, through QtGui.
 //
 // Reading: .lcd and .h/.c are chosen by extension; every other file is decoded
-// by content with QImageReader (PNG, BMP, GIF, JPEG, PBM/PGM/PPM, XBM, XPM and
-// whatever image plugins are installed, such as TIFF, WebP, TGA), whatever its
-// extension says. Every image of a multi-image file becomes a frame: an
+// by content, whatever its extension says: JPEG with libjpeg (jpeg_file.h, a
+// file read piece by piece), GIF with giflib (gif_file.h), the rest with
+// QImageReader (PNG, BMP, PBM/PGM/PPM, XBM, XPM, CMYK JPEG and whatever image
+// plugins are installed, such as TIFF, WebP, TGA). Every image of a multi-image file becomes a frame: an
 // animated GIF's frames with their own delays, 100 ms where none or 0 is given.
 //
 // Writing: the format follows the output's extension. .lcd and .h/.c hold all
