@@ -514,6 +514,76 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
   }
 }
 
+// A JPEG with the given APP1 blocks in front, in this order.
+QByteArray withApp1Blocks(const QByteArray& jpeg, const std::vector<QByteArray>& blocks) {
+  QByteArray front;
+  for (const QByteArray& block : blocks) {
+    const auto length = static_cast<int>(block.size() + 2);
+    front += QByteArray("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
+             static_cast<char>(length & 0xFF) + block;
+  }
+  return jpeg.left(2) + front + jpeg.mid(2);
+}
+
+TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
+  // Orientation 6 (a quarter turn clockwise) in places Qt's reader does or
+  // does not look at: the picture must come out as it did through Qt.
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  const QByteArray plain = jpegOf(image);
+  const QByteArray exif("Exif\0\0", 6);
+  // Little-endian TIFF header, the first directory at 8; an entry is tag,
+  // type, count and a four-byte value.
+  const QByteArray header("II\x2a\0\x08\0\0\0", 8);
+  const auto entry = [](int tag, int type, int count, int value) {
+    QByteArray e(12, '\0');
+    e[0] = static_cast<char>(tag & 0xFF);
+    e[1] = static_cast<char>(tag >> 8);
+    e[2] = static_cast<char>(type);
+    e[4] = static_cast<char>(count);
+    e[8] = static_cast<char>(value);
+    return e;
+  };
+  const QByteArray one("\x01\0", 2);
+  const QByteArray last("\0\0\0\0", 4);
+  const QByteArray make = entry(0x010F, 2, 4, 0);
+  const QByteArray xmp("http://ns.adobe.com/xap/1.0/\0<x/>", 33);
+  const struct {
+    const char* what;
+    std::vector<QByteArray> blocks;
+  } cases[] = {
+      {"a SHORT", {exif + header + one + entry(0x0112, 3, 1, 6) + last}},
+      {"a LONG", {exif + header + one + entry(0x0112, 4, 1, 6) + last}},
+      {"two values", {exif + header + one + entry(0x0112, 3, 2, 6) + last}},
+      {"in the second directory",
+       {exif + header + one + make + QByteArray("\x1a\0\0\0", 4) + one + entry(0x0112, 3, 1, 6) +
+        last}},
+      {"a directory pointing back", {exif + header + one + make + QByteArray("\x08\0\0\0", 4)}},
+      {"the directory inside the header",
+       {exif + QByteArray("MM\0\x2a\0\0\0\0\0\0\0\0\0\0", 14) +
+        QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12)}},
+      {"Exif after XMP", {xmp, exif + header + one + entry(0x0112, 3, 1, 6) + last}},
+      {"Exif before XMP", {exif + header + one + entry(0x0112, 3, 1, 6) + last, xmp}},
+  };
+  std::set<std::vector<std::pair<int, int>>> seen;
+  for (const auto& c : cases) {
+    const QByteArray jpeg = withApp1Blocks(plain, c.blocks);
+    const auto expected = litPixels(qtFrame(jpeg));
+    seen.insert({expected.begin(), expected.end()});
+    const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("e.jpg"), jpeg));
+    ASSERT_TRUE(fromFile.ok()) << c.what;
+    EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), expected) << c.what;
+    const picture::Loaded fromMemory =
+        picture::decodeFrames(jpeg, picture::InputKind::Picture, QStringLiteral("-"), {});
+    ASSERT_TRUE(fromMemory.ok()) << c.what;
+    EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), expected) << c.what;
+  }
+  EXPECT_EQ(seen.size(), 2U);  // some turned, some not
+}
+
 TEST_F(PictureFiles, JpegsOfEveryKindLibjpegWritesAreRead) {
   // Left half black, as cjpeg and ImageMagick write it in their variants:
   // colour, grey, RGB without YCbCr, progressive, arithmetic coding, restart

@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace dogs::picture {
 namespace {
@@ -87,15 +88,17 @@ struct Decoding {
   int orientation = 1;
 };
 
+// Qt's reader takes the APP1 blocks one after another as one Exif block, so
+// it finds an orientation only when the first of them is Exif; the same here,
+// so that a picture turns as it did before and as a CMYK one still does.
 int storedOrientation(j_decompress_ptr info) {
+  std::vector<std::uint8_t> app1;
   for (jpeg_saved_marker_ptr marker = info->marker_list; marker != nullptr; marker = marker->next) {
-    if (marker->marker != JPEG_APP0 + 1) continue;
-    const std::span<const std::uint8_t> data(marker->data, marker->data_length);
-    if (data.size() >= 6 && std::memcmp(data.data(), "Exif\0\0", 6) == 0) {
-      return exifOrientation(data);
+    if (marker->marker == JPEG_APP0 + 1) {
+      app1.insert(app1.end(), marker->data, marker->data + marker->data_length);
     }
   }
-  return 1;
+  return exifOrientation(app1);
 }
 
 // Decodes into d.outcome; false when libjpeg gave up. It holds no objects that
@@ -170,17 +173,30 @@ int exifOrientation(std::span<const std::uint8_t> app1) {
   } else if (tiff[0] != 'I' || tiff[1] != 'I') {
     return 1;
   }
-  if (tiff.size() < 8 || tiffNumber(tiff, 2, 2, bigEndian) != 42) return 1;
-  const std::size_t directory = tiffNumber(tiff, 4, 4, bigEndian);
-  if (directory > tiff.size() - 2) return 1;
-  const std::size_t entries = tiffNumber(tiff, directory, 2, bigEndian);
-  for (std::size_t i = 0; i < entries; ++i) {
-    const std::size_t entry = directory + 2 + 12 * i;
-    if (entry + 12 > tiff.size()) return 1;
-    if (tiffNumber(tiff, entry, 2, bigEndian) != 0x0112) continue;
-    // A SHORT: in the first two bytes of the value field.
-    const std::uint32_t orientation = tiffNumber(tiff, entry + 8, 2, bigEndian);
-    return orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 1;
+  if (tiffNumber(tiff, 2, 2, bigEndian) != 42) return 1;
+  // As Qt's reader walks them: up to ten directories, each further on than
+  // the one before, until the first orientation entry; one that is not a
+  // single SHORT from 1 to 8 gives none.
+  constexpr int kMaxDirectories = 10;
+  std::size_t readUpTo = 8;  // the header
+  std::size_t directory = tiffNumber(tiff, 4, 4, bigEndian);
+  for (int n = 0; n < kMaxDirectories; ++n) {
+    if (directory < readUpTo || directory + 2 > tiff.size()) return 1;
+    const std::size_t entries = tiffNumber(tiff, directory, 2, bigEndian);
+    std::size_t entry = directory + 2;
+    for (std::size_t i = 0; i < entries; ++i, entry += 12) {
+      if (entry + 12 > tiff.size()) return 1;
+      if (tiffNumber(tiff, entry, 2, bigEndian) != 0x0112) continue;
+      const bool oneShort = tiffNumber(tiff, entry + 2, 2, bigEndian) == 3 &&
+                            tiffNumber(tiff, entry + 4, 4, bigEndian) == 1;
+      // A SHORT: in the first two bytes of the value field.
+      const std::uint32_t orientation = tiffNumber(tiff, entry + 8, 2, bigEndian);
+      return oneShort && orientation >= 1 && orientation <= 8 ? static_cast<int>(orientation) : 1;
+    }
+    if (entry + 4 > tiff.size()) return 1;
+    readUpTo = entry + 4;
+    directory = tiffNumber(tiff, entry, 4, bigEndian);
+    if (directory == 0) return 1;  // the last directory
   }
   return 1;
 }
