@@ -565,6 +565,7 @@ TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
       {"the directory inside the header",
        {exif + QByteArray("MM\0\x2a\0\0\0\0\0\0\0\0\0\0", 14) +
         QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12)}},
+      {"the block ending after the value", {exif + header + one + entry(0x0112, 3, 1, 6).left(10)}},
       {"Exif after XMP", {xmp, exif + header + one + entry(0x0112, 3, 1, 6) + last}},
       {"Exif before XMP", {exif + header + one + entry(0x0112, 3, 1, 6) + last, xmp}},
   };

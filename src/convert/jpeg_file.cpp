@@ -185,7 +185,9 @@ int exifOrientation(std::span<const std::uint8_t> app1) {
     const std::size_t entries = tiffNumber(tiff, directory, 2, bigEndian);
     std::size_t entry = directory + 2;
     for (std::size_t i = 0; i < entries; ++i, entry += 12) {
-      if (entry + 12 > tiff.size()) return 1;
+      // Qt reads an entry up to its value, so the two bytes after it may be
+      // missing at the block's end.
+      if (entry + 10 > tiff.size()) return 1;
       if (tiffNumber(tiff, entry, 2, bigEndian) != 0x0112) continue;
       const bool oneShort = tiffNumber(tiff, entry + 2, 2, bigEndian) == 3 &&
                             tiffNumber(tiff, entry + 4, 4, bigEndian) == 1;
