@@ -555,6 +555,9 @@ TEST_F(CommandLine, HiddenColumnsGetOneNoticeAnInputAndNoneForDisplayMemory) {
     return pixels;
   };
   const Frame hidden = frameWhere([](int x, int y) { return x == 105 && y == 0; });
+  // A block, so that it outlives JPEG's loss.
+  const QByteArray memoryJpeg =
+      pictureFile(frameWhere([](int x, int y) { return x >= 104 && y < 16; }), "JPEG");
   const std::string cSource = convert::cSourceData(
       std::vector{convert::Frame{hidden}, convert::Frame{hidden}}, "bits", true);
   const QByteArray lcdBytes =
@@ -579,6 +582,8 @@ TEST_F(CommandLine, HiddenColumnsGetOneNoticeAnInputAndNoneForDisplayMemory) {
       // Display memory laid out as such: as this program writes it, or as display bits.
       {"a 128 x 64 picture", write("memory.png", pictureFile(hidden, "PNG")), {}, false},
       {"a 128 x 64 picture on standard input", "-", pictureFile(hidden, "PBM"), false},
+      {"a 128 x 64 JPEG", write("memory.jpg", memoryJpeg), {}, false},
+      {"a 128 x 64 JPEG on standard input", "-", memoryJpeg, false},
       {"display bits on standard input", "-", lcdBytes, false},
       {"a .lcd file", write("bits.lcd", lcdBytes), {}, false},
       {"C source", write("bits.h", QByteArray::fromStdString(cSource)), {}, false},
