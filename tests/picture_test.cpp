@@ -438,6 +438,17 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   EXPECT_EQ(open.frames.size(), 2U);
 }
 
+// A JPEG with the given APP1 blocks in front, in this order.
+QByteArray withApp1Blocks(const QByteArray& jpeg, const std::vector<QByteArray>& blocks) {
+  QByteArray front;
+  for (const QByteArray& block : blocks) {
+    const auto length = static_cast<int>(block.size() + 2);
+    front += QByteArray("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
+             static_cast<char>(length & 0xFF) + block;
+  }
+  return jpeg.left(2) + front + jpeg.mid(2);
+}
+
 // A JPEG with an Exif block in front that gives an orientation, in either
 // byte order of its TIFF header.
 QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool bigEndian) {
@@ -447,10 +458,7 @@ QByteArray withOrientation(const QByteArray& jpeg, int orientation, bool bigEndi
                       QByteArray("\0\0\0\0\0\0", 6)
                 : QByteArray("II\x2a\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) + o +
                       QByteArray("\0\0\0\0\0\0\0", 7);
-  const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-  QByteArray app1("\xFF\xE1", 2);
-  app1.append(static_cast<char>((exif.size() + 2) >> 8)).append(static_cast<char>(exif.size() + 2));
-  return jpeg.left(2) + app1 + exif + jpeg.mid(2);
+  return withApp1Blocks(jpeg, {QByteArray("Exif\0\0", 6) + tiff});
 }
 
 // The frame Qt's own reader gives, turned as the file says: what the program
@@ -497,10 +505,6 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
   }
 
   // Exif blocks that give no orientation leave the picture as stored.
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  for (int x = 0; x < 32; ++x) image.setPixel(x, 0, qRgb(0, 0, 0));
-  const std::vector<std::uint8_t> none{0};
   for (const QByteArray& exif :
        {QByteArray("Exif\0\0", 6), QByteArray("Exif\0\0XX\x2a\0\x08\0\0\0", 14),
         QByteArray("Exif\0\0II\x2a\0\xff\xff\0\0", 14),
@@ -512,17 +516,6 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
         1)
         << exif.toHex().toStdString();
   }
-}
-
-// A JPEG with the given APP1 blocks in front, in this order.
-QByteArray withApp1Blocks(const QByteArray& jpeg, const std::vector<QByteArray>& blocks) {
-  QByteArray front;
-  for (const QByteArray& block : blocks) {
-    const auto length = static_cast<int>(block.size() + 2);
-    front += QByteArray("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
-             static_cast<char>(length & 0xFF) + block;
-  }
-  return jpeg.left(2) + front + jpeg.mid(2);
 }
 
 TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
