@@ -175,8 +175,8 @@ std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& nam
 }
 
 // A JPEG file read in pieces as its decoder asks for them; nullopt when the
-// file is no JPEG, one for Qt's reader, or cannot be opened (the whole file is
-// then read, which says why).
+// file is no JPEG, one for Qt's reader, larger than the limit or cannot be
+// opened (the whole file is then read, or refused with the reason why).
 std::optional<Loaded> streamJpeg(const QString& path, const ConversionOptions& options) {
   RegularFile file(path);
   if (file.error() || file.size() > kMaxPictureFileBytes) return std::nullopt;
