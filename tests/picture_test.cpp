@@ -578,6 +578,32 @@ TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
   EXPECT_EQ(seen.size(), 2U);  // some turned, some not
 }
 
+TEST_F(PictureFiles, JpegMarkersOverThePiecesOfTheFileAreSkippedWhole) {
+  // Comments the decoder skips and an APP1 it keeps, of the largest size, so
+  // that they reach over the pieces a file is read in.
+  QImage image(64, 64, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  const QByteArray plain = jpegOf(image);
+  const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, 'c');
+  const QByteArray app1 = QByteArray("\xFF\xE1\xFF\xFF", 4) + QByteArray(65533, 'x');
+  const auto expected =
+      litPixels(picture::loadFrames(write(QStringLiteral("p.jpg"), plain)).frames.at(0).bytes);
+  ASSERT_EQ(expected.size(), 32U * 64U);
+  for (const int comments : {1, 2, 3, 5}) {
+    const QByteArray jpeg = plain.left(2) + app1 + comment.repeated(comments) + plain.mid(2);
+    const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("c.jpg"), jpeg));
+    ASSERT_TRUE(fromFile.ok()) << comments;
+    EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), expected) << comments;
+    const picture::Loaded fromMemory =
+        picture::decodeFrames(jpeg, picture::InputKind::Picture, QStringLiteral("-"), {});
+    ASSERT_TRUE(fromMemory.ok()) << comments;
+    EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), expected) << comments;
+  }
+}
+
 TEST_F(PictureFiles, JpegsOfEveryKindLibjpegWritesAreRead) {
   // Left half black, as cjpeg and ImageMagick write it in their variants:
   // colour, grey, RGB without YCbCr, progressive, arithmetic coding, restart
