@@ -578,6 +578,37 @@ TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
   EXPECT_EQ(seen.size(), 2U);  // some turned, some not
 }
 
+TEST_F(PictureFiles, JpegReductionIsChosenForThePictureAsShown) {
+  // Stored 64 x 32: the reduction is asked for the size after the orientation
+  // (a quarter turn shows it 32 x 64), and the picture comes out that size
+  // reduced.
+  const QByteArray plain = jpegOf(QImage(64, 32, QImage::Format_RGB32));
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const QByteArray jpeg = withOrientation(plain, orientation, false);
+    const bool turned = orientation >= 5;
+    std::vector<std::pair<int, int>> asked;
+    bool given = false;
+    const picture::JpegOutcome outcome = picture::decodeJpeg(
+        [&]() -> std::span<const std::uint8_t> {
+          if (given) return {};
+          given = true;
+          return {reinterpret_cast<const std::uint8_t*>(jpeg.constData()),
+                  static_cast<std::size_t>(jpeg.size())};
+        },
+        picture::kMaxReducedPixels,
+        [&](int width, int height) {
+          asked.emplace_back(width, height);
+          return 4;
+        });
+    ASSERT_EQ(outcome.problem, picture::JpegProblem::None) << orientation;
+    const std::pair<int, int> shown = turned ? std::pair{32, 64} : std::pair{64, 32};
+    EXPECT_EQ(asked, std::vector{shown}) << orientation;
+    EXPECT_EQ(std::pair(outcome.picture.width, outcome.picture.height),
+              std::pair(shown.first / 4, shown.second / 4))
+        << orientation;
+  }
+}
+
 TEST_F(PictureFiles, JpegMarkersOverThePiecesOfTheFileAreSkippedWhole) {
   // Comments the decoder skips and an APP1 it keeps, of the largest size, so
   // that they reach over the pieces a file is read in.
