@@ -292,8 +292,8 @@ TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
     image.disposal = 1 + i % 3;
     images.push_back(image);
   }
-  const QString gif =
-      write(QStringLiteral("tiny.gif"), QByteArray::fromStdString(testing::gif(600, 400, images)));
+  const QString gif = write(QStringLiteral("tiny.gif"),
+                            QByteArray::fromStdString(testing::gif(600, 400, images)));
   ASSERT_EQ(magick({gif, "-coalesce", "-background", "white", "-alpha", "remove",
                     path(QStringLiteral("tiny-%d.png"))}),
             0);

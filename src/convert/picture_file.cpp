@@ -135,11 +135,11 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   Loaded loaded;
   // Each screen converted as it comes, redone only where it changed.
   convert::FrameSequence sequence(options);
-  const GifOutcome outcome =
-      decodeGif(data, kMaxPixels,
-                [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
-                  loaded.frames.push_back({sequence.next(screen, changed), delayMs});
-                });
+  const GifOutcome outcome = decodeGif(
+      data, kMaxPixels,
+      [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
+        loaded.frames.push_back({sequence.next(screen, changed), delayMs});
+      });
   if (outcome.problem == GifProblem::TooLarge)
     return tooLarge(name, outcome.width, outcome.height, kMaxPixels);
   if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
@@ -340,44 +340,29 @@ struct OutputFormatRow {
   OutputFormat format;
   std::array<const char*, 2> extensions;  // lower case, without the dot; the second may be null
   const char* filterCaption;              // the file dialog's name for it, to be translated
-  bool oneFramePerFile;                   // several frames: name-001.png, name-002.png, ...
+  bool oneFramePerFile;  // several frames: name-001.png, name-002.png, ...
   Encoder encode;
 };
 
 constexpr OutputFormatRow kOutputFormats[] = {
-    {OutputFormat::Png,
-     {"png", nullptr},
-     QT_TRANSLATE_NOOP("files", "PNG picture"),
-     true,
+    {OutputFormat::Png, {"png", nullptr}, QT_TRANSLATE_NOOP("files", "PNG picture"), true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return pngData(frames.front().bytes, options.visibleOnly);
      }},
-    {OutputFormat::Pbm,
-     {"pbm", nullptr},
-     QT_TRANSLATE_NOOP("files", "PBM picture"),
-     true,
+    {OutputFormat::Pbm, {"pbm", nullptr}, QT_TRANSLATE_NOOP("files", "PBM picture"), true,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions& options) {
        return bytesOf(convert::pbmData(frames.front().bytes, options.visibleOnly));
      }},
-    {OutputFormat::Xbm,
-     {"xbm", nullptr},
-     QT_TRANSLATE_NOOP("files", "XBM picture"),
-     true,
+    {OutputFormat::Xbm, {"xbm", nullptr}, QT_TRANSLATE_NOOP("files", "XBM picture"), true,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::xbmData(frames.front().bytes, options.visibleOnly,
                                        identifierFor(path, options)));
      }},
-    {OutputFormat::Lcd,
-     {"lcd", nullptr},
-     QT_TRANSLATE_NOOP("files", "LCD raw data"),
-     false,
+    {OutputFormat::Lcd, {"lcd", nullptr}, QT_TRANSLATE_NOOP("files", "LCD raw data"), false,
      [](std::span<const Frame> frames, const QString&, const ConversionOptions&) {
        return bytesOf(convert::lcdData(frames));
      }},
-    {OutputFormat::CSource,
-     {"h", "c"},
-     QT_TRANSLATE_NOOP("files", "C source"),
-     false,
+    {OutputFormat::CSource, {"h", "c"}, QT_TRANSLATE_NOOP("files", "C source"), false,
      [](std::span<const Frame> frames, const QString& path, const ConversionOptions& options) {
        return bytesOf(convert::cSourceData(frames, identifierFor(path, options),
                                            suffixOf(path) == QStringLiteral("h")));
@@ -555,9 +540,8 @@ std::optional<Failure> saveFrames(const QString& path, const std::vector<Frame>&
   if (!format) {
     QStringList extensions = outputExtensions();
     const QString last = extensions.takeLast();
-    return Failure{path,
-                   QCoreApplication::translate("files", "unknown output format (use %1 or %2)")
-                       .arg(extensions.join(QStringLiteral(", ")), last)};
+    return Failure{path, QCoreApplication::translate("files", "unknown output format (use %1 or %2)")
+                             .arg(extensions.join(QStringLiteral(", ")), last)};
   }
   return writeFiles(encodeFrames(path, *format, frames, options));
 }
@@ -585,8 +569,8 @@ QStringList openFilters() {
     patterns << QStringLiteral("*.") + QString::fromLatin1(format);
   }
   patterns << QStringLiteral("*.lcd") << QStringLiteral("*.h") << QStringLiteral("*.c");
-  return {QCoreApplication::translate("files", "Pictures and display data") + QStringLiteral(" (") +
-              patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
+  return {QCoreApplication::translate("files", "Pictures and display data") +
+              QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'),
           QCoreApplication::translate("files", "All files") + QStringLiteral(" (*)")};
 }
 
