@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -378,6 +381,57 @@ TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
   }
   done = true;
   writer.join();
+}
+
+// A small file can ask for more memory than there is: a progressive JPEG
+// whose header says 30000 x 30000 wants all its coefficients, 2.7 GB. With
+// the address space held to a little more than the test already uses, the
+// import fails for want of memory and the window says so and goes on.
+// (AddressSanitizer reserves terabytes of address space: there is no room
+// for a limit.)
+TEST_F(WindowFixture, APictureLargerThanMemoryAllowsIsAMessageAndTheWindowGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+#endif
+  QImage small(16, 16, QImage::Format_RGB32);
+  small.fill(Qt::gray);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  ASSERT_TRUE(writer.write(small));
+  const qsizetype frame = jpeg.indexOf(QByteArrayLiteral("\xFF\xC2"));
+  ASSERT_GT(frame, 0) << "not written progressive";
+  jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));  // 30000 x 30000
+  const QString path = dir.filePath("riesig.jpg");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
+  file.close();
+
+  form.pressAt(250, 930);
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+  const rlim_t used =
+      statm.readAll().split(' ').at(0).toULongLong() * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+  {
+    // Put back however the drop ends.
+    struct Limit {
+      rlimit before{};
+      explicit Limit(rlim_t most) {
+        EXPECT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = std::min(most, before.rlim_max);
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+      }
+      ~Limit() { EXPECT_EQ(::setrlimit(RLIMIT_AS, &before), 0); }
+    } limit(used + rlim_t{512} * 1024 * 1024);
+    drop(form, path);
+  }
+  ASSERT_EQ(services.messages.size(), 1U);
+  EXPECT_EQ(services.messages[0],
+            "Loading the picture failed: " + path.toStdString() + "\nnot enough memory");
+  EXPECT_EQ(session->image()[130], 0x02);  // the editor as it was
 }
 
 TEST_F(WindowFixture, CtrlIImportsAndCtrlEExportsInEveryFormatThatReadsBackTheSame) {

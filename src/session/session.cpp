@@ -1,7 +1,9 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 
 #include "convert/picture_file.h"
 #include "display/capture_bridge.h"
@@ -152,9 +154,14 @@ std::optional<std::string> Session::importPicture(const std::string& path) {
   // Regular files only, as for image files: a pipe would hold the window until
   // something writes to it, and a device such as /dev/zero would never end.
   const LoadResult read = readRegularFile(name, -1);
-  const picture::Loaded loaded =
-      read.error ? picture::Loaded{{}, picture::Failure{read.error->path, read.error->reason}}
+  picture::Loaded loaded;
+  try {
+    loaded = read.error
+                 ? picture::Loaded{{}, picture::Failure{read.error->path, read.error->reason}}
                  : picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
+  } catch (const std::bad_alloc&) {  // a picture larger than memory allows: a message, no end
+    loaded = picture::Loaded{{}, picture::Failure{name, fileErrorReason(ENOMEM, FileAction::Load)}};
+  }
   if (!loaded.ok()) {
     return fileErrorMessage(FileTask::importPicture,
                             FileError{loaded.failure->path, loaded.failure->reason})
