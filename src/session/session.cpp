@@ -154,11 +154,10 @@ std::optional<std::string> Session::importPicture(const std::string& path) {
   // Regular files only, as for image files: a pipe would hold the window until
   // something writes to it, and a device such as /dev/zero would never end.
   const LoadResult read = readRegularFile(name, -1);
+  if (read.error) return fileErrorMessage(FileTask::importPicture, *read.error).toStdString();
   picture::Loaded loaded;
   try {
-    loaded = read.error
-                 ? picture::Loaded{{}, picture::Failure{read.error->path, read.error->reason}}
-                 : picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
+    loaded = picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
   } catch (const std::bad_alloc&) {  // a picture larger than memory allows: a message, no end
     loaded = picture::Loaded{{}, picture::Failure{name, fileErrorReason(ENOMEM, FileAction::Load)}};
   }
