@@ -358,25 +358,24 @@ RegularFile::RegularFile(const QString& path) : path_(path) {
 
 std::optional<QString> RegularFile::open() {
   const QByteArray native = QFile::encodeName(path_);
-  const auto fail = [](const QString& reason) { return std::optional<QString>(reason); };
-  if (native.isEmpty()) return fail(fileErrorReason(ENOENT, FileAction::Load));
+  if (native.isEmpty()) return fileErrorReason(ENOENT, FileAction::Load);
 
   // Look before opening: opening a pipe without a writer blocks, and opening a
   // device can do something (a serial line, a tape).
   struct stat st {};
-  if (::stat(native.constData(), &st) != 0) return fail(loadReason(native, errno));
-  if (S_ISDIR(st.st_mode)) return fail(fileErrorReason(EISDIR, FileAction::Load));
-  if (!S_ISREG(st.st_mode)) return fail(translated(kNotRegularFile));
+  if (::stat(native.constData(), &st) != 0) return loadReason(native, errno);
+  if (S_ISDIR(st.st_mode)) return fileErrorReason(EISDIR, FileAction::Load);
+  if (!S_ISREG(st.st_mode)) return translated(kNotRegularFile);
 
   fd_ = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd_ < 0) return fail(loadReason(native, errno));
+  if (fd_ < 0) return loadReason(native, errno);
   // The name may point elsewhere by now.
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int error = errno;
     const bool regular = S_ISREG(st.st_mode);
     ::close(fd_);
     fd_ = -1;
-    return fail(regular ? fileErrorReason(error, FileAction::Load) : translated(kNotRegularFile));
+    return regular ? fileErrorReason(error, FileAction::Load) : translated(kNotRegularFile);
   }
   size_ = st.st_size;
   return std::nullopt;
