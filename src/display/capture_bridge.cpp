@@ -28,8 +28,7 @@ CaptureBridge::CaptureBridge(std::unique_ptr<Bridge> inner, std::string path)
     // lock that another capture holds refuses the file.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       ::close(fd);
-      inUse_ = true;
-      openError_ = EWOULDBLOCK;
+      openError_ = EWOULDBLOCK;  // what inUse() looks for
       return;
     }
     if (::ftruncate(fd, 0) != 0) {

@@ -12,6 +12,7 @@
 // Failures are values (the file and the error number); the front ends put
 // them into the user's words.
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +42,9 @@ class CaptureBridge : public Bridge {
   bool ok() const { return openError_ == 0; }
   int openError() const { return openError_; }
   // The file is locked by another capture, which may still be writing it;
-  // it was left untouched.
-  bool inUse() const { return inUse_; }
+  // it was left untouched. (open without O_NONBLOCK and ftruncate never give
+  // EWOULDBLOCK: only the lock does.)
+  bool inUse() const { return openError_ == EWOULDBLOCK; }
   // False once a write to the file has failed: nothing more is captured.
   bool capturing() const { return fd_ >= 0; }
   // Gets the failure when the capture fails; without a handler it shows only
@@ -68,7 +70,6 @@ class CaptureBridge : public Bridge {
   std::string path_;
   int fd_ = -1;
   int openError_ = 0;
-  bool inUse_ = false;
   FailureHandler onFailure_;
 };
 
