@@ -73,6 +73,11 @@ const QList<QCommandLineOption>& bridgeOptions() {
   return list;
 }
 
+void reportBridgeFailure(Console& console, const BridgeError& failure) {
+  console.error(QString::fromUtf8(failure.message()));
+  console.error(bridgeDiagnostic(failure));
+}
+
 int usageError(Console& console, const QString& word, const QString& message) {
   console.error(QStringLiteral("%1: %2").arg(word, message));
   console.error(QCoreApplication::translate("cli", "see: dogs102-usb %1 --help").arg(word));
@@ -236,10 +241,8 @@ std::unique_ptr<Session> BridgeCommand::openSession(const CommandContext& contex
 }
 
 int BridgeCommand::finish(Session& session, Console& console, int status, bool bridgeOpen) const {
-  if (const auto failure = bridgeOpen ? session.close() : std::nullopt) {
-    console.error(QString::fromUtf8(failure->message()));
-    console.error(bridgeDiagnostic(*failure));
-  }
+  if (const auto failure = bridgeOpen ? session.close() : std::nullopt)
+    reportBridgeFailure(console, *failure);
   if (!screenshotPath_.isEmpty() && session.model() != nullptr &&
       !saveScreenshot(screenshotPath_, *session.model(), console))
     return kExitFile;

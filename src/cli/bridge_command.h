@@ -44,6 +44,9 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
                                 ParseErrorText parseErrorText = nullptr,
                                 const QList<QCommandLineOption>& options = {});
 
+// A failed bridge call on standard error: the fixed message, then the reason.
+void reportBridgeFailure(Console& console, const BridgeError& failure);
+
 // Reports a usage error with a pointer to the command's help; returns kExitUsage.
 int usageError(Console& console, const QString& word, const QString& message);
 

@@ -6,7 +6,6 @@
 #include "cli/commands.h"
 #include "cli/convert_command.h"
 #include "cli/help.h"
-#include "translations/bridge_texts.h"
 
 namespace dogs::cli {
 namespace {
@@ -117,8 +116,7 @@ int runCommandLine(const QStringList& arguments, Console& console, const Command
   try {
     return command->run(rest, console, context);
   } catch (const BridgeError& failure) {
-    console.error(QString::fromUtf8(failure.message()));
-    console.error(bridgeDiagnostic(failure));
+    reportBridgeFailure(console, failure);
     return kExitBridge;
   }
 }
