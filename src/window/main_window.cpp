@@ -34,6 +34,13 @@ QRectF twipsRect(int x1, int y1, int x2, int y2) {
   return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized();
 }
 
+// The reason of a failed bridge call, for whoever started the program from a
+// terminal; the user sees the fixed message.
+void printReason(const BridgeError& failure) {
+  std::fprintf(stderr, "%s: %s\n", kApplicationName,
+               bridgeDiagnostic(failure).toLocal8Bit().constData());
+}
+
 QStringList toQStringList(const std::vector<std::string>& entries) {
   QStringList list;
   for (const std::string& entry : entries) list << QString::fromStdString(entry);
@@ -70,8 +77,7 @@ Form1::Form1(Session& session, WindowServices* services, QWidget* parent)
                                 [this] { saveImage(); });
   QPushButton* close = addButton("Command3", "Schliessen", 14400, 7920, 1815, 1215, [this] {
     if (const auto failure = session_.close()) {
-      std::fprintf(stderr, "%s: %s\n", kApplicationName,
-                   bridgeDiagnostic(*failure).toLocal8Bit().constData());
+      printReason(*failure);
       services_.message(QString::fromUtf8(failure->message()));
     }
   });
@@ -149,8 +155,7 @@ void Form1::run(const std::function<void()>& command) {
   } catch (const BridgeError& failure) {
     // The reason goes to standard error for whoever started the program from
     // a terminal; the user sees the fixed message, then the program ends.
-    std::fprintf(stderr, "%s: %s\n", kApplicationName,
-                 bridgeDiagnostic(failure).toLocal8Bit().constData());
+    printReason(failure);
     ended_ = true;
     showNotices();
     services_.message(QString::fromUtf8(failure.message()));
