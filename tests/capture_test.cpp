@@ -213,7 +213,8 @@ TEST(Capture, AFileThatCannotBeCreatedStopsTheSessionBeforeItStartsWithTheReason
 TEST(Capture, AFileThatAnotherCaptureHoldsIsRefusedAndLeftAsItIs) {
   TempDir dir;
   const fs::path path = dir.path / "wire.bin";
-  std::ofstream(path) << "earlier samples";
+  const std::string earlier = "earlier samples";
+  std::ofstream(path) << earlier;
   const int held = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -226,8 +227,7 @@ TEST(Capture, AFileThatAnotherCaptureHoldsIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(std::string(error.what()),
               "capture file " + path.string() + " is in use: another capture is writing it");
   }
-  EXPECT_EQ(fileBytes(path), Samples({'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 's', 'a', 'm', 'p',
-                                      'l', 'e', 's'}));
+  EXPECT_EQ(fileBytes(path), Samples(earlier.begin(), earlier.end()));
   ::close(held);
 
   // While a session captures, the file is locked against the next one.
