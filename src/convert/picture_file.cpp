@@ -72,10 +72,15 @@ bool jpegComplete(const QByteArray& data) {
   return scan >= 0 && scan < end && data.indexOf(QByteArrayLiteral("\xFF\xDA"), end + 2) < 0;
 }
 
+std::span<const std::uint8_t> spanOf(const QByteArray& data) {
+  return {reinterpret_cast<const std::uint8_t*>(data.constData()),
+          static_cast<std::size_t>(data.size())};
+}
+
 // The format of the pictures read most, by their first bytes: the reader then
 // loads only the plugin it needs instead of every installed one to ask each.
 QByteArray formatByContent(const QByteArray& data) {
-  if (data.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+  if (looksLikeJpeg(spanOf(data))) return QByteArrayLiteral("jpeg");
   if (data.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("png");
   return {};
 }
@@ -145,11 +150,6 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
   loaded.laidOutAsMemory = memorySized(outcome.width, outcome.height);
   return loaded;
-}
-
-std::span<const std::uint8_t> spanOf(const QByteArray& data) {
-  return {reinterpret_cast<const std::uint8_t*>(data.constData()),
-          static_cast<std::size_t>(data.size())};
 }
 
 // A JPEG decoded by libjpeg here; nullopt when it is one for Qt's reader.
