@@ -152,6 +152,16 @@ Loaded decodeGifFrames(const QByteArray& data, const QString& name,
   return loaded;
 }
 
+// The input that gives `first` and then what `rest` gives; nothing more when
+// there is no rest.
+JpegInput startingWith(std::span<const std::uint8_t> first, JpegInput rest = {}) {
+  return [first, rest = std::move(rest), given = false]() mutable {
+    if (given) return rest ? rest() : std::span<const std::uint8_t>{};
+    given = true;
+    return first;
+  };
+}
+
 // A JPEG decoded by libjpeg here; nullopt when it is one for Qt's reader.
 std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& name,
                                       const ConversionOptions& options) {
@@ -196,13 +206,7 @@ std::optional<Loaded> streamJpeg(const QString& path, const ConversionOptions& o
   };
   const std::span<const std::uint8_t> first = next();
   if (failed || !looksLikeJpeg(first)) return std::nullopt;
-  bool firstGiven = false;
-  const JpegInput input = [&]() {
-    if (firstGiven) return next();
-    firstGiven = true;
-    return first;
-  };
-  std::optional<Loaded> loaded = decodeJpegFrame(input, path, options);
+  std::optional<Loaded> loaded = decodeJpegFrame(startingWith(first, next), path, options);
   if (failed) return Loaded{{}, Failure{path, file.error()->reason}};
   if (grown) return Loaded{{}, Failure{path, tooLargeReason(kMaxPictureFileBytes)}};
   return loaded;
@@ -212,13 +216,8 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
                      bool lcdWhenUnknown) {
   if (looksLikeGif(data)) return decodeGifFrames(data, name, options);
   if (looksLikeJpeg(spanOf(data))) {
-    bool given = false;
-    const JpegInput whole = [&]() -> std::span<const std::uint8_t> {
-      if (given) return {};
-      given = true;
-      return spanOf(data);
-    };
-    if (std::optional<Loaded> loaded = decodeJpegFrame(whole, name, options)) return *loaded;
+    if (std::optional<Loaded> loaded = decodeJpegFrame(startingWith(spanOf(data)), name, options))
+      return *loaded;
   }
   if (const auto pbm = plainPbm(data)) {
     return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}},
