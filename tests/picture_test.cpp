@@ -324,6 +324,16 @@ TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
   }
 }
 
+// A white square with a black block at its top left.
+QImage blockOnWhite(int side, int blockWidth, int blockHeight) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  for (int y = 0; y < blockHeight; ++y) {
+    for (int x = 0; x < blockWidth; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  return image;
+}
+
 QByteArray jpegOf(const QImage& image, int quality = 90) {
   QByteArray data;
   QBuffer buffer(&data);
@@ -479,12 +489,7 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
   // and the eight orientations all differ. The sizes decode at 1/1, 1/2, 1/4
   // and 1/8.
   for (const int side : {256, 512, 1024, 2048}) {
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (int y = 0; y < side / 4; ++y) {
-      for (int x = 0; x < side / 2; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
-    }
-    const QByteArray plain = jpegOf(image);
+    const QByteArray plain = jpegOf(blockOnWhite(side, side / 2, side / 4));
     std::set<std::vector<std::pair<int, int>>> seen;
     for (int orientation = 1; orientation <= 8; ++orientation) {
       const QByteArray jpeg = withOrientation(plain, orientation, orientation % 2 == 1);
@@ -521,12 +526,7 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
 TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
   // Orientation 6 (a quarter turn clockwise) in places Qt's reader does or
   // does not look at: the picture must come out as it did through Qt.
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
-  }
-  const QByteArray plain = jpegOf(image);
+  const QByteArray plain = jpegOf(blockOnWhite(64, 32, 16));
   const QByteArray exif("Exif\0\0", 6);
   // Little-endian TIFF header, the first directory at 8; an entry is tag,
   // type, count and a four-byte value.
@@ -612,12 +612,7 @@ TEST_F(PictureFiles, JpegReductionIsChosenForThePictureAsShown) {
 TEST_F(PictureFiles, JpegMarkersOverThePiecesOfTheFileAreSkippedWhole) {
   // Comments the decoder skips and an APP1 it keeps, of the largest size, so
   // that they reach over the pieces a file is read in.
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
-  }
-  const QByteArray plain = jpegOf(image);
+  const QByteArray plain = jpegOf(blockOnWhite(64, 32, 64));
   const QByteArray comment = QByteArray("\xFF\xFE\xFF\xFF", 4) + QByteArray(65533, 'c');
   const QByteArray app1 = QByteArray("\xFF\xE1\xFF\xFF", 4) + QByteArray(65533, 'x');
   const auto expected =
@@ -639,12 +634,7 @@ TEST_F(PictureFiles, JpegsOfEveryKindLibjpegWritesAreRead) {
   // Left half black, as cjpeg and ImageMagick write it in their variants:
   // colour, grey, RGB without YCbCr, progressive, arithmetic coding, restart
   // markers; CMYK is left to Qt's reader, which knows its inks.
-  QImage image(64, 64, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 32; ++x) image.setPixel(x, y, qRgb(0, 0, 0));
-  }
-  ASSERT_TRUE(image.save(path(QStringLiteral("in.ppm")), "ppm"));
+  ASSERT_TRUE(blockOnWhite(64, 32, 64).save(path(QStringLiteral("in.ppm")), "ppm"));
   const auto run = [](const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
