@@ -257,14 +257,24 @@ TEST_F(PictureFiles, GifFramesAreComposedAsImageMagicksCoalesceComposesThem) {
               0);
     QFile file(gif);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const picture::GifFrames decoded = picture::decodeGif(file.readAll(), picture::kMaxPixels);
+    // Each screen kept whole, as the decoder hands it on.
+    struct Screen {
+      convert::GreyImage picture;
+      int delayMs;
+    };
+    std::vector<Screen> screens;
+    const picture::GifOutcome decoded = picture::decodeGif(
+        file.readAll(), picture::kMaxPixels,
+        [&](const convert::GreyImage& screen, const convert::Area&, int delayMs) {
+          screens.push_back({screen, delayMs});
+        });
     ASSERT_EQ(decoded.problem, picture::GifProblem::None);
-    ASSERT_EQ(decoded.frames.size(), 4U);
-    for (std::size_t i = 0; i < decoded.frames.size(); ++i) {
+    ASSERT_EQ(screens.size(), 4U);
+    for (std::size_t i = 0; i < screens.size(); ++i) {
       const QImage expected(path(disposal + QStringLiteral("-%1.png").arg(i)));
       ASSERT_EQ(expected.size(), QSize(40, 20)) << i;
-      EXPECT_EQ(decoded.frames[i].picture.pixels, greyPixels(expected)) << "frame " << i;
-      EXPECT_EQ(decoded.frames[i].delayMs, 70);
+      EXPECT_EQ(screens[i].picture.pixels, greyPixels(expected)) << "frame " << i;
+      EXPECT_EQ(screens[i].delayMs, 70);
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "convert/frame.h"
 #include "convert/picture_file.h"
@@ -216,20 +217,6 @@ GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrame
   }
   if (!any) return fail(GifProblem::Damaged);
   return outcome;
-}
-
-GifFrames decodeGif(const QByteArray& data, long long maxPixels) {
-  GifFrames result;
-  const GifOutcome outcome =
-      decodeGif(data, maxPixels,
-                [&result](const convert::GreyImage& screen, const convert::Area&, int delayMs) {
-                  result.frames.push_back({screen, delayMs});
-                });
-  result.problem = outcome.problem;
-  result.width = outcome.width;
-  result.height = outcome.height;
-  if (outcome.problem != GifProblem::None) result.frames.clear();
-  return result;
 }
 
 }  // namespace dogs::picture

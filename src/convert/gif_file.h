@@ -9,34 +9,20 @@
 
 #include <QByteArray>
 #include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "convert/conversion.h"
 #include "convert/grey_image.h"
 
 namespace dogs::picture {
 
-struct GifFrame {
-  convert::GreyImage picture;  // the whole screen after this image
-  int delayMs = 0;             // from its control block; 100 ms when none or 0
-};
-
 enum class GifProblem { None, Damaged, TooLarge };
-
-struct GifFrames {
-  std::vector<GifFrame> frames;
-  GifProblem problem = GifProblem::None;
-  long long width = 0;  // of what was too large; else of the screen
-  long long height = 0;
-};
 
 bool looksLikeGif(const QByteArray& data);  // "GIF87a" or "GIF89a"
 
 // Each composed screen as it is ready: the whole screen, the area in which it
-// differs from the screen before (the first: all of it) and its delay. The
-// screen is the decoder's own and changes after the call.
+// differs from the screen before (the first: all of it) and its delay (from
+// its control block; 100 ms when none or 0). The screen is the decoder's own
+// and changes after the call.
 using GifFrameSink = std::function<void(const convert::GreyImage& screen,
                                         const convert::Area& changed, int delayMs)>;
 
@@ -52,7 +38,5 @@ struct GifOutcome {
 // whole image without the trailer keeps the images it has. Each image costs
 // work in proportion to its own area, not the screen's.
 GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrameSink& sink);
-// The same, every screen kept whole.
-GifFrames decodeGif(const QByteArray& data, long long maxPixels);
 
 }  // namespace dogs::picture
