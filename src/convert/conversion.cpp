@@ -258,6 +258,12 @@ void clearInvisibleColumns(FrameBytes& bytes) {
   }
 }
 
+// Whether the placement makes a picture of this size smaller (and not larger
+// or not at all): by area averaging.
+bool reduces(const Placement& placement, int width, int height) {
+  return placement.scaled && placement.width <= width && placement.height <= height;
+}
+
 // The placed picture, toned, at its place in the frame.
 FrameBytes toFrame(const GreyImage& placed, const Placement& placement,
                    const ConversionOptions& options) {
@@ -318,7 +324,7 @@ GreyImage scaleDown(const GreyImage& picture, int width, int height) {
 GreyImage placedPicture(const GreyImage& picture, bool fit) {
   const Placement placement = placementFor(picture.width, picture.height, fit);
   if (!placement.scaled) return picture;
-  if (placement.width <= picture.width && placement.height <= picture.height) {
+  if (reduces(placement, picture.width, picture.height)) {
     return scaleDown(picture, placement.width, placement.height);
   }
   return scaleUp(picture, placement.width, placement.height);
@@ -411,8 +417,7 @@ FrameBytes FrameSequence::next(const GreyImage& picture, const Area& changed) {
     r->height = picture.height;
     r->placement = placementFor(picture.width, picture.height, options_.fit);
     r->placed = placedPicture(picture, options_.fit);
-    if (r->placement.scaled && r->placement.width <= picture.width &&
-        r->placement.height <= picture.height) {
+    if (reduces(r->placement, picture.width, picture.height)) {
       r->reducer.emplace(picture, r->placement.width, r->placement.height);
     }
   } else if (r->reducer) {
