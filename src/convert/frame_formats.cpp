@@ -73,6 +73,11 @@ std::size_t literalEnd(std::string_view s, std::size_t i) {
   return i < s.size() && s[i] == quote ? i + 1 : std::min(i, s.size());
 }
 
+// A directive that begins an #if group.
+bool opensGroup(std::string_view name) {
+  return name == "if" || name == "ifdef" || name == "ifndef";
+}
+
 // Reads C source one token at a time, as the preprocessor leaves it for a
 // program that defines nothing: comments and preprocessor lines are left out,
 // and of an #if group only one branch is read: none whose condition is a plain
@@ -87,7 +92,7 @@ class Lexer {
       const Token token = raw();
       if (token.kind != Token::Directive) return token;
       const std::string_view name = token.text;
-      if (name == "if" || name == "ifdef" || name == "ifndef") {
+      if (opensGroup(name)) {
         if (token.neverTaken) skipBranches(true);
       } else if (name == "elif" || name == "else") {
         skipBranches(false);  // a branch before this one is being read
@@ -106,7 +111,7 @@ class Lexer {
     for (Token token = raw(); token.kind != Token::End; token = raw()) {
       if (token.kind != Token::Directive) continue;
       const std::string_view name = token.text;
-      if (name == "if" || name == "ifdef" || name == "ifndef") {
+      if (opensGroup(name)) {
         ++depth;
       } else if (name == "endif") {
         if (depth-- == 0) return;
