@@ -19,8 +19,6 @@
 namespace {
 
 using language::foundIn;
-using language::kEnglishWords;
-using language::kGermanWords;
 using language::wordsOf;
 
 struct Locale {
@@ -147,8 +145,8 @@ TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {
       const QStringList words = wordsOf(text);
       // No word of the other language, some of the one spoken, and the same
       // bytes as under the first locale of that language.
-      const QSet<QString>& spoken = locale.german ? kGermanWords : kEnglishWords;
-      const QSet<QString>& other = locale.german ? kEnglishWords : kGermanWords;
+      const QSet<QString>& spoken = language::wordsOfLanguage(locale.german);
+      const QSet<QString>& other = language::wordsOfLanguage(!locale.german);
       QByteArray& first = locale.german ? german : english;
       EXPECT_EQ(foundIn(words, other).join(' ').toStdString(), "") << text.toStdString();
       EXPECT_FALSE(foundIn(words, spoken).isEmpty()) << text.toStdString();

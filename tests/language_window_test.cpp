@@ -134,6 +134,12 @@ void removeTranslations() {
   }
 }
 
+// From here on the program speaks German, or English (the C locale).
+InstalledTranslations speak(bool german) {
+  removeTranslations();
+  return installTranslations(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+}
+
 TEST(WindowLanguages, EveryMessageBoxReadsWhollyInTheUsersLanguage) {
   QTemporaryDir dir;
   {
@@ -141,32 +147,23 @@ TEST(WindowLanguages, EveryMessageBoxReadsWhollyInTheUsersLanguage) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("Shopping: milk, bread.\n");
   }
-  const struct {
-    const char* name;
-    QLocale locale;
-    bool german;
-  } locales[] = {{"C", QLocale::c(), false},
-                 {"de_DE", QLocale(QLocale::German, QLocale::Germany), true}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     QStringList shown[2];
-    for (const auto& locale : locales) {
-      SCOPED_TRACE(locale.name);
-      removeTranslations();
-      ASSERT_EQ(installTranslations(locale.locale).language.toStdString(),
-                locale.german ? "de" : "");
+    for (const bool german : {false, true}) {
+      SCOPED_TRACE(german ? "de_DE" : "C");
+      ASSERT_EQ(speak(german).language.toStdString(), german ? "de" : "");
       Window window(dir.filePath("images"), c.capture);
       c.action(window, QDir(dir.path()));
-      QStringList& messages = shown[locale.german ? 1 : 0];
+      QStringList& messages = shown[german ? 1 : 0];
       messages = window.answers.messages;
       ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
       if (c.fixed) continue;
       QString text = messages.front();
       for (const char* fixed : kFixedTexts) text.remove(QString::fromUtf8(fixed));
       const QStringList words = language::wordsOf(text);
-      const QSet<QString>& spoken =
-          locale.german ? language::kGermanWords : language::kEnglishWords;
-      const QSet<QString>& other = locale.german ? language::kEnglishWords : language::kGermanWords;
+      const QSet<QString>& spoken = language::wordsOfLanguage(german);
+      const QSet<QString>& other = language::wordsOfLanguage(!german);
       EXPECT_EQ(language::foundIn(words, other).join(' ').toStdString(), "")
           << messages.front().toStdString();
       EXPECT_FALSE(language::foundIn(words, spoken).isEmpty()) << messages.front().toStdString();
@@ -198,15 +195,14 @@ TEST(WindowLanguages, EveryBridgeReasonReadsInTheUsersLanguage) {
     SCOPED_TRACE(static_cast<int>(failure.reason().problem));
     QString lines[2];
     for (const bool german : {false, true}) {
-      removeTranslations();
-      installTranslations(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+      speak(german);
       const QString line = bridgeDiagnostic(failure);
       EXPECT_TRUE(failure.reason().library.empty() ||
                   line.contains("[d:001/003; libftdi: libusb_open() failed (-4)]"))
           << line.toStdString();
       QString words = line;
       words.remove(QStringLiteral("libusb_open() failed (-4)"));
-      const QSet<QString>& other = german ? language::kEnglishWords : language::kGermanWords;
+      const QSet<QString>& other = language::wordsOfLanguage(!german);
       EXPECT_EQ(language::foundIn(language::wordsOf(words), other).join(' ').toStdString(), "")
           << line.toStdString();
       lines[german ? 1 : 0] = line;
@@ -221,11 +217,10 @@ TEST(WindowLanguages, EveryBridgeReasonReadsInTheUsersLanguage) {
 TEST(WindowLanguages, TheFileDialogsNameTheirFiltersInTheUsersLanguage) {
   QStringList names[2];
   for (const bool german : {false, true}) {
-    removeTranslations();
-    installTranslations(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    speak(german);
     for (const QString& filter : picture::openFilters() + picture::saveFilters()) {
       const QString name = filter.section(QStringLiteral(" ("), 0, 0);
-      const QSet<QString>& other = german ? language::kEnglishWords : language::kGermanWords;
+      const QSet<QString>& other = language::wordsOfLanguage(!german);
       EXPECT_EQ(language::foundIn(language::wordsOf(name), other).join(' ').toStdString(), "")
           << filter.toStdString();
       names[german ? 1 : 0] << name;

@@ -96,6 +96,11 @@ inline const QSet<QString> kGermanWords = {"der",
                                            "anlegen",
                                            "gerät"};
 
+// The words of German or of English.
+inline const QSet<QString>& wordsOfLanguage(bool german) {
+  return german ? kGermanWords : kEnglishWords;
+}
+
 inline QStringList wordsOf(const QString& output) {
   QString text = output;
   // Option names and file paths are not words of a language.
