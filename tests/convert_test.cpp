@@ -611,6 +611,10 @@ TEST(CSource, OnlyTheListACompilerWouldSeeIsRead) {
                 list(7) + ";\n#endif\n",
             {7},
             {100}},
+           {"#if 0\n#ifdef A\nx = " + list(4) + ";\n#endif\n#ifndef B\nx = " + list(5) +
+                ";\n#endif\nx = " + list(6) + ";\n#endif\nx = " + list(3) + ";\n",
+            {3},
+            {100}},
            {"#if (0) // never\nx = " + list(4) + ";\n#elif defined(BIG)\nx = " + list(5) +
                 ";\n#else\nx = " + list(6) + ";\n#endif\n",
             {5},
