@@ -27,6 +27,7 @@
 #include <map>
 #include <thread>
 
+#include "convert/picture_file.h"
 #include "fakes.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
@@ -431,6 +432,19 @@ TEST_F(WindowFixture, APictureLargerThanMemoryAllowsIsAMessageAndTheWindowGoesOn
   ASSERT_EQ(services.messages.size(), 1U);
   EXPECT_EQ(services.messages[0],
             "Loading the picture failed: " + path.toStdString() + "\nnot enough memory");
+  EXPECT_EQ(session->image()[130], 0x02);  // the editor as it was
+}
+
+// A file beyond the size the command line reads is refused unread, as there:
+// sparse, it takes no room, but read it would take 256 MB of memory.
+TEST_F(WindowFixture, AFileBeyondThePictureSizeLimitIsNotImported) {
+  const QString path = writePicture(dir.filePath("riesig.png"), {{0, 0}});
+  ASSERT_TRUE(QFile::resize(path, picture::kMaxPictureFileBytes + 1));
+  form.pressAt(250, 930);
+  drop(form, path);
+  ASSERT_EQ(services.messages.size(), 1U);
+  EXPECT_EQ(services.messages[0], "Loading the picture failed: " + path.toStdString() +
+                                      "\nfile too large (at most 256 MB)");
   EXPECT_EQ(session->image()[130], 0x02);  // the editor as it was
 }
 

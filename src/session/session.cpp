@@ -151,13 +151,12 @@ std::optional<std::string> Session::loadImage(const std::string& name) {
 
 std::optional<std::string> Session::importPicture(const std::string& path) {
   const QString name = QString::fromStdString(path);
-  // Regular files only, as for image files: a pipe would hold the window until
-  // something writes to it, and a device such as /dev/zero would never end.
-  const LoadResult read = readRegularFile(name, -1);
-  if (read.error) return fileErrorMessage(FileTask::importPicture, *read.error).toStdString();
+  // As the command line loads it: regular files only (a pipe would hold the
+  // window until something writes to it, a device such as /dev/zero would
+  // never end), up to the same size, a JPEG read in pieces.
   picture::Loaded loaded;
   try {
-    loaded = picture::decodeFrames(read.bytes, picture::inputKindFor(name), name);
+    loaded = picture::loadFrames(name);
   } catch (const std::bad_alloc&) {  // a picture larger than memory allows: a message, no end
     loaded = picture::Loaded{{}, picture::Failure{name, fileErrorReason(ENOMEM, FileAction::Load)}};
   }
