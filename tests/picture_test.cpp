@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <random>
 #include <set>
 
@@ -92,6 +93,11 @@ struct PictureFiles : ::testing::Test {
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, "png"));
     return data;
+  }
+  // A JPEG loaded from a file, and from memory as standard input gives it.
+  std::array<picture::Loaded, 2> loadedBothWays(const QByteArray& jpeg, picture::InputKind kind) {
+    return {picture::loadFrames(write(QStringLiteral("both.jpg"), jpeg)),
+            picture::decodeFrames(jpeg, kind, QStringLiteral("-"), {})};
   }
   int convert(const QStringList& arguments) {
     console = RecordingConsole();
@@ -507,14 +513,10 @@ TEST_F(PictureFiles, JpegOrientationsTurnThePictureAsQtsReaderDoes) {
       const auto lit = litPixels(expected);
       seen.insert({lit.begin(), lit.end()});
       const std::string what = std::to_string(side) + " turned " + std::to_string(orientation);
-      // From a file, and from memory as standard input gives it.
-      const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("o.jpg"), jpeg));
-      ASSERT_TRUE(fromFile.ok()) << what;
-      EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), lit) << what;
-      const picture::Loaded fromMemory =
-          picture::decodeFrames(jpeg, picture::InputKind::PictureOrLcd, QStringLiteral("-"), {});
-      ASSERT_TRUE(fromMemory.ok()) << what;
-      EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), lit) << what;
+      for (const picture::Loaded& loaded : loadedBothWays(jpeg, picture::InputKind::PictureOrLcd)) {
+        ASSERT_TRUE(loaded.ok()) << what;
+        EXPECT_EQ(litPixels(loaded.frames.at(0).bytes), lit) << what;
+      }
     }
     EXPECT_EQ(seen.size(), 8U) << side;
   }
@@ -577,13 +579,10 @@ TEST_F(PictureFiles, JpegOrientationIsTakenFromWhereQtsReaderTakesIt) {
     const QByteArray jpeg = withApp1Blocks(plain, c.blocks);
     const auto expected = litPixels(qtFrame(jpeg));
     seen.insert({expected.begin(), expected.end()});
-    const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("e.jpg"), jpeg));
-    ASSERT_TRUE(fromFile.ok()) << c.what;
-    EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), expected) << c.what;
-    const picture::Loaded fromMemory =
-        picture::decodeFrames(jpeg, picture::InputKind::Picture, QStringLiteral("-"), {});
-    ASSERT_TRUE(fromMemory.ok()) << c.what;
-    EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), expected) << c.what;
+    for (const picture::Loaded& loaded : loadedBothWays(jpeg, picture::InputKind::Picture)) {
+      ASSERT_TRUE(loaded.ok()) << c.what;
+      EXPECT_EQ(litPixels(loaded.frames.at(0).bytes), expected) << c.what;
+    }
   }
   EXPECT_EQ(seen.size(), 2U);  // some turned, some not
 }
@@ -630,13 +629,10 @@ TEST_F(PictureFiles, JpegMarkersOverThePiecesOfTheFileAreSkippedWhole) {
   ASSERT_EQ(expected.size(), 32U * 64U);
   for (const int comments : {1, 2, 3, 5}) {
     const QByteArray jpeg = plain.left(2) + app1 + comment.repeated(comments) + plain.mid(2);
-    const picture::Loaded fromFile = picture::loadFrames(write(QStringLiteral("c.jpg"), jpeg));
-    ASSERT_TRUE(fromFile.ok()) << comments;
-    EXPECT_EQ(litPixels(fromFile.frames.at(0).bytes), expected) << comments;
-    const picture::Loaded fromMemory =
-        picture::decodeFrames(jpeg, picture::InputKind::Picture, QStringLiteral("-"), {});
-    ASSERT_TRUE(fromMemory.ok()) << comments;
-    EXPECT_EQ(litPixels(fromMemory.frames.at(0).bytes), expected) << comments;
+    for (const picture::Loaded& loaded : loadedBothWays(jpeg, picture::InputKind::Picture)) {
+      ASSERT_TRUE(loaded.ok()) << comments;
+      EXPECT_EQ(litPixels(loaded.frames.at(0).bytes), expected) << comments;
+    }
   }
 }
 
