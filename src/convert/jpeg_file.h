@@ -2,10 +2,9 @@
 // JPEG files straight through libjpeg, as luminance: the decoder reduces the
 // picture by 2, 4 or 8 in the frequency domain and hands on only the luminance
 // (djpeg -scale 1/8 -grayscale does the same), and the input is taken in pieces
-// as the decoder asks for them, so a photo named on the command line is never
-// in memory at once (standard input and the window's import hand over the
-// whole file as one piece). The Exif orientation is applied as Qt's reader
-// applies it.
+// as the decoder asks for them, so a photo file is never in memory at once
+// (standard input hands over all it read as one piece). The Exif orientation
+// is applied as Qt's reader applies it.
 //
 // CMYK and YCCK files are left to Qt's reader, which knows how to turn their
 // inks into light.
