@@ -2,86 +2,18 @@
 
 #include <QCoreApplication>
 
+#include "display/bridge_words.h"
+
 namespace dogs {
 namespace {
 
 QString translated(const char* text) { return QCoreApplication::translate("bridge", text); }
 
-// The program's own words for each problem; %1 takes the detail.
-const char* wordsFor(BridgeProblem problem, bool withDetail) {
-  switch (problem) {
-    case BridgeProblem::none:
-      return nullptr;
-    case BridgeProblem::noPermission:
-      return QT_TRANSLATE_NOOP("bridge",
-                               "no permission to open the bridge: install the udev rule, see "
-                               "README");
-    case BridgeProblem::inUse:
-      return QT_TRANSLATE_NOOP("bridge",
-                               "the bridge is in use: another program (or a second copy of this "
-                               "one) holds it; close that first");
-    case BridgeProblem::gone:
-      return QT_TRANSLATE_NOOP("bridge", "the bridge has gone (unplugged?)");
-    case BridgeProblem::notOpenable:
-      return withDetail ? QT_TRANSLATE_NOOP("bridge", "the bridge could not be opened: %1")
-                        : QT_TRANSLATE_NOOP("bridge", "the bridge could not be opened");
-    case BridgeProblem::noMatch:
-      return QT_TRANSLATE_NOOP(
-          "bridge",
-          "no FTDI bridge matches %1 (numbers without 0x are decimal; see: dogs102-usb "
-          "list)");
-    case BridgeProblem::notFound:
-      return QT_TRANSLATE_NOOP("bridge", "no FTDI bridge found (is it plugged in? see lsusb)");
-    case BridgeProblem::noneFound:
-      return QT_TRANSLATE_NOOP("bridge", "no FTDI bridge found");
-    case BridgeProblem::noLibrary:
-      return QT_TRANSLATE_NOOP("bridge", "cannot initialise libftdi");
-    case BridgeProblem::notADescription:
-      return QT_TRANSLATE_NOOP(
-          "bridge",
-          "not a bridge description: %1 (use d:BUS/ADDR, i:VID:PID, i:VID:PID:INDEX or "
-          "s:VID:PID:SERIAL)");
-    case BridgeProblem::notOpened:
-      return QT_TRANSLATE_NOOP("bridge", "the bridge has not been opened");
-    case BridgeProblem::closed:
-      return QT_TRANSLATE_NOOP("bridge", "the bridge has been closed");
-    case BridgeProblem::baudOutOfRange:
-      return QT_TRANSLATE_NOOP("bridge", "baud rate out of range");
-    case BridgeProblem::writeTooLong:
-      return QT_TRANSLATE_NOOP("bridge", "write too long");
-    case BridgeProblem::notReleased:
-      return QT_TRANSLATE_NOOP("bridge", "the device could not be released");
-    case BridgeProblem::noUsbSupport:
-      return QT_TRANSLATE_NOOP("bridge", "this program was built without USB bridge support");
-    case BridgeProblem::busNotSearched:
-      return QT_TRANSLATE_NOOP("bridge", "cannot search the USB buses");
-    case BridgeProblem::stringsUnreadable:
-      return QT_TRANSLATE_NOOP("bridge", "its strings could not be read");
-  }
-  return nullptr;
-}
-
-const char* operationName(BridgeOperation operation) {
-  switch (operation) {
-    case BridgeOperation::open:
-      return QT_TRANSLATE_NOOP("bridge", "open");
-    case BridgeOperation::setBaudRate:
-      return QT_TRANSLATE_NOOP("bridge", "set baud rate");
-    case BridgeOperation::setBitMode:
-      return QT_TRANSLATE_NOOP("bridge", "set bit mode");
-    case BridgeOperation::write:
-      return QT_TRANSLATE_NOOP("bridge", "write");
-    case BridgeOperation::close:
-      return QT_TRANSLATE_NOOP("bridge", "close");
-  }
-  return "";
-}
-
 }  // namespace
 
 QString describeBridgeReason(const BridgeReason& reason) {
   QString library = QString::fromStdString(reason.library);
-  const char* words = wordsFor(reason.problem, !reason.detail.empty());
+  const char* words = bridgeProblemWords(reason.problem, !reason.detail.empty());
   if (words == nullptr) return library;  // libftdi's text, as it comes
   QString text = translated(words);
   if (text.contains(QLatin1String("%1"))) text = text.arg(QString::fromStdString(reason.detail));
@@ -98,7 +30,7 @@ QString bridgeDiagnostic(const BridgeError& failure) {
     reason = translated(QT_TRANSLATE_NOOP("bridge", "the bridge refused (status %1)"))
                  .arg(static_cast<std::uint32_t>(failure.status()));
   }
-  return translated(operationName(failure.operation())) + QLatin1String(": ") + reason;
+  return translated(bridgeOperationName(failure.operation())) + QLatin1String(": ") + reason;
 }
 
 }  // namespace dogs
