@@ -62,6 +62,7 @@ constexpr ColumnSpan columnSpan(Mounting mounting) {
 enum class Setting {
   contrast,    // value 0-63
   upsideDown,  // the module mounted turned by 180 degrees
+  upright,     // back to the start-up sequence's directions
   inverseOn,
   inverseOff,
   allOnOn,
@@ -80,9 +81,10 @@ struct SettingBytes {
   std::array<std::uint8_t, 2> bytes;
   std::size_t size;
 };
-inline constexpr std::array<SettingBytes, 9> kSettingTable = {{
+inline constexpr std::array<SettingBytes, 10> kSettingTable = {{
     {Setting::contrast, {0x81, 0x00}, 2},    // electronic volume, then the value 0-63
     {Setting::upsideDown, {0xA0, 0xC8}, 2},  // SEG normal, COM mirrored: turned by 180 degrees
+    {Setting::upright, {0xA1, 0xC0}, 2},     // SEG reversed, COM normal: as the start-up sets them
     {Setting::inverseOn, {0xA7, 0}, 1},      // lit and unlit swapped
     {Setting::inverseOff, {0xA6, 0}, 1},     // normal display
     {Setting::allOnOn, {0xA5, 0}, 1},        // all pixels on, RAM not shown

@@ -66,6 +66,8 @@ class DisplayLink {
   }
   void emptyBuffer() { encoder_.SendepufferLeeren(); }
 
+  // The rate that BaudrateSetzen sets from now on.
+  void setBaudRate(std::uint32_t baudRate) { baudRate_ = baudRate; }
   void setMounting(Mounting mounting) { mounting_ = mounting; }
   Mounting mounting() const { return mounting_; }
 
