@@ -131,8 +131,8 @@ struct dogs102 {
       }
       return result;
     } catch (const BridgeError& failure) {
-      return fail(errorFor(failure.operation()), failure.message() + std::string(" (") +
-                                                     bridgeDiagnosticText(failure) + ")");
+      return fail(errorFor(failure.operation()),
+                  failure.message() + std::string(" (") + bridgeDiagnosticText(failure) + ")");
     } catch (const std::bad_alloc&) {
       return fail(DOGS102_ERROR_MEMORY, "out of memory");
     } catch (const std::exception& failure) {
@@ -225,8 +225,8 @@ int dogs102_capture(dogs102* handle, const char* path) {
     auto capture = std::make_unique<CaptureBridge>(
         std::make_unique<ForwardingBridge>(handle->bridge.get()), path);
     if (capture->inUse()) {
-      return handle->fail(DOGS102_ERROR_FILE, std::string("the capture ") + path +
-                                                  " is in use by another capture");
+      return handle->fail(DOGS102_ERROR_FILE,
+                          std::string("the capture ") + path + " is in use by another capture");
     }
     if (!capture->ok()) {
       return handle->fail(DOGS102_ERROR_FILE, std::string("cannot create the capture ") + path +
@@ -309,9 +309,9 @@ int dogs102_set(dogs102* handle, int setting, int value) {
       return handle->fail(DOGS102_ERROR_ARGUMENT, "no such setting: " + std::to_string(setting));
   }
   if (!wanted) {
-    return handle->fail(DOGS102_ERROR_ARGUMENT,
-                        "value " + std::to_string(value) + " out of range for setting " +
-                            std::to_string(setting));
+    return handle->fail(
+        DOGS102_ERROR_ARGUMENT,
+        "value " + std::to_string(value) + " out of range for setting " + std::to_string(setting));
   }
   return handle->guarded([&] {
     sendSettings(handle->link, std::span(&*wanted, 1));

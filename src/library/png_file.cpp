@@ -18,7 +18,8 @@ constexpr int kHeight = ControllerModel::kVisibleHeight;
 constexpr int kRowBytes = (kWidth + 7) / 8;
 
 void appendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // One chunk: length, type, data, and the CRC over type and data.
@@ -74,8 +75,8 @@ int writePictureAsPng(const std::string& path, const ControllerModel& model) {
   const std::vector<std::uint8_t> png = pictureAsPng(model);
   // A name of our own beside the target, so that the rename stays on one file system.
   static std::atomic<unsigned> counter{0};
-  const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter.fetch_add(1));
+  const std::string temporary =
+      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
   // Created as any new file (0666 less the umask), never through an existing one.
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
