@@ -81,4 +81,7 @@ loaded=$("$python" -c 'import dogs102; print(dogs102._lib._name)')
 [ "$(realpath "$loaded")" = "$(realpath "$libdir/libdogs102.so.0")" ] || fail "Python loaded $loaded"
 "$python" -c 'import dogs102, sys; sys.exit(0 if dogs102.library_version() else 1)'
 "$python" "$source/tests/luma_test.py" -q
+# The clock example for a second, against the installed package.
+"$python" "$source/examples/luma_clock.py" --device simulate --seconds 1 --screenshot "$work/clock.png"
+[ -s "$work/clock.png" ] || fail "the luma clock wrote no screenshot"
 echo "installed library, C example, CMake package and Python package: ok"

@@ -83,10 +83,10 @@ class dogs102(_device):
         return super().preprocess(image)
 
     def display(self, image):
-        """Sends the pages that changed since the last image."""
+        """Sends the pages that changed since the last image; returns how many."""
         assert image.mode == self.mode
         assert image.size == self.size
-        self._display.frame(frame_bytes(self.preprocess(image)))
+        return self._display.frame(frame_bytes(self.preprocess(image)))
 
     def contrast(self, level):
         """luma's 0..255, scaled to the controller's 0..63."""
