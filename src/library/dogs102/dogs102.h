@@ -12,7 +12,7 @@
 #ifndef DOGS102_DOGS102_H
 #define DOGS102_DOGS102_H
 
-#include <stddef.h>
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): a C header */
 
 #if defined(DOGS102_BUILDING) && defined(__GNUC__)
 #define DOGS102_API __attribute__((visibility("default")))
@@ -24,7 +24,7 @@
 extern "C" {
 #endif
 
-typedef struct dogs102 dogs102;
+typedef struct dogs102 dogs102; /* NOLINT(modernize-use-using) */
 
 enum {
   DOGS102_OK = 0,
@@ -101,9 +101,9 @@ DOGS102_API int dogs102_screenshot(dogs102* handle, const char* png_path);
 DOGS102_API int dogs102_pixel(dogs102* handle, int x, int y);
 
 /* One attached FTDI bridge. Strings are cut to fit and always terminated. */
-typedef struct dogs102_bridge_info {
-  int index;    /* counts among all attached FTDI bridges */
-  unsigned bus; /* with address: the device "d:BUS/ADDR" */
+typedef struct dogs102_bridge_info { /* NOLINT(modernize-use-using) */
+  int index;                         /* counts among all attached FTDI bridges */
+  unsigned bus;                      /* with address: the device "d:BUS/ADDR" */
   unsigned address;
   unsigned vendor; /* USB ids */
   unsigned product;
