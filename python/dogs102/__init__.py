@@ -150,7 +150,10 @@ class Display:
         self.close()
 
     def __del__(self):
-        self.close()
+        try:
+            self.close()
+        except Exception:  # the interpreter may be shutting down around it
+            pass
 
     def _check(self, code):
         if code < 0:
