@@ -69,6 +69,23 @@ TEST_F(LibraryTwoBridges, OpensTheDescribedBridgeAndSendsWhatStartAndFrameSend) 
   EXPECT_TRUE(second.controls().empty());
 }
 
+TEST_F(LibraryTwoBridges, ARefusedBaudRateIsNotKeptForTheNextStart) {
+  dogs102* display = nullptr;
+  ASSERT_EQ(dogs102_open(&display, "s:0x0403:0x6001:A10KZP5Q"), DOGS102_OK)
+      << dogs102_error(display);
+  EXPECT_EQ(dogs102_set_baudrate(display, 2000000000), DOGS102_ERROR_BAUDRATE);
+  EXPECT_NE(
+      std::string(dogs102_error(display)).find("Baudraten Einstellungsfehler (set baud rate: "),
+      std::string::npos)
+      << dogs102_error(display);
+  first.forget();
+  ASSERT_EQ(dogs102_start(display), DOGS102_OK) << dogs102_error(display);
+  const auto controls = first.controls();
+  ASSERT_GE(controls.size(), 2U);
+  EXPECT_EQ(controls[controls.size() - 2], kBaud38400);
+  dogs102_close(display);
+}
+
 TEST_F(LibraryTwoBridges, ABridgeThatIsNotThereIsAFailedOpenWithTheReason) {
   dogs102* display = nullptr;
   EXPECT_EQ(dogs102_open(&display, "d:001/009"), DOGS102_ERROR_OPEN);

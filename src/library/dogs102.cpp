@@ -209,8 +209,15 @@ int dogs102_set_baudrate(dogs102* handle, int baud) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
   if (baud <= 0) return handle->fail(DOGS102_ERROR_ARGUMENT, "the baud rate must be positive");
   return handle->guarded([&] {
+    // A rate the bridge refuses is not kept for the next start.
+    const std::uint32_t previous = handle->link.baudRate();
     handle->link.setBaudRate(static_cast<std::uint32_t>(baud));
-    handle->link.BaudrateSetzen();
+    try {
+      handle->link.BaudrateSetzen();
+    } catch (...) {
+      handle->link.setBaudRate(previous);
+      throw;
+    }
     return 0;
   });
 }
