@@ -233,6 +233,38 @@ TEST_F(DecodeCommand, ALogicAnalysersMapReadsItsOwnBits) {
   EXPECT_EQ(console.lines.first(), "       22  A7     inverse on");
 }
 
+// A fault every second sample: the first hundred listed, the rest summed.
+TEST_F(DecodeCommand, FaultsPastTheFirstHundredAreSummed) {
+  QByteArray capture;
+  for (int i = 0; i < 150'000; ++i) capture.append("\x00\x03", 2);  // and a byte every 8
+  ASSERT_EQ(run({"decode", write("faults.bin", capture)}), cli::kExitFaults);
+  EXPECT_EQ(console.lines.filter(QRegularExpression("^\\s+\\d+  FAULT: ")).size(), 100);
+  EXPECT_TRUE(console.lines.contains("149900 more faults, not listed"))
+      << console.lines.mid(95).join('\n').toStdString();
+  EXPECT_EQ(console.lines.last(), "150000 faults");
+}
+
+// Without one clock edge nothing was received, whatever else the capture holds:
+// most likely the bits are not where --pins says.
+TEST_F(DecodeCommand, ACaptureWithoutAClockEdgeIsStatusFour) {
+  const struct {
+    const char* name;
+    QByteArray capture;
+    QStringList pins;
+  } cases[] = {
+      {"one sample", QByteArray(1, '\0'), {}},
+      {"no clock", QByteArray(5000, '\x05'), {}},
+      {"clock on another bit", QByteArray("\x00\x02", 2).repeated(1500), {"--pins", "data=1,clock=0,cd=2,cs=3"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(run(QStringList{"decode", write("c.bin", test.capture)} + test.pins),
+              cli::kExitFaults);
+    EXPECT_EQ(console.lines.last(), "no clock edge: check --pins");
+    EXPECT_FALSE(console.lines.contains("no faults"));
+  }
+}
+
 TEST_F(DecodeCommand, AnEmptyMissingOrUnwritableFileIsStatusThree) {
   EXPECT_EQ(run({"decode", write("empty.bin", QByteArray())}), cli::kExitFile);
   EXPECT_EQ(console.errors,

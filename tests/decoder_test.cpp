@@ -147,6 +147,55 @@ TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
   }
 }
 
+// A fault every second sample (data and clock rising together, over and
+// over): every one counted, the first ones listed, and nothing kept per fault
+// past them, so that memory stays flat however long the capture.
+TEST(Decoder, FaultsPastTheFirstHundredAreCountedNotListed) {
+  Samples capture;
+  for (int i = 0; i < 100'000; ++i) capture.insert(capture.end(), {0x00, 0x03});
+  const DecodedCapture decoded = decodeCapture(capture);
+  EXPECT_EQ(decoded.faults[static_cast<std::size_t>(Fault::setupViolation)], 100'000U);
+  std::size_t listed = 0;
+  for (const auto& event : decoded.events) {
+    if (event.type == DecodedEvent::Type::fault) ++listed;
+  }
+  EXPECT_EQ(listed, kListedFaults);
+  EXPECT_EQ(decoded.commandBytes, 100'000U / 8);
+  EXPECT_EQ(decoded.clockEdges, 100'000U);
+}
+
+// Fed in pieces of any size, split inside bytes and between a command and its
+// argument, the decoder hands on the same events in the same order as for the
+// whole capture, each once it is complete.
+TEST(Decoder, PiecesOfAnySizeGiveTheSameEvents) {
+  const Samples capture =
+      concat({kPage, repeat(byteSamples(0x81, true), 4), commandSamples({0x81}),
+              withSample(commandSamples({0x20, 0xB2}), 4, 0xF3), byteSamples(0x0F, true),
+              commandSamples({0x18, 0x03}), repeat(byteSamples(0x01, true), 3),
+              commandSamples({0xFA}), firstSamples(commandSamples({0xAF}), 10)});
+  const DecodedCapture whole = decodeCapture(capture);
+  ASSERT_GT(whole.faultCount(), 1U);
+  ASSERT_GT(whole.overruns, 0U);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{24}, std::size_t{1000}}) {
+    SCOPED_TRACE(piece);
+    std::vector<DecodedEvent> events;
+    CaptureDecoder decoder({}, [&events](const DecodedEvent& event) { events.push_back(event); });
+    for (std::size_t at = 0; at < capture.size(); at += piece)
+      decoder.feed(std::span(capture).subspan(at, std::min(piece, capture.size() - at)));
+    decoder.finish();
+    ASSERT_EQ(events.size(), whole.events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].type, whole.events[i].type) << i;
+      EXPECT_EQ(events[i].sample, whole.events[i].sample) << i;
+      EXPECT_EQ(events[i].code, whole.events[i].code) << i;
+      EXPECT_EQ(events[i].argument, whole.events[i].argument) << i;
+      EXPECT_EQ(events[i].count, whole.events[i].count) << i;
+    }
+    EXPECT_EQ(decoder.summary().samples, capture.size());
+    EXPECT_EQ(decoder.summary().faultCount(), whole.faultCount());
+  }
+}
+
 TEST(Decoder, OtherPinMapsReadTheSameTraffic) {
   // data on bit 7, clock on bit 5, CD on bit 0, no chip select recorded.
   const PinMap pins{7, 5, 0, std::nullopt};
