@@ -269,8 +269,10 @@ TEST_F(PictureFiles, GifFramesAreComposedAsImageMagicksCoalesceComposesThem) {
       int delayMs;
     };
     std::vector<Screen> screens;
+    picture::GifLimits limits;
+    limits.maxPixels = picture::kMaxPixels;
     const picture::GifOutcome decoded = picture::decodeGif(
-        file.readAll(), picture::kMaxPixels,
+        file.readAll(), limits,
         [&](const convert::GreyImage& screen, const convert::Area&, int delayMs) {
           screens.push_back({screen, delayMs});
         });
