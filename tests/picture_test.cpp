@@ -505,6 +505,22 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   }
 }
 
+// A progressive JPEG is decoded from coefficients for the whole picture, so
+// its size is bounded by their memory.
+TEST_F(PictureFiles, ProgressiveJpegsAreBoundedByTheirCoefficients) {
+  const QString small = path(QStringLiteral("small.jpg"));
+  ASSERT_EQ(magick({"-size", "64x48", "xc:gray", "-interlace", "JPEG", small}), 0);
+  QByteArray progressive = testing::readFile(small);
+  const qsizetype frame = progressive.indexOf(QByteArrayLiteral("\xFF\xC2"));
+  ASSERT_GT(frame, 0);
+  EXPECT_TRUE(picture::loadFrames(small).ok());
+  progressive.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4));  // 20000 x 20000
+  const picture::Loaded huge = picture::loadFrames(write(QStringLiteral("huge.jpg"), progressive));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.failure->reason,
+            QStringLiteral("picture too large: 20000 x 20000 pixels (at most 50 megapixels)"));
+}
+
 TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   QImage image(64, 48, QImage::Format_RGB32);
   image.fill(Qt::gray);

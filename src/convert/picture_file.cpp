@@ -257,7 +257,7 @@ std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& nam
     case JpegProblem::Unsupported:
       return std::nullopt;
     case JpegProblem::TooLarge:
-      return tooLarge(name, outcome.width, outcome.height, kMaxReducedPixels);
+      return tooLarge(name, outcome.width, outcome.height, outcome.limit);
     case JpegProblem::Damaged:
       return Loaded{{}, failure(name, kPictureDamaged)};
     case JpegProblem::None:
