@@ -197,6 +197,19 @@ TEST_F(DecodeCommand, PrintsTheControllersTermsAndTheWireTime) {
       << console.lines.join('\n').toStdString();
 }
 
+TEST_F(DecodeCommand, EachOnOffCommandSaysWhichWay) {
+  const QString capture = write(
+      "c.bin", commandSamples({0xA2, 0xA3, 0xA0, 0xA1, 0xA4, 0xA5, 0xA6, 0xA7, 0xAE, 0xAF, 0xC0, 0xC8}));
+  ASSERT_EQ(run({"decode", capture}), cli::kExitOk);
+  QStringList meanings;
+  for (const QString& line : console.lines.mid(0, 12)) meanings << line.mid(18);
+  EXPECT_EQ(meanings, (QStringList{"bias 1/9", "bias 1/7",
+                                   "columns normal (RAM columns 30-131 visible)",
+                                   "columns reversed (RAM columns 0-101 visible)", "show RAM",
+                                   "all pixels on", "inverse off", "inverse on", "display off",
+                                   "display on", "rows normal", "rows mirrored"}));
+}
+
 TEST_F(DecodeCommand, FaultsEndWithStatusFourAndNameWhatWentWrong) {
   Samples broken = commandSamples({0xAF, 0x81});
   broken[4] = 0xF3;        // 0xAF's second bit: the data line rises with the clock (read as 1)

@@ -2,6 +2,8 @@
 // module would stumble over, one small fixture a kind, and other pin maps.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "display/capture_decoder.h"
 #include "fakes.h"
 
@@ -137,6 +139,9 @@ TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
       {"new page", concat({lastColumn, commandSamples({0xB1}), byteSamples(0x01, true)}), 0},
       {"reset",
        concat({lastColumn, commandSamples({0xE2, 0xB0}), repeat(byteSamples(0x01, true), 132)}), 0},
+      // the reset alone: its 0/0 is a new address too
+      {"reset alone", concat({lastColumn, commandSamples({0xE2}), repeat(byteSamples(0x01, true), 132)}),
+       0},
       {"new page, twice",
        concat({lastColumn, commandSamples({0xB1}), repeat(byteSamples(0x01, true), 2)}), 1},
       {"other command", concat({lastColumn, commandSamples({0xA6}), byteSamples(0x01, true)}), 1},
@@ -145,6 +150,46 @@ TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(decodeCapture(test.capture).overruns, test.overruns);
   }
+}
+
+// What each command's value says: the column from both halves whichever
+// came first, the contrast's 6 bits, and a data run split where the page
+// changes under it (column and page wrap-around on).
+TEST(Decoder, ValuesAreThoseTheControllerTakes) {
+  const Samples capture =
+      concat({commandSamples({0x05, 0x12, 0x81, 0xFF, 0xFA, 0x93, 0xB4, 0x18, 0x02}),
+              repeat(byteSamples(0x01, true), 4)});
+  const DecodedCapture decoded = decodeCapture(capture);
+  ASSERT_EQ(decoded.faultCount(), 0U);
+  ASSERT_EQ(decoded.events.size(), 9U);
+  EXPECT_EQ(decoded.events[0].value, 5);     // column low: 5
+  EXPECT_EQ(decoded.events[1].value, 0x25);  // column high keeps the low half: 37
+  EXPECT_EQ(decoded.events[2].value, 0x3F);  // contrast 0xFF: 63
+  EXPECT_EQ(decoded.events[4].value, 4);     // page 4
+  const DecodedEvent& first = decoded.events[7];
+  const DecodedEvent& second = decoded.events[8];
+  EXPECT_EQ(std::tuple(first.type, first.page, first.firstColumn, first.lastColumn, first.count),
+            std::tuple(DecodedEvent::Type::data, 4, 130, 131, 2U));
+  EXPECT_EQ(std::tuple(second.type, second.page, second.firstColumn, second.lastColumn, second.count),
+            std::tuple(DecodedEvent::Type::data, 5, 0, 1, 2U));
+}
+
+// A command whose argument comes only after display data: listed without it
+// at once, with the fault, and again with it where it came.
+TEST(Decoder, AnArgumentAfterDataIsListedWhereItCame) {
+  const Samples capture = concat({kPage, commandSamples({0x81}), byteSamples(0x00, true),
+                                  commandSamples({0x20})});
+  const DecodedCapture decoded = decodeCapture(capture);
+  ASSERT_EQ(decoded.events.size(), 7U);
+  EXPECT_EQ(decoded.events[3].code, 0x81);
+  EXPECT_FALSE(decoded.events[3].argument.has_value());
+  EXPECT_EQ(decoded.events[4].fault, Fault::missingArgument);
+  EXPECT_EQ(decoded.events[5].type, DecodedEvent::Type::data);
+  EXPECT_EQ(decoded.events[6].code, 0x81);
+  EXPECT_EQ(decoded.events[6].argument, std::optional<std::uint8_t>(0x20));
+  EXPECT_EQ(decoded.events[6].value, 0x20);
+  EXPECT_EQ(decoded.events[6].sample, capture.size() - 2);
+  EXPECT_EQ(decoded.model.contrast(), 0x20);
 }
 
 // A fault every second sample (data and clock rising together, over and
