@@ -549,6 +549,14 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   const QByteArray pillowTga =
       QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\0", 18) + QByteArray(12, '\x40') +
       QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+  QByteArray headerBmp;
+  {
+    QBuffer buffer(&headerBmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "bmp");
+    for (const int at : {18, 22})
+      headerBmp.replace(at, 4, QByteArray("\x0f\x27\0\0", 4));  // 9999 x 9999
+  }
   for (const auto& [name, data, reason] :
        {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
         std::tuple{"cut-thumbnailed.jpg", thumbnailed.left(thumbnailed.size() - 40),
@@ -559,7 +567,11 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
         std::tuple{"grey.tga", tga, "TGA is not supported (save the picture as PNG, for example)"},
         std::tuple{"pillow.tga", pillowTga,
                    "TGA is not supported (save the picture as PNG, for example)"},
-        std::tuple{"grey.dat", tga, "no picture in a known format"}}) {
+        std::tuple{"grey.dat", tga, "no picture in a known format"},
+        // Headers that ask for 100 megapixels with a few bytes of them: not
+        // given the memory (Qt's BMP reader would fill in the rows missing).
+        std::tuple{"header.bmp", headerBmp, "picture damaged or incomplete"},
+        std::tuple{"header.pbm", QByteArray("P1\n9999 9999\n0 1 0\n"), "picture damaged or incomplete"}}) {
     const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
     ASSERT_FALSE(loaded.ok()) << name;
     EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;
@@ -759,6 +771,16 @@ TEST_F(PictureFiles, SvgTextIsRefusedWithoutAWindowAndOtherSvgsConvert) {
       picture::loadFrames(write(QStringLiteral("shapes.svg"), shapes + "</svg>"));
   ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
   EXPECT_EQ(litPixels(loaded.frames.at(0).bytes).size(), 10U * 20U);
+  // Drawn no larger than the conversion uses, whatever size it declares: the
+  // left half of 30000 x 30000, placed 64 x 64 at x 19.
+  const picture::Loaded huge = picture::loadFrames(write(
+      QStringLiteral("huge.svg"),
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000" viewBox="0 0 2 2">)"
+      R"(<rect width="1" height="2"/></svg>)"));
+  ASSERT_TRUE(huge.ok()) << huge.failure->line().toStdString();
+  const auto lit = litPixels(huge.frames.at(0).bytes);
+  EXPECT_EQ(lit.size(), 32U * 64U);
+  EXPECT_TRUE(lit.count({19, 0}) == 1 && lit.count({50, 63}) == 1);
 }
 
 // A JPEG with the given APP1 blocks in front, in this order.

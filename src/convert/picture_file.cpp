@@ -96,6 +96,27 @@ QByteArray formatByContent(const QByteArray& data) {
   return {};
 }
 
+// An uncompressed BMP shorter than its rows: Qt's reader would make the whole
+// picture (a 154-byte header may ask for 400 MB) and fill the missing rows.
+bool bmpCutShort(const QByteArray& data) {
+  if (!data.startsWith("BM") || data.size() < 34) return false;
+  const auto number = [&data](int at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(data[at + i]);
+    return value;
+  };
+  if (number(14, 4) < 40) return false;  // the old OS/2 header: left to Qt's reader
+  const long long offset = number(10, 4);
+  const long long width = static_cast<std::int32_t>(number(18, 4));
+  const long long height = std::abs(static_cast<long long>(static_cast<std::int32_t>(number(22, 4))));
+  const long long bits = number(28, 2);
+  const std::uint32_t compression = number(30, 4);
+  if (compression != 0 && compression != 3) return false;  // run-length or embedded: Qt's reader
+  if (width <= 0 || height <= 0 || bits == 0) return false;
+  const long long rowBytes = (width * bits + 31) / 32 * 4;
+  return offset + rowBytes * height > data.size();
+}
+
 // Plain PBM ("P1"), whose digits need no space between them; Qt's reader wants it.
 std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
   if (!data.startsWith("P1")) return std::nullopt;
@@ -122,6 +143,8 @@ std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
   const long long width = number();
   const long long height = number();
   if (width <= 0 || height <= 0 || width * height > kMaxPixels) return std::nullopt;
+  // A digit a pixel at least: a header alone does not get its picture's memory.
+  if (data.size() - at < width * height) return std::nullopt;
   convert::GreyImage grey(static_cast<int>(width), static_cast<int>(height));
   for (std::uint8_t& pixel : grey.pixels) {
     skipSpace();
@@ -372,16 +395,29 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
         return loaded;
     }
   }
+  if (format == "bmp" && bmpCutShort(data)) {
+    loaded.failure = failure(name, kPictureDamaged);
+    return loaded;
+  }
   // Asked before the size: Qt's TIFF reader counts its pages only when asked first.
   const int count = std::max(1, reader.imageCount());
   if (count > kMaxFrames) return tooManyFrames(name);
+  if (format != "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    // Readers that draw (SVG) or decode (WebP) straight to a smaller size:
+    // no larger than the conversion can use, four pixels a placed one.
+    const QSize declared = reader.size();
+    const QSize bound(convert::kVisibleWidth * 4, convert::kFrameHeight * 4);
+    if (declared.isValid() && (declared.width() > bound.width() || declared.height() > bound.height()))
+      reader.setScaledSize(declared.scaled(bound, Qt::KeepAspectRatio));
+  }
   // JPEG decodes straight to a smaller size (in the frequency domain); other
   // formats are decoded whole, up to kMaxPixels.
   const QSize size = reader.size();
   const bool reducible = format == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize);
   const long long pixels = static_cast<long long>(size.width()) * size.height();
   const long long maxPixels = reducible ? kMaxReducedPixels : kMaxPixels;
-  if (size.isValid() && pixels > maxPixels) {
+  const bool drawn = format == "svg" || format == "svgz";  // at the size set above
+  if (size.isValid() && pixels > maxPixels && !drawn) {
     return tooLarge(name, size.width(), size.height(), maxPixels);
   }
   if (reducible && size.isValid()) {
