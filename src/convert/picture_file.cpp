@@ -395,10 +395,6 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
         return loaded;
     }
   }
-  if (format == "bmp" && bmpCutShort(data)) {
-    loaded.failure = failure(name, kPictureDamaged);
-    return loaded;
-  }
   // Asked before the size: Qt's TIFF reader counts its pages only when asked first.
   const int count = std::max(1, reader.imageCount());
   if (count > kMaxFrames) return tooManyFrames(name);
@@ -419,6 +415,10 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
   const bool drawn = format == "svg" || format == "svgz";  // at the size set above
   if (size.isValid() && pixels > maxPixels && !drawn) {
     return tooLarge(name, size.width(), size.height(), maxPixels);
+  }
+  if (format == "bmp" && bmpCutShort(data)) {
+    loaded.failure = failure(name, kPictureDamaged);
+    return loaded;
   }
   if (reducible && size.isValid()) {
     const int factor = decodingReduction(size);
