@@ -15,6 +15,8 @@
 #include <memory>
 #include <span>
 
+// next_in const, as the data it reads is.
+#define ZLIB_CONST
 #include <zlib.h>
 
 #include "convert/frame_formats.h"
@@ -212,9 +214,9 @@ SvgText svgText(const QByteArray& data) {
   }
   z_stream stream{};
   if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return SvgText::unreadable;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  stream.next_in = reinterpret_cast<const Bytef*>(data.constData());
   stream.avail_in = static_cast<uInt>(data.size());
-  std::array<char, 64 * 1024> piece{};
+  std::array<char, std::size_t{64} * 1024> piece{};
   qint64 total = 0;
   SvgText result = SvgText::none;
   for (;;) {
