@@ -422,11 +422,13 @@ TEST_F(PictureFiles, FilesWithTooManyFramesAreRefused) {
   const picture::Loaded refused = picture::loadFrames(write(QStringLiteral("many.gif"), QByteArray::fromStdString(many)));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.failure->reason, QStringLiteral("too many frames (at most 10000)"));
-  const std::vector<testing::GifFrame> most(picture::kMaxFrames, {{1}, 1, 0, 0, 1, 1});
-  const picture::Loaded loaded = picture::loadFrames(
-      write(QStringLiteral("most.gif"), QByteArray::fromStdString(testing::gif(1, 1, most))));
-  ASSERT_TRUE(loaded.ok());
-  EXPECT_EQ(loaded.frames.size(), static_cast<std::size_t>(picture::kMaxFrames));
+  // Up to the limit, every frame.
+  picture::GifLimits limits = gifLimits();
+  limits.maxFrames = 3;
+  const std::vector<testing::GifFrame> three(3, {{1}, 1, 0, 0, 1, 1});
+  EXPECT_EQ(gifScreens(testing::gif(1, 1, three), limits).size(), 3U);
+  const std::vector<testing::GifFrame> four(4, {{1}, 1, 0, 0, 1, 1});
+  gifScreens(testing::gif(1, 1, four), limits, picture::GifProblem::TooManyFrames);
 }
 
 // A white square with a black block at its top left.
