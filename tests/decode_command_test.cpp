@@ -197,6 +197,19 @@ TEST_F(DecodeCommand, PrintsTheControllersTermsAndTheWireTime) {
       << console.lines.join('\n').toStdString();
 }
 
+TEST_F(DecodeCommand, EachOnOffCommandSaysWhichWay) {
+  const QString capture = write(
+      "c.bin", commandSamples({0xA2, 0xA3, 0xA0, 0xA1, 0xA4, 0xA5, 0xA6, 0xA7, 0xAE, 0xAF, 0xC0, 0xC8}));
+  ASSERT_EQ(run({"decode", capture}), cli::kExitOk);
+  QStringList meanings;
+  for (const QString& line : console.lines.mid(0, 12)) meanings << line.mid(18);
+  EXPECT_EQ(meanings, (QStringList{"bias 1/9", "bias 1/7",
+                                   "columns normal (RAM columns 30-131 visible)",
+                                   "columns reversed (RAM columns 0-101 visible)", "show RAM",
+                                   "all pixels on", "inverse off", "inverse on", "display off",
+                                   "display on", "rows normal", "rows mirrored"}));
+}
+
 TEST_F(DecodeCommand, FaultsEndWithStatusFourAndNameWhatWentWrong) {
   Samples broken = commandSamples({0xAF, 0x81});
   broken[4] = 0xF3;        // 0xAF's second bit: the data line rises with the clock (read as 1)
@@ -231,6 +244,38 @@ TEST_F(DecodeCommand, ALogicAnalysersMapReadsItsOwnBits) {
   ASSERT_EQ(run({"decode", write("la.bin", theirs), "--pins", "clock=6,data=4,cd=1,cs=none"}),
             cli::kExitOk);
   EXPECT_EQ(console.lines.first(), "       22  A7     inverse on");
+}
+
+// A fault every second sample: the first hundred listed, the rest summed.
+TEST_F(DecodeCommand, FaultsPastTheFirstHundredAreSummed) {
+  QByteArray capture;
+  for (int i = 0; i < 150'000; ++i) capture.append("\x00\x03", 2);  // and a byte every 8
+  ASSERT_EQ(run({"decode", write("faults.bin", capture)}), cli::kExitFaults);
+  EXPECT_EQ(console.lines.filter(QRegularExpression("^\\s+\\d+  FAULT: ")).size(), 100);
+  EXPECT_TRUE(console.lines.contains("149900 more faults, not listed"))
+      << console.lines.mid(95).join('\n').toStdString();
+  EXPECT_EQ(console.lines.last(), "150000 faults");
+}
+
+// Without one clock edge nothing was received, whatever else the capture holds:
+// most likely the bits are not where --pins says.
+TEST_F(DecodeCommand, ACaptureWithoutAClockEdgeIsStatusFour) {
+  const struct {
+    const char* name;
+    QByteArray capture;
+    QStringList pins;
+  } cases[] = {
+      {"one sample", QByteArray(1, '\0'), {}},
+      {"no clock", QByteArray(5000, '\x05'), {}},
+      {"clock on another bit", QByteArray("\x00\x02", 2).repeated(1500), {"--pins", "data=1,clock=0,cd=2,cs=3"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(run(QStringList{"decode", write("c.bin", test.capture)} + test.pins),
+              cli::kExitFaults);
+    EXPECT_EQ(console.lines.last(), "no clock edge: check --pins");
+    EXPECT_FALSE(console.lines.contains("no faults"));
+  }
 }
 
 TEST_F(DecodeCommand, AnEmptyMissingOrUnwritableFileIsStatusThree) {

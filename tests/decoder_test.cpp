@@ -2,6 +2,8 @@
 // module would stumble over, one small fixture a kind, and other pin maps.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "display/capture_decoder.h"
 #include "fakes.h"
 
@@ -137,6 +139,9 @@ TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
       {"new page", concat({lastColumn, commandSamples({0xB1}), byteSamples(0x01, true)}), 0},
       {"reset",
        concat({lastColumn, commandSamples({0xE2, 0xB0}), repeat(byteSamples(0x01, true), 132)}), 0},
+      // the reset alone: its 0/0 is a new address too
+      {"reset alone", concat({lastColumn, commandSamples({0xE2}), repeat(byteSamples(0x01, true), 132)}),
+       0},
       {"new page, twice",
        concat({lastColumn, commandSamples({0xB1}), repeat(byteSamples(0x01, true), 2)}), 1},
       {"other command", concat({lastColumn, commandSamples({0xA6}), byteSamples(0x01, true)}), 1},
@@ -144,6 +149,95 @@ TEST(Decoder, TheLastColumnIsWrittenAgainOnlyWithoutANewAddressBetween) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(decodeCapture(test.capture).overruns, test.overruns);
+  }
+}
+
+// What each command's value says: the column from both halves whichever
+// came first, the contrast's 6 bits, and a data run split where the page
+// changes under it (column and page wrap-around on).
+TEST(Decoder, ValuesAreThoseTheControllerTakes) {
+  const Samples capture =
+      concat({commandSamples({0x05, 0x12, 0x81, 0xFF, 0xFA, 0x93, 0xB4, 0x18, 0x02}),
+              repeat(byteSamples(0x01, true), 4)});
+  const DecodedCapture decoded = decodeCapture(capture);
+  ASSERT_EQ(decoded.faultCount(), 0U);
+  ASSERT_EQ(decoded.events.size(), 9U);
+  EXPECT_EQ(decoded.events[0].value, 5);     // column low: 5
+  EXPECT_EQ(decoded.events[1].value, 0x25);  // column high keeps the low half: 37
+  EXPECT_EQ(decoded.events[2].value, 0x3F);  // contrast 0xFF: 63
+  EXPECT_EQ(decoded.events[4].value, 4);     // page 4
+  const DecodedEvent& first = decoded.events[7];
+  const DecodedEvent& second = decoded.events[8];
+  EXPECT_EQ(std::tuple(first.type, first.page, first.firstColumn, first.lastColumn, first.count),
+            std::tuple(DecodedEvent::Type::data, 4, 130, 131, 2U));
+  EXPECT_EQ(std::tuple(second.type, second.page, second.firstColumn, second.lastColumn, second.count),
+            std::tuple(DecodedEvent::Type::data, 5, 0, 1, 2U));
+}
+
+// A command whose argument comes only after display data: listed without it
+// at once, with the fault, and again with it where it came.
+TEST(Decoder, AnArgumentAfterDataIsListedWhereItCame) {
+  const Samples capture = concat({kPage, commandSamples({0x81}), byteSamples(0x00, true),
+                                  commandSamples({0x20})});
+  const DecodedCapture decoded = decodeCapture(capture);
+  ASSERT_EQ(decoded.events.size(), 7U);
+  EXPECT_EQ(decoded.events[3].code, 0x81);
+  EXPECT_FALSE(decoded.events[3].argument.has_value());
+  EXPECT_EQ(decoded.events[4].fault, Fault::missingArgument);
+  EXPECT_EQ(decoded.events[5].type, DecodedEvent::Type::data);
+  EXPECT_EQ(decoded.events[6].code, 0x81);
+  EXPECT_EQ(decoded.events[6].argument, std::optional<std::uint8_t>(0x20));
+  EXPECT_EQ(decoded.events[6].value, 0x20);
+  EXPECT_EQ(decoded.events[6].sample, capture.size() - 2);
+  EXPECT_EQ(decoded.model.contrast(), 0x20);
+}
+
+// A fault every second sample (data and clock rising together, over and
+// over): every one counted, the first ones listed, and nothing kept per fault
+// past them, so that memory stays flat however long the capture.
+TEST(Decoder, FaultsPastTheFirstHundredAreCountedNotListed) {
+  Samples capture;
+  for (int i = 0; i < 100'000; ++i) capture.insert(capture.end(), {0x00, 0x03});
+  const DecodedCapture decoded = decodeCapture(capture);
+  EXPECT_EQ(decoded.faults[static_cast<std::size_t>(Fault::setupViolation)], 100'000U);
+  std::size_t listed = 0;
+  for (const auto& event : decoded.events) {
+    if (event.type == DecodedEvent::Type::fault) ++listed;
+  }
+  EXPECT_EQ(listed, kListedFaults);
+  EXPECT_EQ(decoded.commandBytes, 100'000U / 8);
+  EXPECT_EQ(decoded.clockEdges, 100'000U);
+}
+
+// Fed in pieces of any size, split inside bytes and between a command and its
+// argument, the decoder hands on the same events in the same order as for the
+// whole capture, each once it is complete.
+TEST(Decoder, PiecesOfAnySizeGiveTheSameEvents) {
+  const Samples capture =
+      concat({kPage, repeat(byteSamples(0x81, true), 4), commandSamples({0x81}),
+              withSample(commandSamples({0x20, 0xB2}), 4, 0xF3), byteSamples(0x0F, true),
+              commandSamples({0x18, 0x03}), repeat(byteSamples(0x01, true), 3),
+              commandSamples({0xFA}), firstSamples(commandSamples({0xAF}), 10)});
+  const DecodedCapture whole = decodeCapture(capture);
+  ASSERT_GT(whole.faultCount(), 1U);
+  ASSERT_GT(whole.overruns, 0U);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{24}, std::size_t{1000}}) {
+    SCOPED_TRACE(piece);
+    std::vector<DecodedEvent> events;
+    CaptureDecoder decoder({}, [&events](const DecodedEvent& event) { events.push_back(event); });
+    for (std::size_t at = 0; at < capture.size(); at += piece)
+      decoder.feed(std::span(capture).subspan(at, std::min(piece, capture.size() - at)));
+    decoder.finish();
+    ASSERT_EQ(events.size(), whole.events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].type, whole.events[i].type) << i;
+      EXPECT_EQ(events[i].sample, whole.events[i].sample) << i;
+      EXPECT_EQ(events[i].code, whole.events[i].code) << i;
+      EXPECT_EQ(events[i].argument, whole.events[i].argument) << i;
+      EXPECT_EQ(events[i].count, whole.events[i].count) << i;
+    }
+    EXPECT_EQ(decoder.summary().samples, capture.size());
+    EXPECT_EQ(decoder.summary().faultCount(), whole.faultCount());
   }
 }
 

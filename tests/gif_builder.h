@@ -2,6 +2,7 @@
 // Small GIF89a files made in the tests (Qt can read GIFs but not write them).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dogs::testing {
@@ -12,6 +13,8 @@ struct GifFrame {
   // Where the image lies on the screen; a width of 0: the whole screen.
   int left = 0, top = 0, width = 0, height = 0;
   int disposal = 1;  // with a control block: 1 keep, 2 restore to background, 3 to previous
+  int transparent = -1;     // with a control block: the index not drawn; negative: none
+  bool interlaced = false;  // the rows stored in the four passes (pixels stay in screen order)
 };
 
 // One image per frame over a four-colour global table. The LZW data sends a
@@ -33,17 +36,20 @@ inline std::string gif(int width, int height, const std::vector<GifFrame>& frame
   for (const GifFrame& frame : frames) {
     if (extras) data += std::string("\x21\xFE\x05hello\x00", 9);
     if (frame.delay >= 0) {
-      data += std::string("\x21\xF9\x04", 3);  // graphic control: the disposal, no transparency
-      data += static_cast<char>(frame.disposal << 2);
+      data += std::string("\x21\xF9\x04", 3);  // graphic control: the disposal, transparency
+      data += static_cast<char>(frame.disposal << 2 | (frame.transparent >= 0 ? 1 : 0));
       u16(frame.delay);
-      data += std::string("\x00\x00", 2);
+      data += static_cast<char>(frame.transparent >= 0 ? frame.transparent : 0);
+      data += '\x00';
     }
     data += '\x2C';
     u16(frame.left);
     u16(frame.top);
     u16(frame.width > 0 ? frame.width : width);
     u16(frame.width > 0 ? frame.height : height);
-    data += extras ? std::string("\x81", 1) + colours : std::string("\x00", 1);
+    const char interlace = frame.interlaced ? '\x40' : '\x00';
+    data += extras ? std::string(1, static_cast<char>('\x81' | interlace)) + colours
+                   : std::string(1, interlace);
     data += '\x02';  // LZW minimum code size
     std::string codes;
     unsigned bits = 0;
@@ -57,7 +63,17 @@ inline std::string gif(int width, int height, const std::vector<GifFrame>& frame
         used -= 8;
       }
     };
-    for (const int p : frame.pixels) {
+    std::vector<int> stored = frame.pixels;
+    if (frame.interlaced) {
+      const int w = frame.width > 0 ? frame.width : width;
+      const int h = frame.width > 0 ? frame.height : height;
+      stored.clear();
+      for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int row = start; row < h; row += step)
+          stored.insert(stored.end(), frame.pixels.begin() + row * w,
+                        frame.pixels.begin() + (row + 1) * w);
+    }
+    for (const int p : stored) {
       put(4);  // clear
       put(static_cast<unsigned>(p));
     }

@@ -210,6 +210,31 @@ TEST_F(ModelFixture, ColumnAddressStopsAtTheLastColumnUnlessWrapIsOn) {
   EXPECT_EQ(model.ram(3, 0), 5);
 }
 
+// With page wrap-around on too, the page after the last (8, the ninth) is 0.
+TEST_F(ModelFixture, PagesWrapAroundAfterTheNinth) {
+  command({0xFA, 0x93, 0xB7, 0x18, 0x03});  // column and page wrap on, page 7, column 131
+  data({1, 2});
+  EXPECT_EQ(model.ram(8, 0), 2);
+  command({0xB8, 0x18, 0x03});  // page 8, column 131
+  data({3, 4});
+  EXPECT_EQ(model.ram(8, 131), 3);
+  EXPECT_EQ(model.ram(0, 0), 4);
+  EXPECT_EQ(model.page(), 0);
+  EXPECT_EQ(model.ram(1, 0), 0);
+}
+
+// The system reset puts the rows back in their normal order, as it does
+// the start line, the address and the contrast.
+TEST_F(ModelFixture, ResetPutsTheRowDirectionBack) {
+  command({0xC8, 0x41, 0xB3, 0x81, 0x20});
+  ASSERT_TRUE(model.comReversed());
+  command({0xE2});
+  EXPECT_FALSE(model.comReversed());
+  EXPECT_EQ(model.startLine(), 0);
+  EXPECT_EQ(model.page(), 0);
+  EXPECT_EQ(model.contrast(), ControllerModel::kDefaultContrast);
+}
+
 TEST_F(ModelFixture, PictureFollowsDirectionStartLineInverseAndPower) {
   command({0xAF, 0xA1, 0xB0, 0x10, 0x00});
   data({0x01});  // RAM page 0 column 0, row 0

@@ -15,7 +15,10 @@
 #include <QTemporaryDir>
 #include <array>
 #include <random>
+#include <functional>
 #include <set>
+
+#include <zlib.h>
 
 #include "cli/console.h"
 #include "cli/convert_command.h"
@@ -23,6 +26,7 @@
 #include "convert/gif_file.h"
 #include "convert/jpeg_file.h"
 #include "convert/picture_file.h"
+#include "convert/png_file.h"
 #include "gif_builder.h"
 #include "recording_console.h"
 #include "scratch_files.h"
@@ -269,8 +273,10 @@ TEST_F(PictureFiles, GifFramesAreComposedAsImageMagicksCoalesceComposesThem) {
       int delayMs;
     };
     std::vector<Screen> screens;
+    picture::GifLimits limits;
+    limits.maxPixels = picture::kMaxPixels;
     const picture::GifOutcome decoded = picture::decodeGif(
-        file.readAll(), picture::kMaxPixels,
+        file.readAll(), limits,
         [&](const convert::GreyImage& screen, const convert::Area&, int delayMs) {
           screens.push_back({screen, delayMs});
         });
@@ -338,6 +344,91 @@ TEST_F(PictureFiles, SmallImagesOnALargeGifScreenConvertAsTheWholeScreensDo) {
           << "frame " << i;
     }
   }
+}
+
+// The screens decodeGif hands on, each kept whole.
+std::vector<convert::GreyImage> gifScreens(const std::string& gif, const picture::GifLimits& limits,
+                                           picture::GifProblem expected = picture::GifProblem::None) {
+  std::vector<convert::GreyImage> screens;
+  const picture::GifOutcome outcome = picture::decodeGif(
+      QByteArray::fromStdString(gif), limits,
+      [&](const convert::GreyImage& screen, const convert::Area&, int) { screens.push_back(screen); });
+  EXPECT_EQ(outcome.problem, expected);
+  return screens;
+}
+
+picture::GifLimits gifLimits() {
+  picture::GifLimits limits;
+  limits.maxPixels = picture::kMaxPixels;
+  return limits;
+}
+
+// A transparent index lets the screen below show through; an interlaced
+// image's rows come in four passes (rows 0 and 8, then 4, then 2 and 6, then
+// the odd ones) and land where they belong.
+TEST_F(PictureFiles, GifTransparencyAndInterlacedRowsAreComposedInPlace) {
+  constexpr int kWidth = 3;
+  constexpr int kHeight = 9;  // every pass has rows
+  testing::GifFrame below;
+  below.pixels.assign(kWidth * kHeight, 2);  // mid grey
+  below.delay = 10;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+    testing::GifFrame above;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) above.pixels.push_back(x == 0 ? 3 : y % 2);  // red: see-through
+    above.delay = 10;
+    above.transparent = 3;
+    above.interlaced = interlaced;
+    const auto screens = gifScreens(testing::gif(kWidth, kHeight, {below, above}), gifLimits());
+    ASSERT_EQ(screens.size(), 2U);
+    for (int y = 0; y < kHeight; ++y) {
+      EXPECT_EQ(screens[1].at(0, y), 128) << y;  // the grey below
+      EXPECT_EQ(screens[1].at(1, y), y % 2 == 0 ? 0 : 255) << y;
+    }
+  }
+}
+
+// A screen far larger than the display is composed reduced (one pixel of
+// each square of 8 kept, the top left one): memory goes with the display,
+// not with what a 35-byte file may declare.
+TEST_F(PictureFiles, HugeGifScreensAreComposedReduced) {
+  testing::GifFrame kept{{0}, 10, 8, 16, 1, 1};
+  testing::GifFrame between{{0}, 10, 9, 17, 1, 1};
+  picture::GifLimits limits = gifLimits();
+  limits.reduceAbove = 4'000'000;
+  limits.reduction = [](int, int) { return 8; };
+  const auto screens = gifScreens(testing::gif(10000, 10000, {kept, between}), limits);
+  ASSERT_EQ(screens.size(), 2U);
+  EXPECT_EQ(std::pair(screens[1].width, screens[1].height), std::pair(1250, 1250));
+  EXPECT_EQ(screens[1].at(1, 2), 0);
+  EXPECT_EQ(std::count(screens[1].pixels.begin(), screens[1].pixels.end(), 0), 1);
+  // Up to the limit, every pixel.
+  limits.reduceAbove = 100'000'000;
+  EXPECT_EQ(gifScreens(testing::gif(2000, 100, {kept}), limits).at(0).width, 2000);
+
+  // Through the loader, a 10000 x 10000 screen with one pixel converts.
+  const QByteArray tiny = QByteArray::fromStdString(testing::gif(10000, 10000, {{{0}, 10, 0, 0, 1, 1}}));
+  EXPECT_LT(tiny.size(), 64);
+  const picture::Loaded loaded = picture::loadFrames(write(QStringLiteral("huge.gif"), tiny));
+  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+  EXPECT_EQ(loaded.frames.size(), 1U);
+}
+
+// Each frame costs 1 KiB once converted: past the limit a file is refused.
+TEST_F(PictureFiles, FilesWithTooManyFramesAreRefused) {
+  const std::vector<testing::GifFrame> frames(picture::kMaxFrames + 1, {{1}, 1, 0, 0, 1, 1});
+  const std::string many = testing::gif(1, 1, frames);
+  const picture::Loaded refused = picture::loadFrames(write(QStringLiteral("many.gif"), QByteArray::fromStdString(many)));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.failure->reason, QStringLiteral("too many frames (at most 10000)"));
+  // Up to the limit, every frame.
+  picture::GifLimits limits = gifLimits();
+  limits.maxFrames = 3;
+  const std::vector<testing::GifFrame> three(3, {{1}, 1, 0, 0, 1, 1});
+  EXPECT_EQ(gifScreens(testing::gif(1, 1, three), limits).size(), 3U);
+  const std::vector<testing::GifFrame> four(4, {{1}, 1, 0, 0, 1, 1});
+  gifScreens(testing::gif(1, 1, four), limits, picture::GifProblem::TooManyFrames);
 }
 
 // A white square with a black block at its top left.
@@ -416,6 +507,22 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   }
 }
 
+// A progressive JPEG is decoded from coefficients for the whole picture, so
+// its size is bounded by their memory.
+TEST_F(PictureFiles, ProgressiveJpegsAreBoundedByTheirCoefficients) {
+  const QString small = path(QStringLiteral("small.jpg"));
+  ASSERT_EQ(magick({"-size", "64x48", "xc:gray", "-interlace", "JPEG", small}), 0);
+  QByteArray progressive = testing::readFile(small);
+  const qsizetype frame = progressive.indexOf(QByteArrayLiteral("\xFF\xC2"));
+  ASSERT_GT(frame, 0);
+  EXPECT_TRUE(picture::loadFrames(small).ok());
+  progressive.replace(frame + 5, 4, QByteArray("\x4e\x20\x4e\x20", 4));  // 20000 x 20000
+  const picture::Loaded huge = picture::loadFrames(write(QStringLiteral("huge.jpg"), progressive));
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.failure->reason,
+            QStringLiteral("picture too large: 20000 x 20000 pixels (at most 50 megapixels)"));
+}
+
 TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   QImage image(64, 48, QImage::Format_RGB32);
   image.fill(Qt::gray);
@@ -437,6 +544,21 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
   nineBit[nineBit.indexOf(QByteArrayLiteral("\xFF\xC0")) + 4] = 9;
   // A TGA as ImageMagick writes it (run-length coded, type 10): 2 x 2 grey.
   const QByteArray tga("\0\0\x0a\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\x20\x83\x80\x80\x80", 22);
+  // As Pillow writes one by default: uncompressed true colour, 2 x 2, bottom
+  // row first, with the footer of TGA 2.0; ImageMagick's colour ones are alike.
+  // (Its first bytes are those of a Windows cursor, which is what Qt's readers
+  // take it for: only its name says TGA.)
+  const QByteArray pillowTga =
+      QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\0", 18) + QByteArray(12, '\x40') +
+      QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+  QByteArray headerBmp;
+  {
+    QBuffer buffer(&headerBmp);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "bmp");
+    for (const int at : {18, 22})
+      headerBmp.replace(at, 4, QByteArray("\x0f\x27\0\0", 4));  // 9999 x 9999
+  }
   for (const auto& [name, data, reason] :
        {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
         std::tuple{"cut-thumbnailed.jpg", thumbnailed.left(thumbnailed.size() - 40),
@@ -445,7 +567,13 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
         std::tuple{"nine-bit.jpg", nineBit, "picture damaged or incomplete"},
         std::tuple{"cut.gif", wholeGif.left(wholeGif.size() - 8), "picture damaged or incomplete"},
         std::tuple{"grey.tga", tga, "TGA is not supported (save the picture as PNG, for example)"},
-        std::tuple{"grey.dat", tga, "no picture in a known format"}}) {
+        std::tuple{"pillow.tga", pillowTga,
+                   "TGA is not supported (save the picture as PNG, for example)"},
+        std::tuple{"grey.dat", tga, "no picture in a known format"},
+        // Headers that ask for 100 megapixels with a few bytes of them: not
+        // given the memory (Qt's BMP reader would fill in the rows missing).
+        std::tuple{"header.bmp", headerBmp, "picture damaged or incomplete"},
+        std::tuple{"header.pbm", QByteArray("P1\n9999 9999\n0 1 0\n"), "picture damaged or incomplete"}}) {
     const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
     ASSERT_FALSE(loaded.ok()) << name;
     EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;
@@ -462,6 +590,199 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
       picture::loadFrames(write(QStringLiteral("open.gif"), wholeGif.left(wholeGif.size() - 1)));
   ASSERT_TRUE(open.ok());
   EXPECT_EQ(open.frames.size(), 2U);
+}
+
+// A grey 8-bit PNG made row by row, as large as wanted without holding its
+// pixels: row(y, pixels) fills each row.
+QByteArray greyPng(int width, int height, const std::function<void(int, std::vector<std::uint8_t>&)>& row) {
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
+  const auto be32 = [](QByteArray& to, quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) to.append(static_cast<char>(v >> shift));
+  };
+  const auto chunk = [&](const char* type, const QByteArray& body) {
+    be32(out, static_cast<quint32>(body.size()));
+    const QByteArray typed = QByteArray(type, 4) + body;
+    out.append(typed);
+    be32(out, static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                         static_cast<uInt>(typed.size()))));
+  };
+  QByteArray header;
+  be32(header, static_cast<quint32>(width));
+  be32(header, static_cast<quint32>(height));
+  header.append("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey, no interlace
+  chunk("IHDR", header);
+  z_stream stream{};
+  deflateInit(&stream, 6);
+  QByteArray compressed;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) + 1);
+  std::array<char, 65536> piece{};
+  for (int y = 0; y <= height; ++y) {
+    if (y < height) {
+      pixels[0] = 0;  // no filter
+      std::vector<std::uint8_t> line(static_cast<std::size_t>(width));
+      row(y, line);
+      std::copy(line.begin(), line.end(), pixels.begin() + 1);
+      stream.next_in = pixels.data();
+      stream.avail_in = static_cast<uInt>(pixels.size());
+    }
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+      stream.avail_out = static_cast<uInt>(piece.size());
+      deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+      compressed.append(piece.data(), static_cast<qsizetype>(piece.size() - stream.avail_out));
+    } while (stream.avail_out == 0);
+  }
+  deflateEnd(&stream);
+  chunk("IDAT", compressed);
+  chunk("IEND", {});
+  return out;
+}
+
+// PNGs of every kind libpng reads go through it row by row, to the same
+// luminance over white as Qt's reader gives, interlaced ones too.
+TEST_F(PictureFiles, PngsOfEveryKindGiveWhatQtsReaderGives) {
+  QImage colours(150, 97, QImage::Format_ARGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < colours.height(); ++y)
+    for (int x = 0; x < colours.width(); ++x)
+      colours.setPixel(x, y, static_cast<QRgb>(random()));
+  const QString source = path(QStringLiteral("colours.png"));
+  ASSERT_TRUE(colours.save(source));
+  for (const auto& [name, arguments] :
+       {std::pair{"rgba", QStringList{}},
+        std::pair{"rgba16", QStringList{"-depth", "16"}},
+        std::pair{"rgb", QStringList{"-alpha", "off"}},
+        std::pair{"grey", QStringList{"-colorspace", "gray", "-alpha", "off", "-depth", "8"}},
+        std::pair{"grey-alpha", QStringList{"-colorspace", "gray", "-define", "png:color-type=4"}},
+        std::pair{"grey-1bit", QStringList{"-alpha", "off", "-monochrome"}},
+        std::pair{"palette-trns", QStringList{"-colors", "16", "PNG8:"}},
+        std::pair{"interlaced", QStringList{"-interlace", "PNG"}},
+        std::pair{"interlaced-grey", QStringList{"-colorspace", "gray", "-interlace", "PNG"}}}) {
+    SCOPED_TRACE(name);
+    QStringList command{source};
+    command << arguments;
+    QString target = path(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (command.last().endsWith(':')) {
+      const QString prefix = command.takeLast();
+      command << prefix + target;
+    } else {
+      command << target;
+    }
+    ASSERT_EQ(magick(command), 0);
+    QImage qt;
+    ASSERT_TRUE(qt.load(target));
+    const picture::Loaded loaded = picture::loadFrames(target);
+    ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+    ASSERT_EQ(loaded.frames.size(), 1U);
+    // Placed 1:1 is not the case here (150 x 97): the area averaging shows any
+    // pixel read wrong.
+    const FrameBytes expected = convert::convertPicture(picture::greyImage(qt), {});
+    EXPECT_EQ(litPixels(loaded.frames[0].bytes), litPixels(expected));
+  }
+}
+
+// A PNG of 1,000 megapixels at most is decoded into a picture an eighth of
+// each side, row by row; one of 140 megapixels converts, and its left half
+// is lit as it should be.
+TEST_F(PictureFiles, LargePngsConvertRowByRow) {
+  const QByteArray large = greyPng(14000, 10000, [](int, std::vector<std::uint8_t>& pixels) {
+    std::fill(pixels.begin(), pixels.begin() + 7000, 0);
+    std::fill(pixels.begin() + 7000, pixels.end(), 255);
+  });
+  const picture::Loaded loaded = picture::loadFrames(write(QStringLiteral("large.png"), large));
+  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+  // Placed 90 x 64 at x 6: columns 6..50 lit, 51..95 not.
+  const auto lit = litPixels(loaded.frames.at(0).bytes);
+  EXPECT_EQ(lit.size(), 45U * 64U);
+  EXPECT_TRUE(lit.count({6, 0}) == 1 && lit.count({50, 63}) == 1);
+  EXPECT_EQ(lit.count({51, 0}) + lit.count({5, 0}), 0U);
+
+  // Reduced by the factor asked, each pixel the mean of its square, the
+  // squares at the right and bottom edges cut short.
+  const QByteArray ramp = greyPng(10, 5, [](int y, std::vector<std::uint8_t>& pixels) {
+    for (std::size_t x = 0; x < pixels.size(); ++x) pixels[x] = static_cast<std::uint8_t>(x * 20 + static_cast<std::size_t>(y));
+  });
+  bool given = false;
+  const picture::PngOutcome outcome = picture::decodePng(
+      [&]() -> std::span<const std::uint8_t> {
+        if (given) return {};
+        given = true;
+        return {reinterpret_cast<const std::uint8_t*>(ramp.constData()),
+                static_cast<std::size_t>(ramp.size())};
+      },
+      picture::kMaxReducedPixels, [](int, int) { return 4; });
+  ASSERT_EQ(outcome.problem, picture::PngProblem::None);
+  ASSERT_EQ(std::pair(outcome.picture.width, outcome.picture.height), std::pair(3, 2));
+  // (0, 0): x 0..3 and y 0..3, mean 30 + 1.5; (2, 1): x 8..9, y 4: 170 + 4.
+  EXPECT_EQ(outcome.picture.at(0, 0), 32);
+  EXPECT_EQ(outcome.picture.at(2, 1), 174);
+  EXPECT_EQ(outcome.width, 10);
+}
+
+// Qt's TIFF reader gives each page when asked for the count first.
+TEST_F(PictureFiles, EveryPageOfATiffIsAFrame) {
+  const QString tiff = path(QStringLiteral("pages.tif"));
+  ASSERT_EQ(magick({"-size", "40x30", "xc:white", "xc:black",
+                    "(", "-size", "40x30", "xc:white", "-fill", "black", "-draw",
+                    "rectangle 0,0 19,29", ")", tiff}),
+            0);
+  const picture::Loaded loaded = picture::loadFrames(tiff);
+  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+  ASSERT_EQ(loaded.frames.size(), 3U);
+  EXPECT_TRUE(litPixels(loaded.frames[0].bytes).empty());
+  EXPECT_EQ(litPixels(loaded.frames[1].bytes).size(), 40U * 30U);
+  EXPECT_EQ(litPixels(loaded.frames[2].bytes).size(), 20U * 30U);
+}
+
+// SVG text needs fonts, which a process without a window has not: refused
+// with a message (Qt's reader would end the program), and without text the
+// SVG converts.
+TEST_F(PictureFiles, SvgTextIsRefusedWithoutAWindowAndOtherSvgsConvert) {
+  const QByteArray shapes =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" font-size="9">)"
+      R"(<rect x="0" y="0" width="10" height="20"/>)";
+  const QByteArray text = shapes + R"(<text x="12" y="15">Hi</text></svg>)";
+  // Text from an entity: the XML reader makes it an element.
+  const QByteArray entity =
+      R"(<?xml version="1.0"?><!DOCTYPE svg [<!ENTITY t "&#60;text y='9'>Hi&#60;/text>">]>)"
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">&t;</svg>)";
+  QByteArray zipped;
+  {
+    // gzip, as .svgz is
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::array<char, 4096> out{};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    zipped = QByteArray(out.data(), static_cast<qsizetype>(out.size() - stream.avail_out));
+    deflateEnd(&stream);
+  }
+  for (const auto& [name, data] : {std::pair{"text.svg", text}, std::pair{"entity.svg", entity},
+                                   std::pair{"text.svgz", zipped}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(convert({write(QString::fromLatin1(name), data), path(QStringLiteral("out.lcd"))}),
+              cli::kExitFile);
+    EXPECT_EQ(console.errors,
+              QStringList{path(QString::fromLatin1(name)) +
+                          ": text in SVG pictures is not supported (convert the text to paths)"});
+  }
+  const picture::Loaded loaded =
+      picture::loadFrames(write(QStringLiteral("shapes.svg"), shapes + "</svg>"));
+  ASSERT_TRUE(loaded.ok()) << loaded.failure->line().toStdString();
+  EXPECT_EQ(litPixels(loaded.frames.at(0).bytes).size(), 10U * 20U);
+  // Drawn no larger than the conversion uses, whatever size it declares: the
+  // left half of 30000 x 30000, placed 64 x 64 at x 19.
+  const picture::Loaded huge = picture::loadFrames(write(
+      QStringLiteral("huge.svg"),
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="30000" height="30000" viewBox="0 0 2 2">)"
+      R"(<rect width="1" height="2"/></svg>)"));
+  ASSERT_TRUE(huge.ok()) << huge.failure->line().toStdString();
+  const auto lit = litPixels(huge.frames.at(0).bytes);
+  EXPECT_EQ(lit.size(), 32U * 64U);
+  EXPECT_TRUE(lit.count({19, 0}) == 1 && lit.count({50, 63}) == 1);
 }
 
 // A JPEG with the given APP1 blocks in front, in this order.

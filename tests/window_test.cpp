@@ -385,9 +385,10 @@ TEST_F(WindowFixture, APipeOrADeviceIsNotImportedAndTheWindowGoesOn) {
 }
 
 // A small file can ask for more memory than there is: a progressive JPEG
-// whose header says 30000 x 30000 wants all its coefficients, 2.7 GB. With
-// the address space held to a little more than the test already uses, the
-// import fails for want of memory and the window says so and goes on.
+// whose header says 5000 x 5000 wants all its coefficients, 75 MB (within
+// what progressive files may have). With the address space held to a little
+// more than the test already uses, the import fails for want of memory and
+// the window says so and goes on.
 // (AddressSanitizer reserves terabytes of address space: there is no room
 // for a limit.)
 TEST_F(WindowFixture, APictureLargerThanMemoryAllowsIsAMessageAndTheWindowGoesOn) {
@@ -404,7 +405,7 @@ TEST_F(WindowFixture, APictureLargerThanMemoryAllowsIsAMessageAndTheWindowGoesOn
   ASSERT_TRUE(writer.write(small));
   const qsizetype frame = jpeg.indexOf(QByteArrayLiteral("\xFF\xC2"));
   ASSERT_GT(frame, 0) << "not written progressive";
-  jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));  // 30000 x 30000
+  jpeg.replace(frame + 5, 4, QByteArray("\x13\x88\x13\x88", 4));  // 5000 x 5000
   const QString path = dir.filePath("riesig.jpg");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size());
@@ -426,7 +427,7 @@ TEST_F(WindowFixture, APictureLargerThanMemoryAllowsIsAMessageAndTheWindowGoesOn
         EXPECT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
       }
       ~Limit() { EXPECT_EQ(::setrlimit(RLIMIT_AS, &before), 0); }
-    } limit(used + rlim_t{512} * 1024 * 1024);
+    } limit(used + rlim_t{40} * 1024 * 1024);
     drop(form, path);
   }
   ASSERT_EQ(services.messages.size(), 1U);

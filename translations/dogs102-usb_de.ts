@@ -904,6 +904,14 @@ cannot be listened on ends it with status 4.</source>
         <source>unknown output format (use %1, or - for standard output)</source>
         <translation>unbekanntes Ausgabeformat (möglich: %1 oder - für die Standardausgabe)</translation>
     </message>
+    <message>
+        <source>%1 more faults, not listed</source>
+        <translation>%1 weitere Fehler, nicht aufgeführt</translation>
+    </message>
+    <message>
+        <source>no clock edge: check --pins</source>
+        <translation>keine Taktflanke: --pins prüfen</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -1110,6 +1118,14 @@ cannot be listened on ends it with status 4.</source>
     <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>too many frames (at most %1)</source>
+        <translation>zu viele Bilder (höchstens %1)</translation>
+    </message>
+    <message>
+        <source>text in SVG pictures is not supported (convert the text to paths)</source>
+        <translation>Text in SVG-Bildern wird nicht unterstützt (den Text in Pfade umwandeln)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,8 @@
 // line a command or data run, the faults a real module would stumble over, the
 // wire time, and optionally the picture it would show.
 #include <QCoreApplication>
+#include <span>
+#include <vector>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
@@ -207,24 +209,39 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
     pins = *given;
   }
 
+  // Read in pieces and printed as it goes: a capture of any length takes the same memory.
   const QString& path = files.first();
-  const LoadResult read = readRegularFile(path, -1);
-  if (read.error) {
+  RegularFile file(path);
+  if (file.error()) {
     console.error(QCoreApplication::translate("cli", "cannot read the capture %1: %2")
-                      .arg(path, read.error->reason));
+                      .arg(path, file.error()->reason));
     return kExitFile;
   }
-  const QByteArray& bytes = read.bytes;
-  if (bytes.isEmpty()) {
+  CaptureDecoder decoder(pins, [&console](const DecodedEvent& event) { console.print(line(event)); });
+  constexpr qint64 kPiece = qint64{1} << 20;
+  std::vector<char> piece(kPiece);
+  for (;;) {
+    const qint64 n = file.read(piece.data(), kPiece);
+    if (n < 0) {
+      console.error(QCoreApplication::translate("cli", "cannot read the capture %1: %2")
+                        .arg(path, file.error() ? file.error()->reason : QString()));
+      return kExitFile;
+    }
+    if (n == 0) break;
+    decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()),
+                           static_cast<std::size_t>(n)));
+  }
+  if (decoder.summary().samples == 0) {
     console.error(QCoreApplication::translate("cli", "the capture %1 holds no sample").arg(path));
     return kExitFile;
   }
-  const DecodedCapture decoded =
-      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                              static_cast<std::size_t>(bytes.size())),
-                    pins);
+  decoder.finish();
+  const CaptureSummary& decoded = decoder.summary();
+  const std::uint64_t faults = decoded.faultCount();
+  if (faults > kListedFaults)
+    console.print(QCoreApplication::translate("cli", "%1 more faults, not listed")
+                      .arg(faults - kListedFaults));
 
-  for (const DecodedEvent& event : decoded.events) console.print(line(event));
   for (const std::uint8_t code : decoded.model.unmodelledCommands())
     console.print(QCoreApplication::translate(
                       "cli", "notice: command %1 is not modelled; the picture assumes no effect")
@@ -243,14 +260,18 @@ int runDecode(const QStringList& arguments, Console& console, const CommandConte
       QCoreApplication::translate("cli", "wire time %1 ms at %2 samples/s")
           .arg(static_cast<double>(decoded.samples) * 1000.0 / static_cast<double>(rate), 0, 'f', 3)
           .arg(rate));
-  const std::uint64_t faults = decoded.faultCount();
-  console.print(faults == 0 ? QCoreApplication::translate("cli", "no faults")
-                            : QCoreApplication::translate("cli", "%1 faults").arg(faults));
+  // Without a single clock edge nothing was received: most likely the wrong bits.
+  const bool noClock = decoded.clockEdges == 0;
+  if (noClock)
+    console.print(QCoreApplication::translate("cli", "no clock edge: check --pins"));
+  else
+    console.print(faults == 0 ? QCoreApplication::translate("cli", "no faults")
+                              : QCoreApplication::translate("cli", "%1 faults").arg(faults));
 
   if (parser.isSet(kScreenshot) &&
       !saveScreenshot(parser.value(kScreenshot), decoded.model, console))
     return kExitFile;
-  return faults == 0 ? kExitOk : kExitFaults;
+  return faults == 0 && !noClock ? kExitOk : kExitFaults;
 }
 
 }  // namespace dogs::cli

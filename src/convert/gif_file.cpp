@@ -37,17 +37,28 @@ struct CloseGif {
 
 // The screen as 32-bit ARGB pixels, transparent where nothing was drawn, and
 // beside it the same in luminance over white, brought up to date area by area.
+// A screen reduced by a factor keeps one pixel of each square of factor x
+// factor, the top left one: the file's pixels elsewhere are not drawn.
 class Screen {
  public:
-  Screen(int width, int height)
-      : width_(width),
-        height_(height),
-        pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0),
-        grey_(width, height) {}
-  QRgb& at(int x, int y) { return pixels_[index(x, y)]; }
-  // The part of `area` on the screen.
+  Screen(int width, int height, int factor)
+      : factor_(factor),
+        width_((width + factor - 1) / factor),
+        height_((height + factor - 1) / factor),
+        pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0),
+        grey_(width_, height_) {}
+  // Whether the file's pixel (x, y) is kept, and where.
+  bool keeps(int x, int y) const { return x % factor_ == 0 && y % factor_ == 0; }
+  QRgb& at(int x, int y) { return pixels_[index(x / factor_, y / factor_)]; }
+  // The kept pixels of an area of the file's screen, in the screen's own pixels.
   convert::Area clip(const convert::Area& area) const {
-    return convert::intersection(area, {0, 0, width_, height_});
+    const auto firstKept = [this](int at) { return (std::max(at, 0) + factor_ - 1) / factor_; };
+    const int left = firstKept(area.left);
+    const int top = firstKept(area.top);
+    const int right = std::min(firstKept(area.left + area.width), width_);
+    const int bottom = std::min(firstKept(area.top + area.height), height_);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
   }
   void clear(const convert::Area& area) {
     for (int y = area.top; y < area.top + area.height; ++y)
@@ -94,6 +105,7 @@ class Screen {
            static_cast<std::size_t>(x);
   }
 
+  int factor_;
   int width_;
   int height_;
   std::vector<QRgb> pixels_;
@@ -106,7 +118,8 @@ bool looksLikeGif(const QByteArray& data) {
   return data.startsWith("GIF87a") || data.startsWith("GIF89a");
 }
 
-GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrameSink& sink) {
+GifOutcome decodeGif(const QByteArray& data, const GifLimits& limits, const GifFrameSink& sink) {
+  const long long maxPixels = limits.maxPixels;
   GifOutcome outcome;
   const auto fail = [&outcome](GifProblem problem) {
     outcome.problem = problem;
@@ -122,7 +135,12 @@ GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrame
   if (static_cast<long long>(gif->SWidth) * gif->SHeight > maxPixels) {
     return fail(GifProblem::TooLarge);
   }
-  Screen screen(gif->SWidth, gif->SHeight);
+  const long long screenPixels = static_cast<long long>(gif->SWidth) * gif->SHeight;
+  const int factor = limits.reduction && screenPixels > limits.reduceAbove
+                         ? std::clamp(limits.reduction(gif->SWidth, gif->SHeight), 1, 8)
+                         : 1;
+  Screen screen(gif->SWidth, gif->SHeight, factor);
+  int frames = 0;
   GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   bool controlled = false;
   std::vector<GifPixelType> line;
@@ -157,6 +175,8 @@ GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrame
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) return fail(GifProblem::Damaged);
+    if (limits.maxFrames > 0 && frames == limits.maxFrames) return fail(GifProblem::TooManyFrames);
+    ++frames;
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail(GifProblem::Damaged);
     const GifImageDesc& image = gif->Image;
     if (image.Width <= 0 || image.Height <= 0 ||
@@ -185,11 +205,11 @@ GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrame
           return fail(GifProblem::Damaged);
         }
         const int y = image.Top + row;
-        if (y >= screen.height()) continue;
+        if (y >= gif->SHeight || !screen.keeps(0, y)) continue;
         for (int column = 0; column < image.Width; ++column) {
           const int x = image.Left + column;
           const int index = line[static_cast<std::size_t>(column)];
-          if (x >= screen.width() || index == transparent) continue;
+          if (x >= gif->SWidth || index == transparent || !screen.keeps(x, y)) continue;
           if (colours != nullptr && index < colours->ColorCount) {
             const GifColorType& c = colours->Colors[index];
             screen.at(x, y) = qRgb(c.Red, c.Green, c.Blue);

@@ -15,7 +15,7 @@
 
 namespace dogs::picture {
 
-enum class GifProblem { None, Damaged, TooLarge };
+enum class GifProblem { None, Damaged, TooLarge, TooManyFrames };
 
 bool looksLikeGif(const QByteArray& data);  // "GIF87a" or "GIF89a"
 
@@ -32,11 +32,21 @@ struct GifOutcome {
   long long height = 0;
 };
 
+struct GifLimits {
+  long long maxPixels = 0;  // of the screen and of every image in it
+  int maxFrames = 0;        // 0: any number
+  // A screen of more than reduceAbove pixels is composed reduced by this
+  // factor (1 to 8) of its size, keeping one pixel of each square.
+  std::function<int(int width, int height)> reduction;
+  long long reduceAbove = 0;
+};
+
 // maxPixels bounds the screen and every image in it. A file cut short within
 // an image, or with an image outside the screen's limits, is damaged (the
 // frames handed on before are then to be dropped); one that ends after a
 // whole image without the trailer keeps the images it has. Each image costs
 // work in proportion to its own area, not the screen's.
-GifOutcome decodeGif(const QByteArray& data, long long maxPixels, const GifFrameSink& sink);
+// The screen handed on is the reduced one.
+GifOutcome decodeGif(const QByteArray& data, const GifLimits& limits, const GifFrameSink& sink);
 
 }  // namespace dogs::picture

@@ -58,6 +58,9 @@ boolean fillSource(j_decompress_ptr info) {
       return TRUE;
     }
     source->ended = true;
+    // Cut short: damaged whatever follows, so the rest is not decoded from
+    // nothing (a few bytes may declare a picture of 1,000 megapixels).
+    jumpBack(reinterpret_cast<j_common_ptr>(info));
   }
   source->manager.next_input_byte = kEndMarker.data();
   source->manager.bytes_in_buffer = kEndMarker.size();
@@ -117,6 +120,7 @@ bool decodeInto(Decoding& d, long long maxPixels, const JpegReduction& reduction
   d.outcome.height = d.info.image_height;
   if (d.outcome.width * d.outcome.height > maxPixels) {
     d.outcome.problem = JpegProblem::TooLarge;
+    d.outcome.limit = maxPixels;
     return true;
   }
   // libjpeg gives luminance of these; inks (CMYK, YCCK) are for Qt's reader.
@@ -124,6 +128,21 @@ bool decodeInto(Decoding& d, long long maxPixels, const JpegReduction& reduction
       d.info.jpeg_color_space != JCS_RGB) {
     d.outcome.problem = JpegProblem::Unsupported;
     return true;
+  }
+  // A progressive file (any of several scans) is decoded from coefficients of
+  // the whole picture held at once, whatever the reduction.
+  if (jpeg_has_multiple_scans(&d.info)) {
+    long long coefficientBytes = 0;
+    for (int i = 0; i < d.info.num_components; ++i) {
+      const jpeg_component_info& component = d.info.comp_info[i];
+      coefficientBytes += static_cast<long long>(component.width_in_blocks) *
+                          component.height_in_blocks * DCTSIZE2 * static_cast<long long>(sizeof(JCOEF));
+    }
+    if (coefficientBytes > kMaxCoefficientBytes) {
+      d.outcome.problem = JpegProblem::TooLarge;
+      d.outcome.limit = d.outcome.width * d.outcome.height * kMaxCoefficientBytes / coefficientBytes;
+      return true;
+    }
   }
   d.orientation = storedOrientation(&d.info);
   const bool turned = d.orientation >= 5;

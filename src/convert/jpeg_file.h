@@ -37,7 +37,14 @@ struct JpegOutcome {
   convert::GreyImage picture;  // oriented and reduced
   long long width = 0;         // the picture's size as stored, before reduction
   long long height = 0;
+  long long limit = 0;  // TooLarge: the most pixels a file of its kind may have
 };
+
+// A progressive JPEG is decoded from the coefficients of the whole picture
+// (2 bytes each, 64 a block of 8 x 8, a block for each component): at most so
+// many bytes of them, about 48 megapixels in grey, 32 in colour as cameras
+// store it, 16 with colour in full.
+inline constexpr long long kMaxCoefficientBytes = 96LL * 1024 * 1024;
 
 bool looksLikeJpeg(std::span<const std::uint8_t> start);  // FF D8 FF
 

@@ -5,17 +5,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <span>
 
+// next_in const, as the data it reads is.
+#define ZLIB_CONST
+#include <zlib.h>
+
 #include "convert/frame_formats.h"
 #include "convert/gif_file.h"
 #include "convert/jpeg_file.h"
+#include "convert/png_file.h"
 
 namespace dogs::picture {
 namespace {
@@ -24,6 +31,12 @@ QString suffixOf(const QString& path) { return QFileInfo(path).suffix().toLower(
 
 const char* const kNotAPicture = QT_TRANSLATE_NOOP("files", "no picture in a known format");
 const char* const kPictureDamaged = QT_TRANSLATE_NOOP("files", "picture damaged or incomplete");
+const char* const kTgaUnsupported =
+    QT_TRANSLATE_NOOP("files", "TGA is not supported (save the picture as PNG, for example)");
+
+bool isTgaName(const QString& name) {
+  return QFileInfo(name).suffix().compare(QStringLiteral("tga"), Qt::CaseInsensitive) == 0;
+}
 
 Failure failure(const QString& path, const char* reason) {
   return {path, QCoreApplication::translate("files", reason)};
@@ -85,6 +98,27 @@ QByteArray formatByContent(const QByteArray& data) {
   return {};
 }
 
+// An uncompressed BMP shorter than its rows: Qt's reader would make the whole
+// picture (a 154-byte header may ask for 400 MB) and fill the missing rows.
+bool bmpCutShort(const QByteArray& data) {
+  if (!data.startsWith("BM") || data.size() < 34) return false;
+  const auto number = [&data](int at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(data[at + i]);
+    return value;
+  };
+  if (number(14, 4) < 40) return false;  // the old OS/2 header: left to Qt's reader
+  const long long offset = number(10, 4);
+  const long long width = static_cast<std::int32_t>(number(18, 4));
+  const long long height = std::abs(static_cast<long long>(static_cast<std::int32_t>(number(22, 4))));
+  const long long bits = number(28, 2);
+  const std::uint32_t compression = number(30, 4);
+  if (compression != 0 && compression != 3) return false;  // run-length or embedded: Qt's reader
+  if (width <= 0 || height <= 0 || bits == 0) return false;
+  const long long rowBytes = (width * bits + 31) / 32 * 4;
+  return offset + rowBytes * height > data.size();
+}
+
 // Plain PBM ("P1"), whose digits need no space between them; Qt's reader wants it.
 std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
   if (!data.startsWith("P1")) return std::nullopt;
@@ -111,6 +145,8 @@ std::optional<convert::GreyImage> plainPbm(const QByteArray& data) {
   const long long width = number();
   const long long height = number();
   if (width <= 0 || height <= 0 || width * height > kMaxPixels) return std::nullopt;
+  // A digit a pixel at least: a header alone does not get its picture's memory.
+  if (data.size() - at < width * height) return std::nullopt;
   convert::GreyImage grey(static_cast<int>(width), static_cast<int>(height));
   for (std::uint8_t& pixel : grey.pixels) {
     skipSpace();
@@ -135,18 +171,92 @@ Loaded tooLarge(const QString& name, long long width, long long height, long lon
                         .arg(maxPixels / 1'000'000)}};
 }
 
+Loaded tooManyFrames(const QString& name) {
+  return Loaded{{},
+                Failure{name, QCoreApplication::translate("files", "too many frames (at most %1)")
+                                  .arg(kMaxFrames)}};
+}
+
+// Text needs a font database, which only a process with a window has; Qt's
+// SVG reader without one ends the program.
+bool canDrawText() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+enum class SvgText { none, some, unreadable };
+
+// Whether an SVG document (gzip-compressed for .svgz) has an element that draws
+// text, read as Qt's SVG reader reads it: with the same XML reader, prefixes
+// not resolved. Where the document breaks off, Qt's reader stops too.
+SvgText svgText(const QByteArray& data) {
+  QXmlStreamReader xml;
+  xml.setNamespaceProcessing(false);
+  // true when the document has been read as far as it goes.
+  const auto scan = [&xml](bool& text) {
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      const QStringView name = xml.qualifiedName();
+      const QStringView local = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+      for (const char* const drawsText : {"text", "textArea", "tspan", "textPath", "tref"}) {
+        if (local.compare(QLatin1String(drawsText), Qt::CaseInsensitive) == 0) {
+          text = true;
+          return true;
+        }
+      }
+    }
+    return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+  };
+  bool text = false;
+  if (!data.startsWith("\x1F\x8B")) {
+    xml.addData(data);
+    scan(text);
+    return text ? SvgText::some : SvgText::none;
+  }
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return SvgText::unreadable;
+  stream.next_in = reinterpret_cast<const Bytef*>(data.constData());
+  stream.avail_in = static_cast<uInt>(data.size());
+  std::array<char, std::size_t{64} * 1024> piece{};
+  qint64 total = 0;
+  SvgText result = SvgText::none;
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+    stream.avail_out = static_cast<uInt>(piece.size());
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const auto produced = static_cast<qsizetype>(piece.size() - stream.avail_out);
+    total += produced;
+    if (total > kMaxPictureFileBytes) {
+      result = SvgText::unreadable;  // as large as no picture file may be
+      break;
+    }
+    xml.addData(QByteArray(piece.data(), produced));
+    if (scan(text)) break;
+    if (status != Z_OK || (produced == 0 && stream.avail_in == 0)) break;
+  }
+  inflateEnd(&stream);
+  return text ? SvgText::some : result;
+}
+
 Loaded decodeGifFrames(const QByteArray& data, const QString& name,
                        const ConversionOptions& options) {
   Loaded loaded;
   // Each screen converted as it comes, redone only where it changed.
   convert::FrameSequence sequence(options);
+  GifLimits limits;
+  limits.maxPixels = kMaxPixels;
+  limits.maxFrames = kMaxFrames;
+  // A screen far larger than the display is composed reduced, as a JPEG is
+  // decoded reduced; smaller ones, most GIFs, keep every pixel.
+  limits.reduceAbove = 4'000'000;
+  limits.reduction = [](int width, int height) { return decodingReduction(QSize(width, height)); };
   const GifOutcome outcome = decodeGif(
-      data, kMaxPixels,
+      data, limits,
       [&](const convert::GreyImage& screen, const convert::Area& changed, int delayMs) {
         loaded.frames.push_back({sequence.next(screen, changed), delayMs});
       });
   if (outcome.problem == GifProblem::TooLarge)
     return tooLarge(name, outcome.width, outcome.height, kMaxPixels);
+  if (outcome.problem == GifProblem::TooManyFrames) return tooManyFrames(name);
   if (outcome.problem != GifProblem::None) return {{}, failure(name, kPictureDamaged)};
   loaded.laidOutAsMemory = memorySized(outcome.width, outcome.height);
   return loaded;
@@ -172,7 +282,7 @@ std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& nam
     case JpegProblem::Unsupported:
       return std::nullopt;
     case JpegProblem::TooLarge:
-      return tooLarge(name, outcome.width, outcome.height, kMaxReducedPixels);
+      return tooLarge(name, outcome.width, outcome.height, outcome.limit);
     case JpegProblem::Damaged:
       return Loaded{{}, failure(name, kPictureDamaged)};
     case JpegProblem::None:
@@ -184,10 +294,30 @@ std::optional<Loaded> decodeJpegFrame(const JpegInput& input, const QString& nam
       memorySized(outcome.picture.width, outcome.picture.height)};
 }
 
-// A JPEG file read in pieces as its decoder asks for them; nullopt when the
-// file is no JPEG, one for Qt's reader, larger than the limit or cannot be
-// opened (the whole file is then read, or refused with the reason why).
-std::optional<Loaded> streamJpeg(const QString& path, const ConversionOptions& options) {
+// A PNG decoded by libpng, row by row into a reduced picture.
+Loaded decodePngFrame(const PngInput& input, const QString& name,
+                      const ConversionOptions& options) {
+  const PngOutcome outcome = decodePng(input, kMaxReducedPixels, [](int width, int height) {
+    return decodingReduction(QSize(width, height));
+  });
+  switch (outcome.problem) {
+    case PngProblem::TooLarge:
+      return tooLarge(name, outcome.width, outcome.height, kMaxReducedPixels);
+    case PngProblem::Damaged:
+      return Loaded{{}, failure(name, kPictureDamaged)};
+    case PngProblem::None:
+      break;
+  }
+  return Loaded{
+      {Frame{convert::convertPicture(outcome.picture, options), convert::kDefaultDelayMs}},
+      {},
+      memorySized(outcome.width, outcome.height)};
+}
+
+// A JPEG or PNG file read in pieces as its decoder asks for them; nullopt
+// when the file is neither, a JPEG for Qt's reader, larger than the limit or
+// cannot be opened (the whole file is then read, or refused with the reason why).
+std::optional<Loaded> streamPicture(const QString& path, const ConversionOptions& options) {
   RegularFile file(path);
   if (file.error() || file.size() > kMaxPictureFileBytes) return std::nullopt;
   constexpr qint64 kPiece = qint64{64} * 1024;
@@ -205,8 +335,15 @@ std::optional<Loaded> streamJpeg(const QString& path, const ConversionOptions& o
     return {buffer.data(), static_cast<std::size_t>(n)};
   };
   const std::span<const std::uint8_t> first = next();
-  if (failed || !looksLikeJpeg(first)) return std::nullopt;
-  std::optional<Loaded> loaded = decodeJpegFrame(startingWith(first, next), path, options);
+  if (failed) return std::nullopt;
+  std::optional<Loaded> loaded;
+  if (looksLikeJpeg(first)) {
+    loaded = decodeJpegFrame(startingWith(first, next), path, options);
+  } else if (looksLikePng(first)) {
+    loaded = decodePngFrame(startingWith(first, next), path, options);
+  } else {
+    return std::nullopt;
+  }
   if (failed) return Loaded{{}, Failure{path, file.error()->reason}};
   if (grown) return Loaded{{}, Failure{path, tooLargeReason(kMaxPictureFileBytes)}};
   return loaded;
@@ -219,6 +356,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
     if (std::optional<Loaded> loaded = decodeJpegFrame(startingWith(spanOf(data)), name, options))
       return *loaded;
   }
+  if (looksLikePng(spanOf(data))) return decodePngFrame(startingWith(spanOf(data)), name, options);
   if (const auto pbm = plainPbm(data)) {
     return {{Frame{convert::convertPicture(*pbm, options), convert::kDefaultDelayMs}},
             {},
@@ -237,26 +375,52 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
   if (!reader.canRead()) {
     if (lcdWhenUnknown && static_cast<std::size_t>(data.size()) % convert::kFrameSize == 0)
       return fromReadResult(convert::readLcd(viewOf(data)), name, options);
-    // Qt cannot tell a TGA file by its content, so its name says it.
-    const bool tga =
-        QFileInfo(name).suffix().compare(QStringLiteral("tga"), Qt::CaseInsensitive) == 0;
-    loaded.failure =
-        failure(name, tga ? QT_TRANSLATE_NOOP("files",
-                                              "TGA is not supported (save the picture as PNG, "
-                                              "for example)")
-                          : kNotAPicture);
+    // Qt cannot tell every TGA file by its content, so its name says it.
+    loaded.failure = failure(name, isTgaName(name) ? kTgaUnsupported : kNotAPicture);
     return loaded;
   }
   const QByteArray format = reader.format();
-  // JPEG (in the frequency domain) and PNG (row by row) decode straight to a
-  // smaller size; other formats are decoded whole, up to kMaxPixels.
+  // Qt's TGA reader takes only some uncompressed files, and not those that
+  // ImageMagick and Pillow write by default.
+  const char* const unreadable = format == "tga" || isTgaName(name) ? kTgaUnsupported : kPictureDamaged;
+  if ((format == "svg" || format == "svgz") && !canDrawText()) {
+    switch (svgText(data)) {
+      case SvgText::none:
+        break;
+      case SvgText::some:
+        loaded.failure = failure(name, QT_TRANSLATE_NOOP("files",
+                                                         "text in SVG pictures is not supported "
+                                                         "(convert the text to paths)"));
+        return loaded;
+      case SvgText::unreadable:
+        loaded.failure = failure(name, kPictureDamaged);
+        return loaded;
+    }
+  }
+  // Asked before the size: Qt's TIFF reader counts its pages only when asked first.
+  const int count = std::max(1, reader.imageCount());
+  if (count > kMaxFrames) return tooManyFrames(name);
+  if (format != "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    // Readers that draw (SVG) or decode (WebP) straight to a smaller size:
+    // no larger than the conversion can use, four pixels a placed one.
+    const QSize declared = reader.size();
+    const QSize bound(convert::kVisibleWidth * 4, convert::kFrameHeight * 4);
+    if (declared.isValid() && (declared.width() > bound.width() || declared.height() > bound.height()))
+      reader.setScaledSize(declared.scaled(bound, Qt::KeepAspectRatio));
+  }
+  // JPEG decodes straight to a smaller size (in the frequency domain); other
+  // formats are decoded whole, up to kMaxPixels.
   const QSize size = reader.size();
-  const bool reducible =
-      (format == "jpeg" || format == "png") && reader.supportsOption(QImageIOHandler::ScaledSize);
+  const bool reducible = format == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize);
   const long long pixels = static_cast<long long>(size.width()) * size.height();
   const long long maxPixels = reducible ? kMaxReducedPixels : kMaxPixels;
-  if (size.isValid() && pixels > maxPixels) {
+  const bool drawn = format == "svg" || format == "svgz";  // at the size set above
+  if (size.isValid() && pixels > maxPixels && !drawn) {
     return tooLarge(name, size.width(), size.height(), maxPixels);
+  }
+  if (format == "bmp" && bmpCutShort(data)) {
+    loaded.failure = failure(name, kPictureDamaged);
+    return loaded;
   }
   if (reducible && size.isValid()) {
     const int factor = decodingReduction(size);
@@ -276,14 +440,18 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
     loaded.failure = failure(name, kPictureDamaged);
     return loaded;
   }
-  // A multi-image file is read image by image: TIFF needs jumpToNextImage;
-  // single-image formats report a count of 1.
-  const int count = std::max(1, reader.imageCount());
+  // A multi-image file is read image by image (TIFF pages too); single-image
+  // formats report a count of 1.
   for (int i = 0; i < count; ++i) {
+    if (i > 0) {
+      const QSize page = reader.size();
+      if (page.isValid() && static_cast<long long>(page.width()) * page.height() > kMaxPixels)
+        return tooLarge(name, page.width(), page.height(), kMaxPixels);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
       loaded.frames.clear();
-      loaded.failure = failure(name, kPictureDamaged);
+      loaded.failure = failure(name, unreadable);
       return loaded;
     }
     if (i == 0) loaded.laidOutAsMemory = memorySized(image.width(), image.height());
@@ -292,7 +460,7 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
     const int delay = reader.nextImageDelay();  // after read(): this image's
     frame.delayMs = delay > 0 ? delay : convert::kDefaultDelayMs;
     loaded.frames.push_back(frame);
-    if (i + 1 < count) reader.jumpToNextImage();
+    if (i + 1 < count && !reader.jumpToNextImage()) break;
   }
   return loaded;
 }
@@ -414,7 +582,7 @@ QStringList outputExtensions() {
 
 Loaded loadFrames(const QString& path, const ConversionOptions& options) {
   if (inputKindFor(path) == InputKind::Picture) {
-    if (std::optional<Loaded> streamed = streamJpeg(path, options)) return std::move(*streamed);
+    if (std::optional<Loaded> streamed = streamPicture(path, options)) return std::move(*streamed);
   }
   // Regular files only: a pipe without a writer would hang, and a device such
   // as /dev/zero would never end.

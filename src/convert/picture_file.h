@@ -56,6 +56,8 @@ inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
 // second number.
 inline constexpr long long kMaxPixels = 100'000'000;
 inline constexpr long long kMaxReducedPixels = 1'000'000'000;
+// The most frames a file may give: each takes 1 KiB once converted.
+inline constexpr int kMaxFrames = 10'000;
 
 // A problem of display bits read from .lcd or C source, in the user's language.
 QString describe(const convert::ReadError& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "display/encoder.h"
 
@@ -26,28 +27,37 @@ std::array<std::uint8_t, 256> canonicalSamples(const PinMap& pins) {
   return table;
 }
 
-class Decoder {
- public:
-  explicit Decoder(DecodedCapture& out) : out_(out) {}
+}  // namespace
 
-  void run(std::span<const std::uint8_t> samples, const PinMap& pins) {
-    const auto canonical = canonicalSamples(pins);
-    std::uint8_t previous = 0;  // as the model starts: clock low, chip select low
-    std::uint64_t index = 0;
+class CaptureDecoder::Receiver {
+ public:
+  Receiver(const PinMap& pins, Sink sink) : canonical_(canonicalSamples(pins)), sink_(std::move(sink)) {}
+
+  void feed(std::span<const std::uint8_t> samples) {
     for (const std::uint8_t raw : samples) {
-      const std::uint8_t sample = canonical[raw];
-      step(sample, previous, index);
+      const std::uint8_t sample = canonical_[raw];
+      step(sample, previous_, out_.samples);
       out_.model.feed(sample);
-      previous = sample;
-      ++index;
+      previous_ = sample;
+      ++out_.samples;
     }
-    out_.samples = index;
-    if (pending_ && !pendingFaulted_) missingArgument(index);
-    if (bits_ > 0) fault(Fault::endsInsideByte, index);
   }
+
+  void finish() {
+    const std::uint64_t end = out_.samples;
+    if (pending_) missingArgument(end);
+    if (bits_ > 0) fault(Fault::endsInsideByte, end);
+    pending_.reset();
+    run_.reset();
+    flush();
+  }
+
+  const CaptureSummary& summary() const { return out_; }
 
  private:
   void step(std::uint8_t sample, std::uint8_t previous, std::uint64_t index) {
+    const bool rises = (sample & kPinClock) != 0 && (previous & kPinClock) == 0;
+    if (rises) ++out_.clockEdges;
     const bool chipSelectHigh = (sample & kPinChipSelect) != 0;
     if (chipSelectHigh) {
       if ((previous & kPinChipSelect) == 0 && bits_ > 0) fault(Fault::chipSelectInsideByte, index);
@@ -55,7 +65,7 @@ class Decoder {
       shift_ = 0;
       return;
     }
-    if ((sample & kPinClock) == 0 || (previous & kPinClock) != 0) return;
+    if (!rises) return;
     // A rising clock edge: the controller latches data (and CD) now, so both
     // must have settled in an earlier sample.
     if (((sample ^ previous) & (kPinData | kPinSelect)) != 0) fault(Fault::setupViolation, index);
@@ -71,6 +81,7 @@ class Decoder {
       byte(shift_, (sample & kPinSelect) != 0, index);
       bits_ = 0;
       shift_ = 0;
+      flush();
     }
   }
 
@@ -79,9 +90,11 @@ class Decoder {
     const ControllerModel& model = out_.model;
     if (data) {
       ++out_.dataBytes;
-      if (pending_ && !pendingFaulted_) {
+      if (pending_) {
+        // The command still takes the next command byte as its argument; it
+        // goes out now as it stands, and the argument, if it comes, later.
         missingArgument(index);
-        pendingFaulted_ = true;
+        pending_.reset();
       }
       const int column = model.column();
       const bool wraps = (model.advancedControl() & 0x02) != 0;
@@ -91,12 +104,12 @@ class Decoder {
         event.type = DecodedEvent::Type::overrun;
         event.sample = index;
         ++out_.overruns;
-        out_.events.push_back(event);
+        push(event);
         runOverflowed_ = true;
       }
       if (column == kLastRamColumn) wroteLast_ = true;
-      if (run_ && out_.events[*run_].page == model.page()) {
-        DecodedEvent& event = out_.events[*run_];
+      if (run_ && held(*run_).page == model.page()) {
+        DecodedEvent& event = held(*run_);
         ++event.count;
         event.lastColumn = std::min(column, kLastRamColumn);
       } else {
@@ -106,18 +119,28 @@ class Decoder {
         event.count = 1;
         event.page = model.page();
         event.firstColumn = event.lastColumn = std::min(column, kLastRamColumn);
-        run_ = out_.events.size();
         runOverflowed_ = false;
-        out_.events.push_back(event);
+        run_ = push(event);
       }
       return;
     }
     ++out_.commandBytes;
     run_.reset();
-    if (pending_) {
-      DecodedEvent& event = out_.events[*pending_];
+    if (waiting_) {
+      DecodedEvent late;
+      if (!pending_) {
+        // The argument of a command that went out without it: the command
+        // again, complete, where its argument came.
+        late.type = DecodedEvent::Type::command;
+        late.sample = index;
+        late.code = *waiting_;
+        late.kind = commandKind(late.code);
+      }
+      DecodedEvent& event = pending_ ? held(*pending_) : late;
       event.argument = value;
       event.value = event.kind == CommandKind::contrast ? value & 0x3F : value;
+      if (!pending_) push(late);
+      waiting_.reset();
       pending_.reset();
       return;
     }
@@ -155,39 +178,67 @@ class Decoder {
     if (event.kind == CommandKind::columnLow || event.kind == CommandKind::columnHigh ||
         event.kind == CommandKind::page || event.kind == CommandKind::reset)
       wroteLast_ = false;
+    const std::uint64_t sequence = push(event);
     if (takesArgument(event.kind)) {
-      pending_ = out_.events.size();
-      pendingFaulted_ = false;
+      waiting_ = value;
+      pending_ = sequence;
     }
-    out_.events.push_back(event);
   }
 
-  void missingArgument(std::uint64_t index) {
-    fault(Fault::missingArgument, index, out_.events[*pending_].code);
-  }
+  void missingArgument(std::uint64_t index) { fault(Fault::missingArgument, index, *waiting_); }
 
   void fault(Fault kind, std::uint64_t index, std::uint8_t code = 0) {
+    ++out_.faults[static_cast<std::size_t>(kind)];
+    if (listedFaults_ == kListedFaults) return;
+    ++listedFaults_;
     DecodedEvent event;
     event.type = DecodedEvent::Type::fault;
     event.sample = index;
     event.fault = kind;
     event.code = code;
-    ++out_.faults[static_cast<std::size_t>(kind)];
-    out_.events.push_back(event);
+    push(event);
   }
 
-  DecodedCapture& out_;
+  // Events are numbered in the order they start; held_ holds those from
+  // number sent_ on, until none before them is open.
+  std::uint64_t push(const DecodedEvent& event) {
+    held_.push_back(event);
+    return sent_ + held_.size() - 1;
+  }
+  DecodedEvent& held(std::uint64_t sequence) {
+    return held_[static_cast<std::size_t>(sequence - sent_)];
+  }
+  void flush() {
+    while (!held_.empty() && sent_ != run_ && sent_ != pending_) {
+      if (sink_) sink_(held_.front());
+      held_.pop_front();
+      ++sent_;
+    }
+  }
+
+  std::array<std::uint8_t, 256> canonical_;
+  Sink sink_;
+  CaptureSummary out_;
+  std::uint8_t previous_ = 0;  // as the model starts: clock low, chip select low
   int bits_ = 0;
   std::uint8_t shift_ = 0;
   std::uint64_t lastRise_ = 0;
-  std::optional<std::size_t> pending_;  // the event of a command still waiting for its argument
-  bool pendingFaulted_ = false;
-  std::optional<std::size_t> run_;  // the data run that the next data byte continues
+  std::size_t listedFaults_ = 0;
+  std::deque<DecodedEvent> held_;
+  std::uint64_t sent_ = 0;
+  std::optional<std::uint8_t> waiting_;   // a command still waiting for its argument
+  std::optional<std::uint64_t> pending_;  // its event, while it is held
+  std::optional<std::uint64_t> run_;  // the data run that the next data byte continues
   bool runOverflowed_ = false;
   bool wroteLast_ = false;  // column 131 written since the last address change
 };
 
-}  // namespace
+CaptureDecoder::CaptureDecoder(const PinMap& pins, Sink sink)
+    : receiver_(std::make_unique<Receiver>(pins, std::move(sink))) {}
+CaptureDecoder::~CaptureDecoder() = default;
+void CaptureDecoder::feed(std::span<const std::uint8_t> samples) { receiver_->feed(samples); }
+void CaptureDecoder::finish() { receiver_->finish(); }
+const CaptureSummary& CaptureDecoder::summary() const { return receiver_->summary(); }
 
 bool validPinMap(const PinMap& pins) {
   std::array<int, 4> used{pins.data, pins.clock, pins.select, pins.chipSelect.value_or(-1)};
@@ -202,7 +253,10 @@ bool validPinMap(const PinMap& pins) {
 
 DecodedCapture decodeCapture(std::span<const std::uint8_t> samples, const PinMap& pins) {
   DecodedCapture result;
-  Decoder(result).run(samples, pins);
+  CaptureDecoder decoder(pins, [&result](const DecodedEvent& event) { result.events.push_back(event); });
+  decoder.feed(samples);
+  decoder.finish();
+  static_cast<CaptureSummary&>(result) = decoder.summary();
   return result;
 }
 

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -57,14 +59,19 @@ struct DecodedEvent {
   Fault fault = Fault::setupViolation;
 };
 
-struct DecodedCapture {
-  std::vector<DecodedEvent> events;
+// Past this many, faults are only counted: a capture that goes wrong at every
+// clock edge would otherwise list (and keep) one event a fault.
+inline constexpr std::size_t kListedFaults = 100;
+
+// What a whole capture came to, beside its events.
+struct CaptureSummary {
   ControllerModel model;  // fed with the whole capture
   std::uint64_t samples = 0;
+  std::uint64_t clockEdges = 0;  // rising edges of the clock, chip select high or low
   std::uint64_t commandBytes = 0;
   std::uint64_t dataBytes = 0;
   std::uint64_t overruns = 0;  // data runs that went on past the last column
-  std::array<std::uint64_t, kFaultKinds> faults{};
+  std::array<std::uint64_t, kFaultKinds> faults{};  // listed or not
   // Samples between two clock rises within a byte; 0 when no byte had two bits.
   std::uint64_t minSamplesPerBit = 0;
   std::uint64_t maxSamplesPerBit = 0;
@@ -73,6 +80,34 @@ struct DecodedCapture {
     for (const auto count : faults) total += count;
     return total;
   }
+};
+
+struct DecodedCapture : CaptureSummary {
+  std::vector<DecodedEvent> events;
+};
+
+// A capture read piece by piece: each event goes to the sink once it is
+// complete (a data run when the next byte is not part of it, a two-byte
+// command with its argument), in the order of the samples where they start.
+// Only the events still open are held, so memory stays the same whatever the
+// capture's length.
+class CaptureDecoder {
+ public:
+  using Sink = std::function<void(const DecodedEvent&)>;
+  explicit CaptureDecoder(const PinMap& pins = {}, Sink sink = {});
+  ~CaptureDecoder();
+  CaptureDecoder(const CaptureDecoder&) = delete;
+  CaptureDecoder& operator=(const CaptureDecoder&) = delete;
+
+  // The next samples, after those fed before.
+  void feed(std::span<const std::uint8_t> samples);
+  // The capture's end: what it leaves unfinished is a fault, and the events held go out.
+  void finish();
+  const CaptureSummary& summary() const;
+
+ private:
+  class Receiver;
+  std::unique_ptr<Receiver> receiver_;
 };
 
 // Whether the pin map names eight bits at most and no bit twice.
