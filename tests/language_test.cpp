@@ -92,13 +92,16 @@ class Languages : public ::testing::Test {
 // Every message below comes out of the program as a user meets it; the
 // table grows with the texts that are translated.
 const Case kCases[] = {
-    {"an unknown window option (Qt's own text)", {"--bogus"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"an unknown window option", {"--bogus"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"an unknown window option without a display", {"--bogus"}, {}},
     {"a word after the window's options", {"--simulate", "xyz"}, {"QT_QPA_PLATFORM=offscreen"}},
     {"a malformed --device", {"--device", "x:1"}, {}},
     {"a command word after an option", {"--simulate", "send"}, {}},
     {"no display for the window", {"--simulate"}, {}},
     {"an unknown command", {"xyz"}, {}},
-    {"an unknown option (Qt's own text)", {"clear", "--bogus"}, {}},
+    {"an unknown option", {"clear", "--bogus"}, {}},
+    {"an option without its value, outside convert", {"stream", "--fps"}, {}},
+    {"a switch with a value, outside convert", {"clear", "--simulate=1"}, {}},
     {"an extra argument", {"clear", "now"}, {}},
     {"a screenshot without the simulation", {"clear", "--screenshot", "x.png"}, {}},
     {"an unknown conversion option", {"send", "in.png", "--bogus"}, {}},
@@ -121,6 +124,7 @@ const Case kCases[] = {
     {"an output in a missing directory", {"convert", "one.lcd", "nowhere/x.png"}},
     {"a directory as input", {"send", "."}},
     {"a picture lit in the hidden columns", {"convert", "wide.pbm", "wide.lcd"}},
+    {"the short font names", {"fonts"}},
     {"decode without its capture", {"decode"}},
     {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},

@@ -25,6 +25,7 @@ class RecordingConsole : public cli::Console {
     input.remove(0, chunk.size());
     return chunk;
   }
+  bool inputClosed() const override { return closedInput; }
 
   QStringList errors;
   QStringList lines;
@@ -33,6 +34,7 @@ class RecordingConsole : public cli::Console {
   int reads = 0;
   std::function<void(int)> onRead;  // runs before each read, with how many came before
   bool outWorks = true;             // false: standard output refuses every write
+  bool closedInput = false;         // true: standard input was closed at the start
 };
 
 }  // namespace dogs::testing

@@ -597,10 +597,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>ein Bild (jedes Format, das Qt liest), .lcd oder .h/.c in .png, .pbm, .xbm, .lcd, .h, .c oder - (.lcd-Bytes auf der Standardausgabe) wandeln; ohne Display und Brücke</translation>
     </message>
     <message>
-        <source>a display server for status programs such as lcdproc (its protocol, 20 x 8 characters) until SIGINT or SIGTERM</source>
-        <translation>ein Display-Server für Statusprogramme wie lcdproc (dessen Protokoll, 20 x 8 Zeichen) bis SIGINT oder SIGTERM</translation>
-    </message>
-    <message>
         <source>Commands (each without a window; %1 COMMAND --help tells more):
 </source>
         <translation>Befehle (jeder ohne Fenster; %1 BEFEHL --help sagt mehr):
@@ -812,21 +808,6 @@ serial number as the bridge reports them, or why they could not be read.</source
         <translation>Listet die angeschlossenen FTDI-Brücken auf, eine Zeile je Brücke: der Index (0 ist die Brücke, die ohne --device genutzt wird), d:BUS/ADDR, VID:PID, dann Hersteller, Beschreibung und Seriennummer, wie die Brücke sie meldet, oder warum sie sich nicht lesen ließen.</translation>
     </message>
     <message>
-        <source>Starts the display and shows INPUT, read as `convert` reads it: a picture in any
-format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,
-XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024
-bytes a picture in the display&apos;s page layout); or C source (.h, .c) as `convert`
-writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones
-scaled down to fit the visible 102 x 64 and centred (--fit scales every picture
-so). .lcd files and C source are
-display bits already: of the conversion options they take --invert and --visible.
-Input of several pictures (an animated GIF, a .lcd file of several times 1024
-bytes, C source with several frames) is an animation: each frame stays for its
-own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or
-SIGTERM ends a playing animation on its last frame, with the bridge closed.</source>
-        <translation>Startet das Display und zeigt INPUT, gelesen wie bei `convert`: ein Bild in jedem Format, das Qt liest, erkannt an seinem Inhalt (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM, XPM, TIFF, WebP, ...), umgewandelt mit den Umwandlungsoptionen; eine .lcd-Datei (1024 Bytes je Bild in der Seitenaufteilung des Displays); oder C-Quelltext (.h, .c), wie `convert` ihn schreibt. Bilder bis 128 x 64 werden 1:1 oben links platziert, größere auf die sichtbaren 102 x 64 verkleinert und zentriert (--fit skaliert jedes Bild so). .lcd-Dateien und C-Quelltext sind bereits Displaybits: von den Umwandlungsoptionen nehmen sie --invert und --visible. Eine Eingabe aus mehreren Bildern (ein animiertes GIF, eine .lcd-Datei aus einem Vielfachen von 1024 Bytes, C-Quelltext mit mehreren Bildern) ist eine Animation: jedes Bild bleibt für seine eigene Wartezeit (GIF, C-Quelltext) oder 100 ms stehen, und sie endet auf ihrem letzten Bild. SIGINT oder SIGTERM beenden eine laufende Animation auf ihrem letzten Bild, mit geschlossener Brücke.</translation>
-    </message>
-    <message>
         <source>Starts the display (as the window&apos;s &quot;Start&quot;), then changes its settings in one more
 write; the picture in the display&apos;s memory stays. Every later command starts the
 display again, which wakes it and undoes what `set` changed.</source>
@@ -852,14 +833,6 @@ display again, which wakes it and undoes what `set` changed.</source>
 </translation>
     </message>
     <message>
-        <source>Starts the display, then reads frames from standard input until it ends and shows
-each: 1024 bytes in the display&apos;s page layout, as in a .lcd file (for example from
-`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that
-ends inside a frame is an error (status 3) after the frames before it. SIGINT or
-SIGTERM ends the stream with the bridge closed.</source>
-        <translation>Startet das Display, liest dann Bilder von der Standardeingabe, bis sie endet, und zeigt jedes: 1024 Bytes in der Seitenaufteilung des Displays, wie in einer .lcd-Datei (zum Beispiel von `dogs102-usb convert anim.gif -`). Nur die Seiten, die sich geändert haben, gehen hinaus. Eine Eingabe, die mitten in einem Bild endet, ist ein Fehler (Rückgabewert 3) nach den Bildern davor. SIGINT oder SIGTERM beenden den Strom mit geschlossener Brücke.</translation>
-    </message>
-    <message>
         <source>Starts the display and writes TEXT. Without --font: from the top left in the
 built-in 8 x 8 font (capital letters and digits; 16 characters a line of which
 12 3/4 are visible, 8 lines), as the window&apos;s &quot;Textschreiben&quot; does. With --font:
@@ -869,17 +842,6 @@ character the font lacks is drawn as a hollow box and named; text cut at the
 edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that
 starts with a dash.</source>
         <translation>Startet das Display und schreibt TEXT. Ohne --font: von oben links in der eingebauten 8 x 8-Schrift (Großbuchstaben und Ziffern; 16 Zeichen je Zeile, davon 12 3/4 sichtbar, 8 Zeilen), wie es &quot;Textschreiben&quot; im Fenster tut. Mit --font: UTF-8-Text in dieser Schrift, Zeilen getrennt an Zeilenvorschüben und an den zwei Zeichen \n; die Seiten, die der Text berührt, gehen ganz hinaus, die anderen bleiben, wie sie sind. Ein Zeichen, das der Schrift fehlt, wird als leeres Kästchen gezeichnet und genannt; am Rand abgeschnittener Text wird gemeldet. TEXT mit Leerzeichen in Anführungszeichen setzen; vor einen TEXT, der mit einem Strich beginnt, -- setzen.</translation>
-    </message>
-    <message>
-        <source>A display server for status programs: speaks the protocol of lcdproc&apos;s LCDd
-(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
-display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
-`fixed`, as many of the font&apos;s cells as fit otherwise (fixed --size 10: 17 x 6
-of 6 x 10). Runs until SIGINT or SIGTERM, then
-closes the connections and the bridge and ends with status 0. When the bridge
-fails (unplugged), it says so once and tries again every 2 s. An address that
-cannot be listened on ends it with status 4.</source>
-        <translation>Ein Display-Server für Statusprogramme: spricht das Protokoll von lcdprocs LCDd (Protokoll 0.3), damit seine Clients (`lcdproc`, ...) ihre Bildschirme auf dem Display in einer Zellenschrift zeigen: 20 x 8 Zeichen zu 5 x 8 Bildpunkten mit der Vorgabe `fixed`, sonst so viele Zellen der Schrift, wie hineinpassen (fixed --size 10: 17 x 6 zu 6 x 10). Läuft bis SIGINT oder SIGTERM, schließt dann die Verbindungen und die Brücke und endet mit Rückgabewert 0. Fällt die Brücke aus (abgezogen), sagt es das einmal und versucht es alle 2 s erneut. Eine Adresse, auf der es nicht lauschen kann, beendet es mit Rückgabewert 4.</translation>
     </message>
     <message>
         <source>  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6
@@ -903,6 +865,66 @@ cannot be listened on ends it with status 4.</source>
     <message>
         <source>unknown output format (use %1, or - for standard output)</source>
         <translation>unbekanntes Ausgabeformat (möglich: %1 oder - für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>a display server for status programs such as lcdproc (its protocol, 20 x 8 characters) until SIGINT, SIGTERM or SIGHUP</source>
+        <translation>ein Display-Server für Statusprogramme wie lcdproc (dessen Protokoll, 20 x 8 Zeichen) bis SIGINT, SIGTERM oder SIGHUP</translation>
+    </message>
+    <message>
+        <source>standard input is closed</source>
+        <translation>die Standardeingabe ist geschlossen</translation>
+    </message>
+    <message>
+        <source>misc-fixed 5 x 8 (20 columns x 8 lines), --size 10, 12, 13: 6 x 10, 6 x 12, 6 x 13</source>
+        <translation>misc-fixed 5 x 8 (20 Spalten x 8 Zeilen), --size 10, 12, 13: 6 x 10, 6 x 12, 6 x 13</translation>
+    </message>
+    <message>
+        <source>Spleen 5 x 8, --size 12, 16, 24, 32, 64: larger cells</source>
+        <translation>Spleen 5 x 8, --size 12, 16, 24, 32, 64: größere Zellen</translation>
+    </message>
+    <message>
+        <source>the built-in 8 x 8 font of the window</source>
+        <translation>die eingebaute 8-x-8-Schrift des Fensters</translation>
+    </message>
+    <message>
+        <source>Starts the display and shows INPUT, read as `convert` reads it: a picture in any
+format Qt reads, recognised by its content (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM,
+XPM, TIFF, WebP, ...), converted with the conversion options; a .lcd file (1024
+bytes a picture in the display&apos;s page layout); or C source (.h, .c) as `convert`
+writes it. Pictures up to 128 x 64 are placed 1:1 at the top left, larger ones
+scaled down to fit the visible 102 x 64 and centred (--fit scales every picture
+so). .lcd files and C source are
+display bits already: of the conversion options they take --invert and --visible.
+Input of several pictures (an animated GIF, a .lcd file of several times 1024
+bytes, C source with several frames) is an animation: each frame stays for its
+own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT,
+SIGTERM or SIGHUP ends a playing animation on its last frame, with the bridge
+closed.</source>
+        <translation>Startet das Display und zeigt INPUT, gelesen wie bei `convert`: ein Bild in jedem Format, das Qt liest, erkannt an seinem Inhalt (PNG, JPEG, GIF, BMP, PBM/PGM/PPM, XBM, XPM, TIFF, WebP, ...), umgewandelt mit den Umwandlungsoptionen; eine .lcd-Datei (1024 Bytes je Bild in der Seitenaufteilung des Displays); oder C-Quelltext (.h, .c), wie `convert` ihn schreibt. Bilder bis 128 x 64 werden 1:1 oben links platziert, größere auf die sichtbaren 102 x 64 verkleinert und zentriert (--fit skaliert jedes Bild so). .lcd-Dateien und C-Quelltext sind bereits Displaybits: von den Umwandlungsoptionen nehmen sie --invert und --visible. Eine Eingabe aus mehreren Bildern (ein animiertes GIF, eine .lcd-Datei aus einem Vielfachen von 1024 Bytes, C-Quelltext mit mehreren Bildern) ist eine Animation: jedes Bild bleibt für seine eigene Wartezeit (GIF, C-Quelltext) oder 100 ms stehen, und sie endet auf ihrem letzten Bild. SIGINT, SIGTERM oder SIGHUP beenden eine laufende Animation auf ihrem letzten Bild, mit geschlossener Brücke.</translation>
+    </message>
+    <message>
+        <source>Starts the display, then reads frames from standard input until it ends and shows
+each: 1024 bytes in the display&apos;s page layout, as in a .lcd file (for example from
+`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that
+ends inside a frame is an error (status 3) after the frames before it, and a closed
+standard input one before the display is started. SIGINT, SIGTERM or SIGHUP ends
+the stream with the bridge closed.</source>
+        <translation>Startet das Display, liest dann Bilder von der Standardeingabe, bis sie endet, und zeigt jedes: 1024 Bytes in der Seitenaufteilung des Displays, wie in einer .lcd-Datei (zum Beispiel von `dogs102-usb convert anim.gif -`). Nur die Seiten, die sich geändert haben, gehen hinaus. Eine Eingabe, die mitten in einem Bild endet, ist ein Fehler (Rückgabewert 3) nach den Bildern davor, eine geschlossene Standardeingabe einer, bevor das Display gestartet wird. SIGINT, SIGTERM oder SIGHUP beenden den Strom mit geschlossener Brücke.</translation>
+    </message>
+    <message>
+        <source>standard input is closed: the frames come on it</source>
+        <translation>die Standardeingabe ist geschlossen: auf ihr kommen die Bilder</translation>
+    </message>
+    <message>
+        <source>A display server for status programs: speaks the protocol of lcdproc&apos;s LCDd
+(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
+display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
+`fixed`, as many of the font&apos;s cells as fit otherwise (fixed --size 10: 17 x 6
+of 6 x 10). Runs until SIGINT, SIGTERM or SIGHUP, then
+closes the connections and the bridge and ends with status 0. When the bridge
+fails (unplugged), it says so once and tries again every 2 s. An address that
+cannot be listened on ends it with status 4.</source>
+        <translation>Ein Display-Server für Statusprogramme: spricht das Protokoll von lcdprocs LCDd (Protokoll 0.3), damit seine Clients (`lcdproc`, ...) ihre Bildschirme auf dem Display in einer Zellenschrift zeigen: 20 x 8 Zeichen zu 5 x 8 Bildpunkten mit der Vorgabe `fixed`, sonst so viele Zellen der Schrift, wie hineinpassen (fixed --size 10: 17 x 6 zu 6 x 10). Läuft bis SIGINT, SIGTERM oder SIGHUP, schließt dann die Verbindungen und die Brücke und endet mit Rückgabewert 0. Fällt die Brücke aus (abgezogen), sagt es das einmal und versucht es alle 2 s erneut. Eine Adresse, auf der es nicht lauschen kann, beendet es mit Rückgabewert 4.</translation>
     </message>
 </context>
 <context>

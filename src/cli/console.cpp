@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr int kUnknown = -1;
 int outputFailure = 0;
 int errorFailure = 0;
+bool standardInputClosed = false;
 
 // Keeps the reason of a stream's first failure, just seen.
 void noteFailure(int& failure) {
@@ -41,6 +43,17 @@ void flush(std::FILE* stream, int& failure) {
 }
 
 }  // namespace
+
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDIN_FILENO) standardInputClosed = true;
+    const int held = ::open("/dev/null", O_RDONLY);  // the lowest free number: fd
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
+bool StdConsole::inputClosed() const { return standardInputClosed; }
 
 void StdConsole::error(const QString& line) {
   put(stderr, "dogs102-usb: " + line.toLocal8Bit() + '\n', errorFailure);

@@ -18,5 +18,7 @@ class Console {
       const QByteArray& bytes) = 0;  // raw bytes on standard output; false on failure
   virtual QByteArray readIn(
       qint64 count) = 0;  // up to count bytes from standard input; fewer only at its end
+  // Standard input was closed when the program started: nothing to read, not even an end.
+  virtual bool inputClosed() const { return false; }
 };
 }  // namespace dogs::cli

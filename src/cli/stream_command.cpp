@@ -17,8 +17,9 @@ const CommandHelp kHelp{
         "Starts the display, then reads frames from standard input until it ends and shows\n"
         "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
         "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
-        "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
-        "SIGTERM ends the stream with the bridge closed."),
+        "ends inside a frame is an error (status 3) after the frames before it, and a closed\n"
+        "standard input one before the display is started. SIGINT, SIGTERM or SIGHUP ends\n"
+        "the stream with the bridge closed."),
     ""};
 
 constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
@@ -34,6 +35,12 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   if (const auto status = command.refuseArguments(console)) return *status;
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
+  // Started with `<&-`: not an empty stream, a mistake, told before the display is touched.
+  if (console.inputClosed()) {
+    command.usageError(console, QCoreApplication::translate(
+                                    "cli", "standard input is closed: the frames come on it"));
+    return kExitFile;
+  }
 
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);
