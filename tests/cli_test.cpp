@@ -235,7 +235,8 @@ TEST_P(Commands, SimulatedTheyCaptureTheSameSamplesAndTheScreenshotShowsTheModel
       lit += pixel == qRgb(0, 0, 0);
     }
   }
-  if (std::string(GetParam().name) != "clear") {
+  // clear and set leave the blank memory of the simulated module blank.
+  if (std::string(GetParam().name) != "clear" && !std::string(GetParam().name).starts_with("set")) {
     EXPECT_GT(lit, 0);
   }
 }
@@ -272,6 +273,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Start(link);
                       Textcursor cursor;
                       TextWriter(link, cursor).Textschreiben(U"HALLO 2026");
+                    }},
+        // 0 is a value like any other: contrast 0 and scroll line 0 are sent,
+        // in one write after Start.
+        CommandCase{"set_zero",
+                    {"set", "--contrast", "0", "--scroll", "0"},
+                    [](DisplayLink& link) {
+                      Start(link);
+                      const SettingValue settings[] = {{Setting::contrast, 0},
+                                                       {Setting::scroll, 0}};
+                      sendSettings(link, settings);
+                    }},
+        CommandCase{"set_scroll_zero",
+                    {"set", "--scroll", "0"},
+                    [](DisplayLink& link) {
+                      Start(link);
+                      const SettingValue settings[] = {{Setting::scroll, 0}};
+                      sendSettings(link, settings);
                     }},
         // Past the end of the first line, after a clear.
         CommandCase{"text_clear",
