@@ -695,17 +695,30 @@ TEST_F(CommandLine, AClosedStandardInputIsAnErrorBeforeTheBridgeIsOpened) {
     QStringList arguments;
     QString error;
   };
-  for (const Case& c : {Case{{"stream"}, "stream: standard input is closed: the frames come on it"},
+  for (const Case& c : {Case{{"stream"}, "stream: standard input is closed"},
                         Case{{"send", "-"}, "-: standard input is closed"}}) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     console.errors.clear();
-    console.closedInput = true;
+    console.failure = "standard input is closed";
     EXPECT_EQ(run(c.arguments), cli::kExitFile);
     ASSERT_FALSE(console.errors.isEmpty());
     EXPECT_EQ(console.errors.first(), c.error);
     EXPECT_EQ(console.reads, 0);
     EXPECT_TRUE(bridge.calls.empty());
   }
+}
+
+// A read of standard input that fails is no end of the stream: the frames
+// before it are shown, then the reason, with status 3.
+TEST_F(CommandLine, AFailedReadEndsTheStreamWithItsReasonAndStatusThree) {
+  console.input = framesBytes({kA});
+  console.failure = "cannot read standard input: input/output error of the device";
+  console.failAfterReads = 2;  // the frame, then the failure
+  EXPECT_EQ(run({"stream"}), cli::kExitFile);
+  EXPECT_EQ(console.errors,
+            QStringList{"stream: cannot read standard input: input/output error of the device"});
+  EXPECT_EQ(bridge.writes(), streamed({kA}).writes());
+  EXPECT_EQ(lastOf(bridge.names()), "close");
 }
 
 TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {

@@ -8,6 +8,7 @@
 // No system locale is generated for this: Qt reads LANGUAGE, LC_ALL,
 // LC_MESSAGES and LANG itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -46,6 +47,7 @@ struct Case {
   QStringList arguments;
   QStringList variables = {};  // beyond the locale's
   QByteArray input = {};       // on standard input
+  bool closedInput = false;    // standard input closed instead
 };
 
 class Languages : public ::testing::Test {
@@ -79,6 +81,7 @@ class Languages : public ::testing::Test {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (c.closedInput) process.setChildProcessModifier([] { ::close(STDIN_FILENO); });
     process.start(DOGS_PROGRAM, c.arguments);
     process.write(c.input);
     process.closeWriteChannel();
@@ -128,6 +131,7 @@ const Case kCases[] = {
     {"decode without its capture", {"decode"}},
     {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},
+    {"a stream without standard input", {"stream", "--simulate"}, {}, {}, true},
     {"a command's help with options written by hand", {"set", "--help"}},
     {"a command's help with a long summary", {"decode", "--help"}},
     {"the help of the display server", {"serve", "--help"}},

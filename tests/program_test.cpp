@@ -201,6 +201,23 @@ TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
   }
 }
 
+// Standard input that cannot be read (here a directory) is no empty input:
+// the reason, and status 3.
+TEST_F(Program, StandardInputThatCannotBeReadIsAFileError) {
+  const QByteArray directory = QFile::encodeName(dir.path());
+  process.setChildProcessModifier([directory] {
+    const int fd = ::open(directory.constData(), O_RDONLY);
+    ::dup2(fd, STDIN_FILENO);
+  });
+  for (const QStringList& arguments :
+       {QStringList{"stream", "--simulate"}, QStringList{"convert", "-", file("out.lcd")}}) {
+    EXPECT_EQ(run(arguments), 3) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(err.contains("cannot read standard input: the name is a directory"))
+        << err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.lcd")));
+}
+
 TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_TRUE(out.contains("Commands")) << out.toStdString();

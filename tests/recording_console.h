@@ -25,7 +25,7 @@ class RecordingConsole : public cli::Console {
     input.remove(0, chunk.size());
     return chunk;
   }
-  bool inputClosed() const override { return closedInput; }
+  QString inputFailure() const override { return reads >= failAfterReads ? failure : QString(); }
 
   QStringList errors;
   QStringList lines;
@@ -34,7 +34,8 @@ class RecordingConsole : public cli::Console {
   int reads = 0;
   std::function<void(int)> onRead;  // runs before each read, with how many came before
   bool outWorks = true;             // false: standard output refuses every write
-  bool closedInput = false;         // true: standard input was closed at the start
+  QString failure;                  // why standard input cannot be read, once it is
+  int failAfterReads = 0;           // from which read on (0: from the start)
 };
 
 }  // namespace dogs::testing

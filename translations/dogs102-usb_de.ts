@@ -912,10 +912,6 @@ the stream with the bridge closed.</source>
         <translation>Startet das Display, liest dann Bilder von der Standardeingabe, bis sie endet, und zeigt jedes: 1024 Bytes in der Seitenaufteilung des Displays, wie in einer .lcd-Datei (zum Beispiel von `dogs102-usb convert anim.gif -`). Nur die Seiten, die sich geändert haben, gehen hinaus. Eine Eingabe, die mitten in einem Bild endet, ist ein Fehler (Rückgabewert 3) nach den Bildern davor, eine geschlossene Standardeingabe einer, bevor das Display gestartet wird. SIGINT, SIGTERM oder SIGHUP beenden den Strom mit geschlossener Brücke.</translation>
     </message>
     <message>
-        <source>standard input is closed: the frames come on it</source>
-        <translation>die Standardeingabe ist geschlossen: auf ihr kommen die Bilder</translation>
-    </message>
-    <message>
         <source>A display server for status programs: speaks the protocol of lcdproc&apos;s LCDd
 (protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
 display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
@@ -925,6 +921,10 @@ closes the connections and the bridge and ends with status 0. When the bridge
 fails (unplugged), it says so once and tries again every 2 s. An address that
 cannot be listened on ends it with status 4.</source>
         <translation>Ein Display-Server für Statusprogramme: spricht das Protokoll von lcdprocs LCDd (Protokoll 0.3), damit seine Clients (`lcdproc`, ...) ihre Bildschirme auf dem Display in einer Zellenschrift zeigen: 20 x 8 Zeichen zu 5 x 8 Bildpunkten mit der Vorgabe `fixed`, sonst so viele Zellen der Schrift, wie hineinpassen (fixed --size 10: 17 x 6 zu 6 x 10). Läuft bis SIGINT, SIGTERM oder SIGHUP, schließt dann die Verbindungen und die Brücke und endet mit Rückgabewert 0. Fällt die Brücke aus (abgezogen), sagt es das einmal und versucht es alle 2 s erneut. Eine Adresse, auf der es nicht lauschen kann, beendet es mit Rückgabewert 4.</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>die Standardeingabe kann nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>

@@ -19,6 +19,7 @@ constexpr int kUnknown = -1;
 int outputFailure = 0;
 int errorFailure = 0;
 bool standardInputClosed = false;
+int inputReadFailure = 0;  // the errno value of a failed read of standard input
 
 // Keeps the reason of a stream's first failure, just seen.
 void noteFailure(int& failure) {
@@ -53,7 +54,12 @@ void holdClosedStandardStreams() {
   }
 }
 
-bool StdConsole::inputClosed() const { return standardInputClosed; }
+QString StdConsole::inputFailure() const {
+  if (standardInputClosed) return QCoreApplication::translate("cli", "standard input is closed");
+  if (inputReadFailure == 0) return {};
+  return QCoreApplication::translate("cli", "cannot read standard input: %1")
+      .arg(fileErrorReason(inputReadFailure, FileAction::Load));
+}
 
 void StdConsole::error(const QString& line) {
   put(stderr, "dogs102-usb: " + line.toLocal8Bit() + '\n', errorFailure);
@@ -94,8 +100,9 @@ QByteArray StdConsole::readIn(qint64 count) {
     if (watched[0].revents == 0) continue;
     const ssize_t n =
         ::read(STDIN_FILENO, bytes.data() + filled, static_cast<std::size_t>(count - filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the end, or an error that ends the input all the same
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) inputReadFailure = errno;  // not an end: inputFailure() tells
+    if (n <= 0) break;
     filled += n;
   }
   bytes.resize(filled);

@@ -87,12 +87,11 @@ picture::Loaded loadInput(const QString& input, const convert::ConversionOptions
   const MutedStandardError muted;
   try {
     if (input != QStringLiteral("-")) return picture::loadFrames(input, options);
-    if (console.inputClosed()) {
-      return {
-          {},
-          picture::Failure{input, QCoreApplication::translate("cli", "standard input is closed")}};
-    }
-    const QByteArray data = console.readIn(picture::kMaxPictureFileBytes + 1);
+    const QByteArray data = console.inputFailure().isEmpty()
+                                ? console.readIn(picture::kMaxPictureFileBytes + 1)
+                                : QByteArray();
+    if (const QString failure = console.inputFailure(); !failure.isEmpty())
+      return {{}, picture::Failure{input, failure}};
     if (data.size() > picture::kMaxPictureFileBytes) {
       return {{}, picture::Failure{input, tooLargeReason(picture::kMaxPictureFileBytes)}};
     }

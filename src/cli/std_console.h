@@ -14,14 +14,14 @@ class StdConsole : public Console {
   // looping command to stop (see interrupt.h); the caller tells the two apart
   // by asking interruptRequested().
   QByteArray readIn(qint64 count) override;
-  bool inputClosed() const override;
+  QString inputFailure() const override;
 };
 
 // A standard stream that the caller closed is held open on /dev/null, read
 // only: otherwise the next descriptor the program opens (Qt's event notifier,
 // a capture file) would take its number and be read or written as that
 // stream. Writing to closed output then fails; closed input is remembered
-// (StdConsole::inputClosed). Called first thing in main().
+// (StdConsole::inputFailure). Called first thing in main().
 void holdClosedStandardStreams();
 
 // The status the program ends with, once everything is written: `status` as

@@ -36,9 +36,8 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
   // Started with `<&-`: not an empty stream, a mistake, told before the display is touched.
-  if (console.inputClosed()) {
-    command.usageError(console, QCoreApplication::translate(
-                                    "cli", "standard input is closed: the frames come on it"));
+  if (const QString failure = console.inputFailure(); !failure.isEmpty()) {
+    command.usageError(console, failure);
     return kExitFile;
   }
 
@@ -58,7 +57,14 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   auto due = clock.now();
   for (qint64 frames = 0;; ++frames) {
     const QByteArray frame = console.readIn(kFrameSize);
-    if (clock.stopRequested() || frame.isEmpty()) break;  // a frame cut short by a stop is dropped
+    if (clock.stopRequested()) break;  // a frame cut short by a stop is dropped
+    // A failed read is no end of the input (standard input a directory, EIO).
+    if (const QString failure = console.inputFailure(); !failure.isEmpty()) {
+      console.error(QStringLiteral("stream: ") + failure);
+      status = kExitFile;
+      break;
+    }
+    if (frame.isEmpty()) break;
     if (frame.size() < kFrameSize) {
       console.error(QCoreApplication::translate(
                         "cli", "standard input ended inside frame %1 (%2 of %3 bytes)")
