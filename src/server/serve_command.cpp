@@ -114,6 +114,9 @@ int runServe(const QStringList& arguments, cli::Console& console,
   DisplayServer server(*session, options, [&console](const QString& line) {
     console.error(QStringLiteral("serve: ") + line);
   });
+  // In place before the address is printed: a script that reads it and then
+  // stops the server gets the clean stop.
+  cli::InterruptScope interrupts;
   if (!server.listen()) {
     console.error(QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
                       .arg(hostText(options.address))
@@ -125,7 +128,6 @@ int runServe(const QStringList& arguments, cli::Console& console,
                     .arg(hostText(options.address))
                     .arg(server.port()));
 
-  cli::InterruptScope interrupts;
   QSocketNotifier stopRequest(cli::interruptWakeFd(), QSocketNotifier::Read);
   QObject::connect(&stopRequest, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
   server.startDisplay();
