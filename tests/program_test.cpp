@@ -315,6 +315,20 @@ TEST_F(Limited, AScreenshotThatCannotBeWrittenKeepsTheOldFileAndEndsWithStatusTh
   EXPECT_EQ(entries(), QStringList{"shot.png"});  // no temporary file left
 }
 
+// A picture of a few bytes on standard input needs no more memory than in a
+// file, though a picture may have up to 256 MB.
+TEST_F(Limited, ATinyPictureOnStandardInputNeedsLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+  const QByteArray tiny = "P1\n1 1\n1\n";
+  const QString output = dir.filePath("out.lcd");
+  EXPECT_EQ(runUnder("ulimit -v 200000", {"convert", file("tiny.pbm", tiny), output}), 0)
+      << err.toStdString();
+  EXPECT_EQ(runUnder("ulimit -v 200000", {"convert", "-", output}, tiny), 0) << err.toStdString();
+  EXPECT_EQ(read(output).size(), 1024);
+}
+
 TEST_F(Limited, ManyFramesBecomeManyFilesWithFewFileDescriptors) {
   QByteArray frames;
   for (int i = 0; i < 150; ++i) frames += bytesOf({patterned(i)});

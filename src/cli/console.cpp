@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -88,9 +89,12 @@ int finishStandardStreams(int status) {
 QByteArray StdConsole::readIn(qint64 count) {
   QByteArray bytes;
   if (count <= 0) return bytes;
-  bytes.resize(count);
+  // The buffer grows with what comes: `count` is a limit (256 MB for a
+  // picture), and a few bytes must not need that much memory.
+  constexpr qint64 kFirstPiece = qint64{64} * 1024;
   qint64 filled = 0;
   while (filled < count) {
+    if (filled == bytes.size()) bytes.resize(std::min(count, std::max(kFirstPiece, filled * 2)));
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -98,8 +102,8 @@ QByteArray StdConsole::readIn(qint64 count) {
     }
     if ((watched[1].revents & POLLIN) != 0 && interruptRequested()) break;
     if (watched[0].revents == 0) continue;
-    const ssize_t n =
-        ::read(STDIN_FILENO, bytes.data() + filled, static_cast<std::size_t>(count - filled));
+    const ssize_t n = ::read(STDIN_FILENO, bytes.data() + filled,
+                             static_cast<std::size_t>(bytes.size() - filled));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n < 0) inputReadFailure = errno;  // not an end: inputFailure() tells
     if (n <= 0) break;
