@@ -3,14 +3,10 @@
 // text, stream, convert, serve) it runs that command on the command line, without a
 // display; otherwise it opens the window.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,18 +31,6 @@
 #endif
 
 namespace {
-
-// A standard stream that the caller closed is held open on /dev/null, read
-// only: otherwise the next descriptor the program opens (Qt's event notifier,
-// a capture file) would take its number and be read or written as that
-// stream. Closed input then reads as empty; writing to closed output fails.
-void holdClosedStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);  // the lowest free number: fd
-    if (held >= 0 && held != fd) ::close(held);
-  }
-}
 
 // Built once the translations are installed, so that --help speaks the user's language.
 struct Options {
@@ -218,8 +202,8 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[]) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     // A mistyped option is still a usage error, display or not.
-    if (!parser.parse(withoutPlatform(QCoreApplication::arguments())))
-      return usageError(parser.errorText());
+    const QStringList arguments = withoutPlatform(QCoreApplication::arguments());
+    if (!parser.parse(arguments)) return usageError(dogs::cli::parseErrorText(parser, arguments));
     std::fprintf(stderr, "%s: %s\n", dogs::kApplicationName,
                  QCoreApplication::translate(
                      "cli",
@@ -275,7 +259,7 @@ class StartupMessages {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  holdClosedStandardStreams();
+  dogs::cli::holdClosedStandardStreams();
   // A file-size limit then fails the capture's write with EFBIG, which is
   // reported, instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -306,7 +290,8 @@ int main(int argc, char* argv[]) {
   QCommandLineParser parser;
   describe(parser, options);
   // An unknown option is a usage error, as on the command line.
-  if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+  if (!parser.parse(QCoreApplication::arguments()))
+    return usageError(dogs::cli::parseErrorText(parser, QCoreApplication::arguments()));
   if (!parser.positionalArguments().isEmpty()) {
     return usageError(QCoreApplication::translate("cli", "unknown command \"%1\"; see %2 --help")
                           .arg(parser.positionalArguments().first(), dogs::kApplicationName));

@@ -235,7 +235,8 @@ TEST_P(Commands, SimulatedTheyCaptureTheSameSamplesAndTheScreenshotShowsTheModel
       lit += pixel == qRgb(0, 0, 0);
     }
   }
-  if (std::string(GetParam().name) != "clear") {
+  // clear and set leave the blank memory of the simulated module blank.
+  if (std::string(GetParam().name) != "clear" && !std::string(GetParam().name).starts_with("set")) {
     EXPECT_GT(lit, 0);
   }
 }
@@ -272,6 +273,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Start(link);
                       Textcursor cursor;
                       TextWriter(link, cursor).Textschreiben(U"HALLO 2026");
+                    }},
+        // 0 is a value like any other: contrast 0 and scroll line 0 are sent,
+        // in one write after Start.
+        CommandCase{"set_zero",
+                    {"set", "--contrast", "0", "--scroll", "0"},
+                    [](DisplayLink& link) {
+                      Start(link);
+                      const SettingValue settings[] = {{Setting::contrast, 0},
+                                                       {Setting::scroll, 0}};
+                      sendSettings(link, settings);
+                    }},
+        CommandCase{"set_scroll_zero",
+                    {"set", "--scroll", "0"},
+                    [](DisplayLink& link) {
+                      Start(link);
+                      const SettingValue settings[] = {{Setting::scroll, 0}};
+                      sendSettings(link, settings);
                     }},
         // Past the end of the first line, after a clear.
         CommandCase{"text_clear",
@@ -670,6 +688,39 @@ TEST_F(CommandLine, AShortLastFrameIsAnInputErrorAfterTheFramesBeforeItAreShown)
   EXPECT_EQ(lastOf(bridge.names()), "close");
 }
 
+// Started with standard input closed (`<&-`), a command that reads it says so
+// before the bridge is opened, instead of showing an empty stream or picture.
+TEST_F(CommandLine, AClosedStandardInputIsAnErrorBeforeTheBridgeIsOpened) {
+  struct Case {
+    QStringList arguments;
+    QString error;
+  };
+  for (const Case& c : {Case{{"stream"}, "stream: standard input is closed"},
+                        Case{{"send", "-"}, "-: standard input is closed"}}) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    console.errors.clear();
+    console.failure = "standard input is closed";
+    EXPECT_EQ(run(c.arguments), cli::kExitFile);
+    ASSERT_FALSE(console.errors.isEmpty());
+    EXPECT_EQ(console.errors.first(), c.error);
+    EXPECT_EQ(console.reads, 0);
+    EXPECT_TRUE(bridge.calls.empty());
+  }
+}
+
+// A read of standard input that fails is no end of the stream: the frames
+// before it are shown, then the reason, with status 3.
+TEST_F(CommandLine, AFailedReadEndsTheStreamWithItsReasonAndStatusThree) {
+  console.input = framesBytes({kA});
+  console.failure = "cannot read standard input: input/output error of the device";
+  console.failAfterReads = 2;  // the frame, then the failure
+  EXPECT_EQ(run({"stream"}), cli::kExitFile);
+  EXPECT_EQ(console.errors,
+            QStringList{"stream: cannot read standard input: input/output error of the device"});
+  EXPECT_EQ(bridge.writes(), streamed({kA}).writes());
+  EXPECT_EQ(lastOf(bridge.names()), "close");
+}
+
 TEST_F(CommandLine, AStopEndsTheStreamAndClosesTheBridge) {
   console.input = framesBytes({kA, kB, kA, kB});
   console.onRead = [this](int before) {
@@ -792,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{}, "unknown command \"\""},
         UsageCase{{"frobnicate"}, "unknown command \"frobnicate\""},
         UsageCase{{"--simulate"}, "unknown command \"--simulate\""},
-        UsageCase{{"clear", "--bogus"}, "clear: Unknown option 'bogus'"},
+        UsageCase{{"clear", "--bogus"}, "clear: unknown option --bogus"},
         UsageCase{{"clear", "now"}, "unexpected argument now"},
         UsageCase{{"list", "all"}, "unexpected argument all"}, UsageCase{{"send"}, "no INPUT"},
         UsageCase{{"send", "PICTURE", "PICTURE"}, "one INPUT only"},
@@ -815,7 +866,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"send", "PICTURE", "--loop", "-1"}, "--loop -1"},
         UsageCase{{"send", "PICTURE", "--loop", "x"}, "--loop x"}, UsageCase{{"text"}, "no TEXT"},
         UsageCase{{"text", "A", "B"}, "one TEXT only"},
-        UsageCase{{"stream", "--fps"}, "Missing value after '--fps'"},
+        UsageCase{{"stream", "--fps"}, "stream: missing value after --fps"},
+        UsageCase{{"clear", "--simulate=yes"}, "clear: option --simulate takes no value"},
         UsageCase{{"stream", "-"}, "unexpected argument -"},
         UsageCase{
             {"clear", "--device", "0403:6001"},
@@ -1214,6 +1266,29 @@ TEST_F(CommandLine, EveryHelpHasOneLayoutAndEachOptionItsOneText) {
     EXPECT_EQ(help.contains(threshold), converts) << word;
   }
   EXPECT_TRUE(cli::commandsHelp().contains(baud));
+}
+
+// Every command says an unknown option in the same words, its own and not
+// Qt's ("Unknown option 'bogus'."), whether its parser is its own or shared.
+TEST_F(CommandLine, EveryCommandNamesAnUnknownOptionInTheSameWords) {
+  const QString picture = lcd("picture.lcd", {kA});
+  for (const QStringList& arguments :
+       {QStringList{"list"}, QStringList{"clear"}, QStringList{"send", picture},
+        QStringList{"text", "HI"}, QStringList{"fonts"}, QStringList{"font", "builtin", "out.h"},
+        QStringList{"stream"}, QStringList{"set", "--contrast", "3"},
+        QStringList{"decode", picture}, QStringList{"convert", picture, "out.png"}}) {
+    for (const char* option : {"--bogus", "-j"}) {
+      SCOPED_TRACE(arguments.join(' ').toStdString() + " " + option);
+      console.errors.clear();
+      EXPECT_EQ(run(arguments + QStringList{option}), cli::kExitUsage);
+      ASSERT_FALSE(console.errors.isEmpty());
+      // text adds where a TEXT with a dash goes.
+      EXPECT_TRUE(console.errors.first().startsWith(arguments.first() + ": unknown option " +
+                                                    QString::fromUtf8(option)))
+          << console.errors.first().toStdString();
+    }
+  }
+  EXPECT_TRUE(bridge.calls.empty());
 }
 
 TEST_F(CommandLine, ATextThatStartsWithADashIsPointedToTheDoubleDash) {

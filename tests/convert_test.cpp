@@ -585,6 +585,45 @@ TEST(CSource, WhatIsNotFramesIsRefusedWithTheReason) {
   }
 }
 
+// A number too long for the reader is refused as written, never taken for
+// what is left of it after the top digits fall off (2^64 + 1 read as 1).
+TEST(CSource, ANumberPastWhatTheReaderHoldsIsRefusedNotCutDown) {
+  for (const std::string& number :
+       {std::string("0x10000000000000001"), std::string("18446744073709551617"),
+        "0b1" + std::string(63, '0') + "1", std::string("02000000000000000000001")}) {
+    for (const bool asDelay : {false, true}) {
+      SCOPED_TRACE(number + (asDelay ? " as a delay" : " as a byte"));
+      const std::string bytes = asDelay ? initialiser(1024) : "{ " + number + " }";
+      const std::string delays = asDelay ? " x_delays_ms[] = { " + number + " };" : "";
+      const ReadResult read = readCSource("x = " + bytes + ";" + delays);
+      ASSERT_FALSE(read.ok());
+      // The number as written (a long one cut short with "...").
+      const std::string& token = read.error->token;
+      EXPECT_TRUE(token.size() > 16 && number.starts_with(token.substr(0, token.find("..."))))
+          << token;
+      EXPECT_TRUE(read.frames.empty());
+    }
+  }
+}
+
+// A "//" comment whose line ends in a backslash goes on over the next line, as
+// in a compiler: what stands there is comment, not numbers or the list's end.
+TEST(CSource, ALineCommentContinuedByABackslashTakesTheNextLineAlong) {
+  std::string zeros;
+  for (std::size_t i = 1; i < kFrameSize; ++i) zeros += ",0";
+  for (const std::string lineBreak : {"\n", "\r\n"}) {
+    SCOPED_TRACE(lineBreak == "\n" ? "LF" : "CRLF");
+    // Without the splice: three more numbers, a list that ends early, delays.
+    const ReadResult read = readCSource("x = { 1" + zeros + " // the last \\" + lineBreak +
+                                        " 2, 3 }; y = { 4 };\n }; // and on \\" + lineBreak +
+                                        "x_delays_ms[] = { 7 };\n");
+    ASSERT_TRUE(read.ok()) << read.error->token;
+    ASSERT_EQ(read.frames.size(), 1U);
+    EXPECT_EQ(read.frames[0].bytes[0], 1);
+    EXPECT_EQ(read.frames[0].delayMs, kDefaultDelayMs);
+  }
+}
+
 // Which list a file's frames come from when preprocessor lines, groups and
 // other lists surround it: the first byte of each frame and the delays tell.
 TEST(CSource, OnlyTheListACompilerWouldSeeIsRead) {

@@ -387,6 +387,68 @@ TEST_F(Files, SaveInAnUnwritableDirectoryWritesExistingFilesInPlace) {
   EXPECT_EQ(entries(dir), names);
 }
 
+// Several files saved together, where one of them cannot be: a directory that
+// refuses new files, here a path under a regular file (which holds as root,
+// where permissions would not). Nothing is replaced and nothing is left
+// behind, whichever file fails.
+TEST_F(Files, SeveralFilesWhereOneCannotBeSavedLeaveEveryFileAsItWas) {
+  const QString dir = mkdir(QStringLiteral("bilder"));
+  put(dir + QStringLiteral("/a.lcd"), kOld);
+  put(at(QStringLiteral("plain")), "a file, not a directory");
+  const QString blocked = at(QStringLiteral("plain/c.lcd"));
+  for (const int failing : {0, 1, 2}) {
+    SCOPED_TRACE(failing);
+    std::vector<FileContents> files{{dir + QStringLiteral("/a.lcd"), kNew},
+                                    {dir + QStringLiteral("/b.lcd"), kNew},
+                                    {dir + QStringLiteral("/c.lcd"), kNew}};
+    files[static_cast<std::size_t>(failing)].path = blocked;
+    const std::optional<FileError> error = writeFilesAtomically(files);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, blocked);
+    EXPECT_EQ(error->reason, QStringLiteral("a part of the path is not a directory"));
+    EXPECT_EQ(contents(dir + QStringLiteral("/a.lcd")), kOld);
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("a.lcd")});  // no temporary, no b or c
+  }
+  EXPECT_EQ(contents(at(QStringLiteral("plain"))), QByteArray("a file, not a directory"));
+}
+
+// Unlike one file alone, several are never written in place: in a directory
+// that refuses new files, even a writable existing file stays as it was.
+TEST_F(Files, SeveralFilesInAnUnwritableDirectoryAreRefusedAndNoneIsWrittenInPlace) {
+  const QString dir = mkdir(QStringLiteral("fest"));
+  put(dir + QStringLiteral("/a.lcd"), kOld);
+  handOver(dir + QStringLiteral("/a.lcd"));
+  handOver(dir);
+  ASSERT_EQ(::chmod(native(dir).constData(), 0555), 0);
+  const std::string result = inChild(As::Nobody, [&] {
+    return describe(writeFilesAtomically(
+        {{dir + QStringLiteral("/a.lcd"), kNew}, {dir + QStringLiteral("/b.lcd"), kNew}}));
+  });
+  ::chmod(native(dir).constData(), 0755);
+  EXPECT_EQ(result, kNoPermission.toStdString());
+  EXPECT_EQ(contents(dir + QStringLiteral("/a.lcd")), kOld);
+  EXPECT_EQ(entries(dir), QStringList{QStringLiteral("a.lcd")});
+}
+
+// The write of a later file fails (the file size limit): the temporary files
+// of the ones before are removed, and the old files stay.
+TEST_F(Files, SeveralFilesCutShortLeaveNoTemporaryAndTheOldFiles) {
+  const QString dir = mkdir(QStringLiteral("bilder"));
+  put(dir + QStringLiteral("/a.lcd"), kOld.left(10));
+  const std::string result = inChild(As::Self, [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return describe(writeFilesAtomically({{dir + QStringLiteral("/a.lcd"), "small"},
+                                          {dir + QStringLiteral("/b.lcd"), "small too"},
+                                          {dir + QStringLiteral("/c.lcd"), kNew}}));
+  });
+  EXPECT_EQ(result, "file too large");
+  EXPECT_EQ(contents(dir + QStringLiteral("/a.lcd")), kOld.left(10));
+  EXPECT_EQ(entries(dir), QStringList{QStringLiteral("a.lcd")})
+      << entries(dir).join(u' ').toStdString();
+}
+
 // --- Loading ------------------------------------------------------------------
 
 TEST_F(Files, LoadReadsAtMostMaxBytesOrTheWholeFile) {

@@ -8,6 +8,7 @@
 // No system locale is generated for this: Qt reads LANGUAGE, LC_ALL,
 // LC_MESSAGES and LANG itself.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QFile>
@@ -46,6 +47,7 @@ struct Case {
   QStringList arguments;
   QStringList variables = {};  // beyond the locale's
   QByteArray input = {};       // on standard input
+  bool closedInput = false;    // standard input closed instead
 };
 
 class Languages : public ::testing::Test {
@@ -79,6 +81,7 @@ class Languages : public ::testing::Test {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
+    if (c.closedInput) process.setChildProcessModifier([] { ::close(STDIN_FILENO); });
     process.start(DOGS_PROGRAM, c.arguments);
     process.write(c.input);
     process.closeWriteChannel();
@@ -92,13 +95,16 @@ class Languages : public ::testing::Test {
 // Every message below comes out of the program as a user meets it; the
 // table grows with the texts that are translated.
 const Case kCases[] = {
-    {"an unknown window option (Qt's own text)", {"--bogus"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"an unknown window option", {"--bogus"}, {"QT_QPA_PLATFORM=offscreen"}},
+    {"an unknown window option without a display", {"--bogus"}, {}},
     {"a word after the window's options", {"--simulate", "xyz"}, {"QT_QPA_PLATFORM=offscreen"}},
     {"a malformed --device", {"--device", "x:1"}, {}},
     {"a command word after an option", {"--simulate", "send"}, {}},
     {"no display for the window", {"--simulate"}, {}},
     {"an unknown command", {"xyz"}, {}},
-    {"an unknown option (Qt's own text)", {"clear", "--bogus"}, {}},
+    {"an unknown option", {"clear", "--bogus"}, {}},
+    {"an option without its value, outside convert", {"stream", "--fps"}, {}},
+    {"a switch with a value, outside convert", {"clear", "--simulate=1"}, {}},
     {"an extra argument", {"clear", "now"}, {}},
     {"a screenshot without the simulation", {"clear", "--screenshot", "x.png"}, {}},
     {"an unknown conversion option", {"send", "in.png", "--bogus"}, {}},
@@ -121,9 +127,11 @@ const Case kCases[] = {
     {"an output in a missing directory", {"convert", "one.lcd", "nowhere/x.png"}},
     {"a directory as input", {"send", "."}},
     {"a picture lit in the hidden columns", {"convert", "wide.pbm", "wide.lcd"}},
+    {"the short font names", {"fonts"}},
     {"decode without its capture", {"decode"}},
     {"a capture decoded", {"decode", "zeros.cap"}},
     {"a stream that ends inside a frame", {"stream", "--simulate"}, {}, QByteArray(1500, '\0')},
+    {"a stream without standard input", {"stream", "--simulate"}, {}, {}, true},
     {"a command's help with options written by hand", {"set", "--help"}},
     {"a command's help with a long summary", {"decode", "--help"}},
     {"the help of the display server", {"serve", "--help"}},

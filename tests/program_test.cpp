@@ -174,9 +174,9 @@ TEST_F(Program, StreamsFramesFromAPipeAndSendsAFile) {
 }
 
 // A standard stream closed by whoever started the program is not taken over by
-// the next descriptor the program opens (Qt's event notifier): closed input
-// reads as empty instead of waiting on the program's own descriptor, closed
-// output still fails.
+// the next descriptor the program opens (Qt's event notifier, the capture):
+// closed input is an error of its own instead of an empty stream or a wait
+// on the program's own descriptor, closed output still fails.
 TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
   struct Case {
     int closed;
@@ -184,15 +184,38 @@ TEST_F(Program, AClosedStandardStreamIsNotTakenOverByTheProgramsOwnFiles) {
     int status;
   };
   const QString picture = file("picture.lcd", bytesOf({patterned(1)}));
+  const QString wire = file("wire.bin");
   for (const Case& c :
-       {Case{0, {"stream", "--simulate"}, 0}, Case{1, {"convert", picture, "-"}, 3}}) {
+       {Case{0, {"stream", "--simulate", "--capture", wire}, 3},
+        Case{0, {"convert", "-", file("out.lcd")}, 3}, Case{1, {"convert", picture, "-"}, 3}}) {
     process.setChildProcessModifier([fd = c.closed] { ::close(fd); });
     EXPECT_EQ(run(c.arguments), c.status) << "closed: " << c.closed << " " << err.toStdString();
+    if (c.closed == 0) {
+      EXPECT_TRUE(err.contains("standard input is closed")) << err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(wire));  // the display was not started
     if (process.state() != QProcess::NotRunning) {
       process.kill();
       process.waitForFinished();
     }
   }
+}
+
+// Standard input that cannot be read (here a directory) is no empty input:
+// the reason, and status 3.
+TEST_F(Program, StandardInputThatCannotBeReadIsAFileError) {
+  const QByteArray directory = QFile::encodeName(dir.path());
+  process.setChildProcessModifier([directory] {
+    const int fd = ::open(directory.constData(), O_RDONLY);
+    ::dup2(fd, STDIN_FILENO);
+  });
+  for (const QStringList& arguments :
+       {QStringList{"stream", "--simulate"}, QStringList{"convert", "-", file("out.lcd")}}) {
+    EXPECT_EQ(run(arguments), 3) << arguments.join(' ').toStdString();
+    EXPECT_TRUE(err.contains("cannot read standard input: the name is a directory"))
+        << err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.lcd")));
 }
 
 TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
@@ -214,7 +237,7 @@ TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   EXPECT_TRUE(err.contains("dogs102-usb --help")) << err.toStdString();
   // A mistyped option is a usage error with or without a display.
   EXPECT_EQ(run({"--simulat"}), 2);
-  EXPECT_TRUE(err.contains("simulat")) << err.toStdString();
+  EXPECT_EQ(err.toStdString(), "dogs102-usb: unknown option --simulat\n");
   // Help and version name the program, not the path it was started by.
   for (const char* option : {"--help", "--help-all", "--version"}) {
     EXPECT_EQ(run({option}), 0) << option;
@@ -246,7 +269,11 @@ TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {
   process.start(DOGS_PROGRAM, {"--bogus"});
   ASSERT_TRUE(process.waitForStarted());
   EXPECT_EQ(finish(), 2);
-  EXPECT_TRUE(err.contains("bogus")) << err.toStdString();
+  // The commands' words, not Qt's ("Unknown option 'bogus'."), after what Qt
+  // says of the environment.
+  EXPECT_TRUE(err.endsWith("\ndogs102-usb: unknown option --bogus\n") ||
+              err == "dogs102-usb: unknown option --bogus\n")
+      << err.toStdString();
 }
 
 TEST_F(Program, TheWindowsDisplaySettingsOutOfRangeAreUsageErrors) {
@@ -286,6 +313,20 @@ TEST_F(Limited, AScreenshotThatCannotBeWrittenKeepsTheOldFileAndEndsWithStatusTh
   EXPECT_TRUE(err.contains("cannot write the screenshot")) << err.toStdString();
   EXPECT_EQ(read(shot), QByteArray("old screenshot"));
   EXPECT_EQ(entries(), QStringList{"shot.png"});  // no temporary file left
+}
+
+// A picture of a few bytes on standard input needs no more memory than in a
+// file, though a picture may have up to 256 MB.
+TEST_F(Limited, ATinyPictureOnStandardInputNeedsLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under ulimit -v";
+#endif
+  const QByteArray tiny = "P1\n1 1\n1\n";
+  const QString output = dir.filePath("out.lcd");
+  EXPECT_EQ(runUnder("ulimit -v 200000", {"convert", file("tiny.pbm", tiny), output}), 0)
+      << err.toStdString();
+  EXPECT_EQ(runUnder("ulimit -v 200000", {"convert", "-", output}, tiny), 0) << err.toStdString();
+  EXPECT_EQ(read(output).size(), 1024);
 }
 
 TEST_F(Limited, ManyFramesBecomeManyFilesWithFewFileDescriptors) {
@@ -377,7 +418,8 @@ TEST_P(Signals, EndAnEndlessAnimationOnItsLastFrameWithStatusZero) {
   EXPECT_TRUE(shows(shot, c));
 }
 
-INSTANTIATE_TEST_SUITE_P(IntAndTerm, Signals, ::testing::Values(SIGINT, SIGTERM));
+// SIGHUP too: the terminal that started it closed.
+INSTANTIATE_TEST_SUITE_P(IntTermAndHup, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 // Whether the process has a handler of its own for the signal, as /proc tells.
 bool catches(qint64 pid, int signal) {
@@ -474,6 +516,56 @@ TEST_F(Stopping, SigintWhileStreamWaitsForInputEndsItOnTheLastWholeFrame) {
     EXPECT_TRUE(shows(shot, c.shown));
     EXPECT_EQ(QFileInfo(wire).size(), sent);
   }
+}
+
+// SIGTERM and SIGHUP stop a stream as SIGINT does: the frames before shown,
+// the bridge closed, status 0 (not 129 for a hang-up).
+TEST_F(Stopping, SigtermAndSighupEndAStreamAsSigintDoes) {
+  const Frame a = patterned(1);
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const QString wire = file("wire.bin"), shot = file("shot.png");
+    InputPipe input;
+    input.feed(bytesOf({a}));
+    startReading(input, {"stream", "--simulate", "--capture", wire, "--screenshot", shot});
+    const qint64 sent = kStartSamples + kFrameSamples;
+    ASSERT_TRUE(eventually([&] {
+      return catches(pid(), signal) && input.unread() == 0 && QFileInfo(wire).size() >= sent;
+    }));
+    ::kill(static_cast<pid_t>(pid()), signal);
+    EXPECT_EQ(finish(), 0) << err.toStdString();
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_TRUE(shows(shot, a));
+  }
+}
+
+// Whether the process ignores the signal, as /proc tells.
+bool ignores(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("SigIgn:"))
+      return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1U) != 0;
+  }
+  return false;
+}
+
+// Started under nohup, SIGHUP stays ignored while a stream runs: the stream
+// outlives the terminal as asked; SIGINT still stops it.
+TEST_F(Stopping, ASignalIgnoredAtTheStartStaysIgnored) {
+  InputPipe input;
+  process.setChildProcessModifier([fd = input.ends[0]] {
+    ::dup2(fd, STDIN_FILENO);
+    ::signal(SIGHUP, SIG_IGN);
+  });
+  start({"stream", "--simulate"});
+  ::close(std::exchange(input.ends[0], -1));
+  ASSERT_TRUE(eventually([&] { return catches(pid(), SIGINT); }));
+  EXPECT_TRUE(ignores(pid(), SIGHUP));
+  EXPECT_FALSE(catches(pid(), SIGHUP));
+  ::kill(static_cast<pid_t>(pid()), SIGHUP);
+  ::kill(static_cast<pid_t>(pid()), SIGINT);
+  EXPECT_EQ(finish(), 0) << err.toStdString();
 }
 
 // The first SIGINT asks for a stop; a second one ends the program at once,

@@ -25,6 +25,7 @@ class RecordingConsole : public cli::Console {
     input.remove(0, chunk.size());
     return chunk;
   }
+  QString inputFailure() const override { return reads >= failAfterReads ? failure : QString(); }
 
   QStringList errors;
   QStringList lines;
@@ -33,6 +34,8 @@ class RecordingConsole : public cli::Console {
   int reads = 0;
   std::function<void(int)> onRead;  // runs before each read, with how many came before
   bool outWorks = true;             // false: standard output refuses every write
+  QString failure;                  // why standard input cannot be read, once it is
+  int failAfterReads = 0;           // from which read on (0: from the start)
 };
 
 }  // namespace dogs::testing

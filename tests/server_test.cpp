@@ -518,6 +518,21 @@ TEST(ServeProgram, SigtermClosesTheClientsWritesTheScreenshotAndEndsWithStatusZe
   EXPECT_GT(file.size(), 60);
 }
 
+// SIGHUP (the terminal closed) and SIGINT stop it as SIGTERM does, also the
+// moment it has said where it listens.
+TEST(ServeProgram, SighupAndSigintStopItAsSigtermDoesFromTheFirstLineOn) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    Program program({"--simulate", "--listen", "127.0.0.1:0"});
+    ASSERT_NE(program.port(), 0);
+    ::kill(static_cast<pid_t>(program.process.processId()), signal);
+    ASSERT_TRUE(program.process.waitForFinished(5000));
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0)
+        << program.process.readAllStandardError().toStdString();
+  }
+}
+
 // Sends a title to the program, then ends it with SIGTERM.
 void showTitleAndEnd(Program& program) {
   const quint16 port = program.port();

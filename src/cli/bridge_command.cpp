@@ -93,6 +93,28 @@ std::optional<int> refuseArguments(const QCommandLineParser& parser, Console& co
       QCoreApplication::translate("cli", "unexpected argument %1").arg(words.first()));
 }
 
+QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    return QCoreApplication::translate("cli", "unknown option %1").arg(dashedName(unknown.first()));
+  }
+  // A value option takes whatever follows it, so one that misses its value is
+  // the last argument.
+  const QString last = arguments.size() > 1 ? arguments.last() : QString();
+  if (last.size() > 1 && last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('='))) {
+    return QCoreApplication::translate("cli", "missing value after %1").arg(last);
+  }
+  // Otherwise a switch was given a value ("--invert=1"); Qt's text quotes it.
+  QString qtText = parser.errorText();
+  const qsizetype open = qtText.indexOf(QLatin1Char('\''));
+  const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
+  if (open >= 0 && close > open) {
+    return QCoreApplication::translate("cli", "option %1 takes no value")
+        .arg(qtText.mid(open + 1, close - open - 1));
+  }
+  return qtText;
+}
+
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
                                 Console& console, const CommandHelp& help, bool withBridgeOptions,
                                 ParseErrorText parseErrorText,
@@ -103,7 +125,8 @@ std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& a
   all += helpOption();
   parser.addOptions(all);
   if (!parser.parse(arguments)) {
-    if (parseErrorText == nullptr) return usageError(console, word, parser.errorText());
+    if (parseErrorText == nullptr)
+      return usageError(console, word, cli::parseErrorText(parser, arguments));
     console.error(QStringLiteral("%1: %2").arg(word, parseErrorText(parser, arguments)));
     return kExitUsage;
   }

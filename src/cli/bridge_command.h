@@ -29,6 +29,12 @@ struct CommandHelp {
 // --simulate, --capture, --screenshot.
 const QList<QCommandLineOption>& bridgeOptions();
 
+// After QCommandLineParser::parse(arguments) failed: what is wrong, in the
+// program's own words (unknown option, missing value, value for a switch),
+// the same for every command and the window. Qt's own texts ("Unknown option
+// 'x'.") are never shown.
+QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments);
+
 // What QCommandLineParser::parse() found wrong, in a command's own words.
 using ParseErrorText = QString (*)(const QCommandLineParser& parser, const QStringList& arguments);
 
@@ -37,8 +43,8 @@ using ParseErrorText = QString (*)(const QCommandLineParser& parser, const QStri
 // `withBridgeOptions`, the bridge options. nullopt: go on; otherwise the
 // command ends with this status: --help printed the help (kExitOk), or a
 // usage error was reported (kExitUsage). Without `parseErrorText` a parse
-// error is Qt's text and a pointer to the help; with it, that text alone, in
-// one line.
+// error is cli::parseErrorText's and a pointer to the help; with it, that
+// command's text alone, in one line.
 std::optional<int> parseCommand(QCommandLineParser& parser, const QStringList& arguments,
                                 Console& console, const CommandHelp& help, bool withBridgeOptions,
                                 ParseErrorText parseErrorText = nullptr,

@@ -60,7 +60,7 @@ constexpr Command kCommands[] = {
     {"serve",
      QT_TRANSLATE_NOOP("cli",
                        "a display server for status programs such as lcdproc (its protocol, "
-                       "20 x 8 characters) until SIGINT or SIGTERM"),
+                       "20 x 8 characters) until SIGINT, SIGTERM or SIGHUP"),
      +[](const QStringList& arguments, Console& console, const CommandContext& context) {
        if (context.serve == nullptr) {
          console.error(QStringLiteral("serve: not in this build"));

@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -17,6 +19,8 @@ namespace {
 constexpr int kUnknown = -1;
 int outputFailure = 0;
 int errorFailure = 0;
+bool standardInputClosed = false;
+int inputReadFailure = 0;  // the errno value of a failed read of standard input
 
 // Keeps the reason of a stream's first failure, just seen.
 void noteFailure(int& failure) {
@@ -41,6 +45,22 @@ void flush(std::FILE* stream, int& failure) {
 }
 
 }  // namespace
+
+void holdClosedStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDIN_FILENO) standardInputClosed = true;
+    const int held = ::open("/dev/null", O_RDONLY);  // the lowest free number: fd
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
+QString StdConsole::inputFailure() const {
+  if (standardInputClosed) return QCoreApplication::translate("cli", "standard input is closed");
+  if (inputReadFailure == 0) return {};
+  return QCoreApplication::translate("cli", "cannot read standard input: %1")
+      .arg(fileErrorReason(inputReadFailure, FileAction::Load));
+}
 
 void StdConsole::error(const QString& line) {
   put(stderr, "dogs102-usb: " + line.toLocal8Bit() + '\n', errorFailure);
@@ -69,9 +89,12 @@ int finishStandardStreams(int status) {
 QByteArray StdConsole::readIn(qint64 count) {
   QByteArray bytes;
   if (count <= 0) return bytes;
-  bytes.resize(count);
+  // The buffer grows with what comes: `count` is a limit (256 MB for a
+  // picture), and a few bytes must not need that much memory.
+  constexpr qint64 kFirstPiece = qint64{64} * 1024;
   qint64 filled = 0;
   while (filled < count) {
+    if (filled == bytes.size()) bytes.resize(std::min(count, std::max(kFirstPiece, filled * 2)));
     pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {interruptWakeFd(), POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -79,10 +102,11 @@ QByteArray StdConsole::readIn(qint64 count) {
     }
     if ((watched[1].revents & POLLIN) != 0 && interruptRequested()) break;
     if (watched[0].revents == 0) continue;
-    const ssize_t n =
-        ::read(STDIN_FILENO, bytes.data() + filled, static_cast<std::size_t>(count - filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the end, or an error that ends the input all the same
+    const ssize_t n = ::read(STDIN_FILENO, bytes.data() + filled,
+                             static_cast<std::size_t>(bytes.size() - filled));
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) inputReadFailure = errno;  // not an end: inputFailure() tells
+    if (n <= 0) break;
     filled += n;
   }
   bytes.resize(filled);

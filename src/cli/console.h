@@ -18,5 +18,9 @@ class Console {
       const QByteArray& bytes) = 0;  // raw bytes on standard output; false on failure
   virtual QByteArray readIn(
       qint64 count) = 0;  // up to count bytes from standard input; fewer only at its end
+  // Why standard input cannot be read, once that is known: it was closed when
+  // the program started, or a read failed. Empty while it reads, and at its
+  // plain end: then readIn's short count is the whole input.
+  virtual QString inputFailure() const { return {}; }
 };
 }  // namespace dogs::cli

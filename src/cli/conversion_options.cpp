@@ -82,34 +82,16 @@ std::optional<convert::ConversionOptions> ConversionOptionSet::read(
   return options;
 }
 
-QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
-  const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty()) {
-    return QCoreApplication::translate("cli", "unknown option %1").arg(dashedName(unknown.first()));
-  }
-  // A value option takes whatever follows it, so one that misses its value is
-  // the last argument.
-  const QString last = arguments.size() > 1 ? arguments.last() : QString();
-  if (last.size() > 1 && last.startsWith(QLatin1Char('-')) && !last.contains(QLatin1Char('='))) {
-    return QCoreApplication::translate("cli", "missing value after %1").arg(last);
-  }
-  // Otherwise a switch was given a value ("--invert=1"); Qt's text quotes it.
-  QString qtText = parser.errorText();
-  const qsizetype open = qtText.indexOf(QLatin1Char('\''));
-  const qsizetype close = qtText.indexOf(QLatin1Char('\''), open + 1);
-  if (open >= 0 && close > open) {
-    return QCoreApplication::translate("cli", "option %1 takes no value")
-        .arg(qtText.mid(open + 1, close - open - 1));
-  }
-  return qtText;
-}
-
 picture::Loaded loadInput(const QString& input, const convert::ConversionOptions& options,
                           Console& console) {
   const MutedStandardError muted;
   try {
     if (input != QStringLiteral("-")) return picture::loadFrames(input, options);
-    const QByteArray data = console.readIn(picture::kMaxPictureFileBytes + 1);
+    const QByteArray data = console.inputFailure().isEmpty()
+                                ? console.readIn(picture::kMaxPictureFileBytes + 1)
+                                : QByteArray();
+    if (const QString failure = console.inputFailure(); !failure.isEmpty())
+      return {{}, picture::Failure{input, failure}};
     if (data.size() > picture::kMaxPictureFileBytes) {
       return {{}, picture::Failure{input, tooLargeReason(picture::kMaxPictureFileBytes)}};
     }

@@ -41,10 +41,6 @@ class ConversionOptionSet {
   Output output_;
 };
 
-// After QCommandLineParser::parse(arguments) failed: what is wrong, in the
-// program's own words (unknown option, missing value, value for a switch).
-QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments);
-
 // The frames of INPUT: a regular file, or "-" for standard input (a picture by
 // its content, or .lcd bytes), each up to picture::kMaxPictureFileBytes. Qt's
 // decoders' own warnings are muted; running out of memory is a failure too.

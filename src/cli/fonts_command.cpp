@@ -17,6 +17,17 @@ const CommandHelp kHelp{
         "and which characters it draws. Any font file or installed font family works too."),
     ""};
 
+// The short names' summaries as the font layer words them, marked here for
+// translation: that layer stays free of Qt. A summary changed there without
+// a change here is shown untranslated.
+[[maybe_unused]] const char* const kSummaries[] = {
+    QT_TRANSLATE_NOOP(
+        "cli",
+        "misc-fixed 5 x 8 (20 columns x 8 lines), --size 10, 12, 13: 6 x 10, 6 x 12, 6 x 13"),
+    QT_TRANSLATE_NOOP("cli", "Spleen 5 x 8, --size 12, 16, 24, 32, 64: larger cells"),
+    QT_TRANSLATE_NOOP("cli", "the built-in 8 x 8 font of the window"),
+};
+
 // "ASCII", "Latin-1 60 of 95" or nothing, for one block of characters.
 QString coverage(const typeset::Font& font, const QString& name, char32_t first, char32_t last,
                  char32_t skip = 0) {
@@ -41,7 +52,7 @@ int runFonts(const QStringList& arguments, Console& console, const CommandContex
   for (const typeset::ShortName& name : typeset::shortNames()) {
     console.print(QStringLiteral("%1  %2")
                       .arg(QString::fromUtf8(name.name), -8)
-                      .arg(QString::fromUtf8(name.summary)));
+                      .arg(QCoreApplication::translate("cli", name.summary)));
     try {
       const typeset::Font font = typeset::Font::open(name.name, std::nullopt);
       int drawn = 0;

@@ -18,7 +18,7 @@ class FrameClock {
   virtual bool stopRequested() = 0;
 };
 
-// The steady clock; a stop is SIGINT or SIGTERM inside an InterruptScope.
+// The steady clock; a stop is SIGINT, SIGTERM or SIGHUP inside an InterruptScope.
 class SystemFrameClock : public FrameClock {
  public:
   Clock::time_point now() override { return Clock::now(); }

@@ -13,6 +13,7 @@ volatile std::sig_atomic_t requested = 0;
 int wakePipe[2] = {-1, -1};
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+struct sigaction previousHangUp {};
 
 void onSignal(int) {
   const int saved = errno;
@@ -21,6 +22,13 @@ void onSignal(int) {
     // full: a wake-up is pending anyway
   }
   errno = saved;
+}
+
+// A signal that the program was started with ignored (nohup, a background
+// job of a shell script) stays ignored: whoever started it asked for that.
+void catchUnlessIgnored(int signal, const struct sigaction& action, struct sigaction& previous) {
+  ::sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler != SIG_IGN) ::sigaction(signal, &action, nullptr);
 }
 
 void makePipe() {
@@ -44,13 +52,15 @@ InterruptScope::InterruptScope() {
   action.sa_handler = &onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = static_cast<int>(SA_RESETHAND);  // a second signal ends the process
-  ::sigaction(SIGINT, &action, &previousInterrupt);
-  ::sigaction(SIGTERM, &action, &previousTerminate);
+  catchUnlessIgnored(SIGINT, action, previousInterrupt);
+  catchUnlessIgnored(SIGTERM, action, previousTerminate);
+  catchUnlessIgnored(SIGHUP, action, previousHangUp);  // the terminal closed: stop as cleanly
 }
 
 InterruptScope::~InterruptScope() {
   ::sigaction(SIGINT, &previousInterrupt, nullptr);
   ::sigaction(SIGTERM, &previousTerminate, nullptr);
+  ::sigaction(SIGHUP, &previousHangUp, nullptr);
   drain();
   requested = 0;
 }

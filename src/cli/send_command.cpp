@@ -29,8 +29,9 @@ const CommandHelp kHelp{
         "display bits already: of the conversion options they take --invert and --visible.\n"
         "Input of several pictures (an animated GIF, a .lcd file of several times 1024\n"
         "bytes, C source with several frames) is an animation: each frame stays for its\n"
-        "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT or\n"
-        "SIGTERM ends a playing animation on its last frame, with the bridge closed."),
+        "own delay (GIF, C source) or 100 ms, and it ends on its last frame. SIGINT,\n"
+        "SIGTERM or SIGHUP ends a playing animation on its last frame, with the bridge\n"
+        "closed."),
     ""};
 
 using std::chrono::duration_cast;

@@ -17,8 +17,9 @@ const CommandHelp kHelp{
         "Starts the display, then reads frames from standard input until it ends and shows\n"
         "each: 1024 bytes in the display's page layout, as in a .lcd file (for example from\n"
         "`dogs102-usb convert anim.gif -`). Only the pages that changed go out. Input that\n"
-        "ends inside a frame is an error (status 3) after the frames before it. SIGINT or\n"
-        "SIGTERM ends the stream with the bridge closed."),
+        "ends inside a frame is an error (status 3) after the frames before it, and a closed\n"
+        "standard input one before the display is started. SIGINT, SIGTERM or SIGHUP ends\n"
+        "the stream with the bridge closed."),
     ""};
 
 constexpr auto kFrameSize = static_cast<qint64>(kPageImageBytes);
@@ -34,6 +35,11 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   if (const auto status = command.refuseArguments(console)) return *status;
   std::optional<double> framesPerSecond;
   if (const auto status = command.readFramesPerSecond(console, framesPerSecond)) return *status;
+  // Started with `<&-`: not an empty stream, a mistake, told before the display is touched.
+  if (const QString failure = console.inputFailure(); !failure.isEmpty()) {
+    command.usageError(console, failure);
+    return kExitFile;
+  }
 
   int status = kExitOk;
   const auto session = command.openSession(context, console, status);
@@ -51,7 +57,14 @@ int runStream(const QStringList& arguments, Console& console, const CommandConte
   auto due = clock.now();
   for (qint64 frames = 0;; ++frames) {
     const QByteArray frame = console.readIn(kFrameSize);
-    if (clock.stopRequested() || frame.isEmpty()) break;  // a frame cut short by a stop is dropped
+    if (clock.stopRequested()) break;  // a frame cut short by a stop is dropped
+    // A failed read is no end of the input (standard input a directory, EIO).
+    if (const QString failure = console.inputFailure(); !failure.isEmpty()) {
+      console.error(QStringLiteral("stream: ") + failure);
+      status = kExitFile;
+      break;
+    }
+    if (frame.isEmpty()) break;
     if (frame.size() < kFrameSize) {
       console.error(QCoreApplication::translate(
                         "cli", "standard input ended inside frame %1 (%2 of %3 bytes)")

@@ -122,7 +122,7 @@ std::optional<int> readFontOptions(BridgeCommand& command, Console& console, Fon
 
 // An argument that starts with a dash is read as options, so a TEXT such as
 // "-5 GRAD" meets "unknown option": say where such a text goes.
-QString parseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
+QString textParseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
   for (const QString& argument : arguments.mid(1)) {
     if (argument == QStringLiteral("--")) break;
@@ -138,13 +138,13 @@ QString parseErrorText(const QCommandLineParser& parser, const QStringList& argu
           .arg(argument, QLatin1String(kProgramName));
     }
   }
-  return parser.errorText();
+  return parseErrorText(parser, arguments);
 }
 
 }  // namespace
 
 int runText(const QStringList& arguments, Console& console, const CommandContext& context) {
-  BridgeCommand command("text", kHelp, &parseErrorText);
+  BridgeCommand command("text", kHelp, &textParseErrorText);
   const TextOptions& options = textOptions();
   command.addOptions({options.clear, options.font, options.size, options.at, options.align,
                       options.wrap, options.invert});

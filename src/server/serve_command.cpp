@@ -1,5 +1,5 @@
 // `serve`: listens for status clients (lcdproc's protocol) and shows their
-// screens on the display until SIGINT or SIGTERM.
+// screens on the display until SIGINT, SIGTERM or SIGHUP.
 #include "server/serve_command.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ const cli::CommandHelp kHelp{
         "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
         "display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default\n"
         "`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6\n"
-        "of 6 x 10). Runs until SIGINT or SIGTERM, then\n"
+        "of 6 x 10). Runs until SIGINT, SIGTERM or SIGHUP, then\n"
         "closes the connections and the bridge and ends with status 0. When the bridge\n"
         "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
         "cannot be listened on ends it with status 4."),
@@ -114,6 +114,9 @@ int runServe(const QStringList& arguments, cli::Console& console,
   DisplayServer server(*session, options, [&console](const QString& line) {
     console.error(QStringLiteral("serve: ") + line);
   });
+  // In place before the address is printed: a script that reads it and then
+  // stops the server gets the clean stop.
+  cli::InterruptScope interrupts;
   if (!server.listen()) {
     console.error(QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
                       .arg(hostText(options.address))
@@ -125,7 +128,6 @@ int runServe(const QStringList& arguments, cli::Console& console,
                     .arg(hostText(options.address))
                     .arg(server.port()));
 
-  cli::InterruptScope interrupts;
   QSocketNotifier stopRequest(cli::interruptWakeFd(), QSocketNotifier::Read);
   QObject::connect(&stopRequest, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
   server.startDisplay();
