@@ -317,25 +317,25 @@ TEST(ServerScreens, BackgroundScreensStayOutOfTheRotation) {
   for (const char* line : {"screen_add b1", "screen_set b1 -priority background -duration 1",
                            "screen_add b2", "screen_set b2 -priority background -duration 1"})
     client.ask(line);
-  const std::string first = client.visible();
-  for (int i = 0; i < 10; ++i) client.protocol.tick();
-  EXPECT_EQ(client.visible(), first);
+  const auto seenInTenTicks = [&] {
+    std::set<std::string> seen{client.visible()};
+    for (int i = 0; i < 10; ++i) {
+      client.protocol.tick();
+      seen.insert(client.visible());
+    }
+    return seen;
+  };
+  EXPECT_EQ(seenInTenTicks().size(), 1U);
   for (const char* line : {"screen_add i1", "screen_set i1 -duration 1", "screen_add i2",
                            "screen_set i2 -duration 1"})
     client.ask(line);
-  std::set<std::string> seen;
-  for (int i = 0; i < 10; ++i) {
-    client.protocol.tick();
-    seen.insert(client.visible());
-  }
-  EXPECT_EQ(seen, (std::set<std::string>{"i1", "i2"}));
+  EXPECT_EQ(seenInTenTicks(), (std::set<std::string>{"i1", "i2"}));
   // The info screens go: the first background screen again, for good.
   client.ask("screen_del i1");
   client.ask("screen_del i2");
   const std::string back = client.visible();
   EXPECT_TRUE(back == "b1" || back == "b2") << back;
-  for (int i = 0; i < 10; ++i) client.protocol.tick();
-  EXPECT_EQ(client.visible(), back);
+  EXPECT_EQ(seenInTenTicks(), std::set<std::string>{back});
 }
 
 // A frame takes its widgets with it, and a screen its widgets: both give
