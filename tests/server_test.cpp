@@ -697,33 +697,51 @@ TEST(ServerClients, AClientThatReadsNothingIsDroppedAndHoldsUpNoOther) {
   EXPECT_TRUE(dropped);
 }
 
-TEST(ServerClients, ConnectionsThatNeverSayHelloAreClosedAndKeepNoClientOut) {
+// Connections still to say hello do not count among the 64 clients; they
+// have a limit of their own.
+TEST(ServerClients, ConnectionsWaitingToSayHelloDoNotCountAsClients) {
+  ServerOptions options;
+  options.helloMilliseconds = 60000;
+  Served served(options);
+  std::vector<std::unique_ptr<Peer>> silent;
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
+  for (int i = 0; i < 64; ++i) {
+    silent[static_cast<std::size_t>(i)]->send("hello");
+    ASSERT_EQ(silent[static_cast<std::size_t>(i)]->line()->substr(0, 15), "connect LCDproc") << i;
+  }
+  // 64 clients, and as many connections may wait.
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
+  Peer waiting(served.port());
+  EXPECT_EQ(waiting.line(), "huh? Too many clients");
+  EXPECT_TRUE(pumpUntil([&] { return waiting.closed(); }));
+  // One that waited says hello: no room among the clients.
+  silent.back()->send("hello");
+  EXPECT_EQ(silent.back()->line(), "huh? Too many clients");
+  EXPECT_TRUE(pumpUntil([&] { return silent.back()->closed(); }));
+  EXPECT_EQ(served.server->protocol().clientCount(), 127);
+}
+
+TEST(ServerClients, ConnectionsThatNeverSayHelloAreClosedInTime) {
   ServerOptions options;
   options.helloMilliseconds = 300;
   Served served(options);
-  // 64 clients that said hello: connections waiting to say it do not count.
-  std::vector<std::unique_ptr<Peer>> clients;
-  for (int i = 0; i < 64; ++i) {
-    clients.push_back(std::make_unique<Peer>(served.port()));
-    clients.back()->send("hello");
-    ASSERT_TRUE(clients.back()->line()) << i;
-  }
+  Peer client(served.port());
+  client.send("hello");
+  ASSERT_TRUE(client.line());
   std::vector<std::unique_ptr<Peer>> silent;
   for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
-  Peer waiting(served.port());  // one too many waiting
-  EXPECT_EQ(waiting.line(), "huh? Too many clients");
-  pumpUntil([] { return false; }, 100);
-  for (const auto& peer : silent) EXPECT_FALSE(peer->closed());
-  // Their time is up: closed, and the clients stay.
+  QElapsedTimer sinceLast;
+  sinceLast.start();
+  // Their time is up: closed, not before; the client stays.
+  EXPECT_TRUE(pumpUntil([&] { return silent.back()->closed(); }));
+  EXPECT_GE(sinceLast.elapsed(), 250);
   EXPECT_TRUE(pumpUntil([&] {
     return std::all_of(silent.begin(), silent.end(), [](const auto& peer) { return peer->closed(); });
   }));
-  EXPECT_EQ(served.server->protocol().clientCount(), 64);
-  for (const auto& peer : clients) EXPECT_FALSE(peer->closed());
-  EXPECT_EQ(clients.back()->ask("noop"), (std::vector<std::string>{"noop complete"}));
-  // One goes: the next one is served at once.
-  clients.front()->socket().abort();
-  pumpUntil([&] { return served.server->protocol().clientCount() == 63; });
+  EXPECT_EQ(served.server->protocol().clientCount(), 1);
+  EXPECT_FALSE(client.closed());
+  EXPECT_EQ(client.ask("noop"), (std::vector<std::string>{"noop complete"}));
+  // And the next one is served.
   Peer next(served.port());
   next.send("hello");
   EXPECT_EQ(next.line()->substr(0, 15), "connect LCDproc");
@@ -794,7 +812,10 @@ TEST(ServerTimer, TheServersTicksRotateScreensAndEndTimeouts) {
   std::vector<std::string> pushed;
   for (int i = 0; i < 4; ++i)
     if (const auto line = peer.line(2000)) pushed.push_back(*line);
-  EXPECT_EQ(pushed, (std::vector<std::string>{"ignore a", "listen b", "ignore b", "listen a"}));
+  // The turns may have begun while b was being set up.
+  const std::vector<std::string> fromA{"ignore a", "listen b", "ignore b", "listen a"};
+  const std::vector<std::string> fromB{"ignore b", "listen a", "ignore a", "listen b"};
+  EXPECT_TRUE(pushed == fromA || pushed == fromB) << ::testing::PrintToString(pushed);
   EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
   // A screen seen for three ticks goes.
   peer.send("screen_add t");
