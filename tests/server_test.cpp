@@ -241,11 +241,12 @@ PageFrame drawnAfter(const std::vector<std::string>& lines, std::vector<std::str
 // A client's screens; `pushed` gets the listen and ignore lines.
 struct OneClient {
   OneClient()
-      : protocol(Grid{}, "test", "info",
-                 [this](int, const std::string& line) {
-                   (isPushed(line) ? pushed : replies).push_back(line);
-                 },
-                 Limits{4, 6}) {
+      : protocol(
+            Grid{}, "test", "info",
+            [this](int, const std::string& line) {
+              (isPushed(line) ? pushed : replies).push_back(line);
+            },
+            Limits{4, 6}) {
     protocol.connect(1);
     protocol.handle(1, "hello");
   }
@@ -264,11 +265,10 @@ TEST(ServerScreens, NumbersAsPriorityFallIntoLcddsClasses) {
   const struct {
     const char* given;
     Priority priority;
-  } cases[] = {{"1", Priority::foreground},   {"64", Priority::foreground},
-               {"65", Priority::info},        {"191", Priority::info},
-               {"192", Priority::background}, {"255", Priority::background},
-               {"input", Priority::input},    {"alert", Priority::alert},
-               {"hidden", Priority::hidden}};
+  } cases[] = {
+      {"1", Priority::foreground}, {"64", Priority::foreground},  {"65", Priority::info},
+      {"191", Priority::info},     {"192", Priority::background}, {"255", Priority::background},
+      {"input", Priority::input},  {"alert", Priority::alert},    {"hidden", Priority::hidden}};
   for (const auto& each : cases) {
     OneClient client;
     client.ask("screen_add s");
@@ -326,8 +326,8 @@ TEST(ServerScreens, BackgroundScreensStayOutOfTheRotation) {
     return seen;
   };
   EXPECT_EQ(seenInTenTicks().size(), 1U);
-  for (const char* line : {"screen_add i1", "screen_set i1 -duration 1", "screen_add i2",
-                           "screen_set i2 -duration 1"})
+  for (const char* line :
+       {"screen_add i1", "screen_set i1 -duration 1", "screen_add i2", "screen_set i2 -duration 1"})
     client.ask(line);
   EXPECT_EQ(seenInTenTicks(), (std::set<std::string>{"i1", "i2"}));
   // The info screens go: the first background screen again, for good.
@@ -348,21 +348,23 @@ TEST(ServerScreens, DeletedFramesAndScreensTakeTheirWidgetsAndFreeTheirRoom) {
         "widget_add s c string"})
     EXPECT_EQ(client.ask(line), (std::vector<std::string>{"success"})) << line;
   std::vector<std::string> ignored;
-  const PageFrame framed = drawnAfter({"hello", "screen_add s", "widget_add s f frame",
-                                       "widget_set s f 1 1 20 8 20 8 v 1",
-                                       "widget_add s a string -in f", "widget_set s a 1 1 {framed}"},
-                                      ignored);
+  const PageFrame framed = drawnAfter(
+      {"hello", "screen_add s", "widget_add s f frame", "widget_set s f 1 1 20 8 20 8 v 1",
+       "widget_add s a string -in f", "widget_set s a 1 1 {framed}"},
+      ignored);
   EXPECT_NE(framed, PageFrame{});
   EXPECT_EQ(renderScreen(client.protocol.visible(), Grid{}, 0), framed);
   EXPECT_EQ(client.ask("widget_del s f"), (std::vector<std::string>{"success"}));
-  EXPECT_EQ(client.ask("widget_set s a 1 1 {x}"), (std::vector<std::string>{"huh? Unknown widget id"}));
+  EXPECT_EQ(client.ask("widget_set s a 1 1 {x}"),
+            (std::vector<std::string>{"huh? Unknown widget id"}));
   EXPECT_EQ(renderScreen(client.protocol.visible(), Grid{}, 0), PageFrame{});
   // c and five more make the six.
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(client.ask("widget_add s w" + std::to_string(i) + " string"),
               (std::vector<std::string>{"success"}))
         << i;
-  EXPECT_EQ(client.ask("widget_add s w9 string"), (std::vector<std::string>{"huh? Too many widgets"}));
+  EXPECT_EQ(client.ask("widget_add s w9 string"),
+            (std::vector<std::string>{"huh? Too many widgets"}));
   // The screen goes with its six: six fit on another.
   EXPECT_EQ(client.ask("screen_del s"), (std::vector<std::string>{"success"}));
   client.ask("screen_add t");
@@ -370,7 +372,8 @@ TEST(ServerScreens, DeletedFramesAndScreensTakeTheirWidgetsAndFreeTheirRoom) {
     EXPECT_EQ(client.ask("widget_add t w" + std::to_string(i) + " string"),
               (std::vector<std::string>{"success"}))
         << i;
-  EXPECT_EQ(client.ask("widget_add t w9 string"), (std::vector<std::string>{"huh? Too many widgets"}));
+  EXPECT_EQ(client.ask("widget_add t w9 string"),
+            (std::vector<std::string>{"huh? Too many widgets"}));
 }
 
 TEST(ServerScreens, OneScreenWithoutScrollerNeedsNoTicks) {
@@ -390,7 +393,6 @@ int litPixels(const PageFrame& frame, int x0, int y0, int width, int height) {
       lit += frame[static_cast<std::size_t>(y / 8 * 128 + x)] >> (y % 8) & 1;
   return lit;
 }
-
 
 // Numbers at the ends of an int and beyond: each line is taken as LCDd takes
 // it, and draws what the same line with a number the display can show draws,
@@ -736,7 +738,8 @@ TEST(ServerClients, ConnectionsThatNeverSayHelloAreClosedInTime) {
   EXPECT_TRUE(pumpUntil([&] { return silent.back()->closed(); }));
   EXPECT_GE(sinceLast.elapsed(), 250);
   EXPECT_TRUE(pumpUntil([&] {
-    return std::all_of(silent.begin(), silent.end(), [](const auto& peer) { return peer->closed(); });
+    return std::all_of(silent.begin(), silent.end(),
+                       [](const auto& peer) { return peer->closed(); });
   }));
   EXPECT_EQ(served.server->protocol().clientCount(), 1);
   EXPECT_FALSE(client.closed());
@@ -752,13 +755,15 @@ int framesWritingPage(const QString& capture, int page) {
   QFile file(capture);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray wire = file.readAll();
-  const DecodedCapture decoded = decodeCapture(std::span(
-      reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size())));
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
   EXPECT_EQ(decoded.faultCount(), 0U);
-  return static_cast<int>(std::count_if(decoded.events.begin(), decoded.events.end(), [&](const auto& event) {
-    return event.type == DecodedEvent::Type::command && event.kind == CommandKind::page &&
-           event.value == page;
-  }));
+  return static_cast<int>(
+      std::count_if(decoded.events.begin(), decoded.events.end(), [&](const auto& event) {
+        return event.type == DecodedEvent::Type::command && event.kind == CommandKind::page &&
+               event.value == page;
+      }));
 }
 
 TEST(ServerFrames, AFloodOfChangesGoesOutAtTheFrameRateWithItsLastState) {
@@ -966,8 +971,8 @@ TEST(ServeProgram, FontAndSizeSetTheGridOfTheConnectLine) {
 TEST(ServeProgram, RotateAndContrastReachTheWire) {
   QTemporaryDir directory;
   const QString capture = directory.filePath(QStringLiteral("wire.bin"));
-  Program program({"--simulate", "--listen", "127.0.0.1:0", "--keep", "--rotate", "180", "--contrast", "20",
-                   "--capture", capture});
+  Program program({"--simulate", "--listen", "127.0.0.1:0", "--keep", "--rotate", "180",
+                   "--contrast", "20", "--capture", capture});
   showTitleAndEnd(program);
   QFile file(capture);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -999,8 +1004,9 @@ EndPicture endPicture(const QString& capture) {
   QFile file(capture);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray wire = file.readAll();
-  const DecodedCapture decoded = decodeCapture(std::span(
-      reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size())));
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
   EndPicture picture;
   for (int x = 0; x < ControllerModel::kVisibleWidth; ++x)
     for (int y = 0; y < 48; ++y) {
@@ -1066,7 +1072,8 @@ TEST(ServeProgram, AnAddressInUseIsOneLineAndStatusFour) {
       lines[0].startsWith(QStringLiteral("dogs102-usb: serve: cannot listen on 127.0.0.1:%1: ")
                               .arg(taken.serverPort())))
       << lines[0].toStdString();
-  EXPECT_TRUE(lines[0].contains(QStringLiteral("use --listen 127.0.0.1:PORT"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("use --listen 127.0.0.1:PORT")))
+      << lines[0].toStdString();
 }
 
 // lcdproc's port, where Debian's LCDd service listens: the message names it.

@@ -54,9 +54,7 @@ bool DisplayServer::listen() { return listener_->listen(options_.address, option
 
 QString DisplayServer::errorString() const { return listener_->errorString(); }
 
-QAbstractSocket::SocketError DisplayServer::listenError() const {
-  return listener_->serverError();
-}
+QAbstractSocket::SocketError DisplayServer::listenError() const { return listener_->serverError(); }
 
 quint16 DisplayServer::port() const { return listener_->serverPort(); }
 
@@ -242,9 +240,9 @@ Screen DisplayServer::serverScreen() const {
   screen.widgets.push_back(
       textWidget("clients", WidgetType::string, 1, 2,
                  QCoreApplication::translate("serve", "Clients: %1").arg(connections_.size())));
-  screen.widgets.push_back(textWidget(
-      "screens", WidgetType::string, 1, 3,
-      QCoreApplication::translate("serve", "Screens: %1").arg(protocol_.screenCount())));
+  screen.widgets.push_back(
+      textWidget("screens", WidgetType::string, 1, 3,
+                 QCoreApplication::translate("serve", "Screens: %1").arg(protocol_.screenCount())));
   return screen;
 }
 

@@ -35,9 +35,9 @@ struct ServerOptions {
   // that have count towards maxClients, those still waiting have a limit of
   // their own, as large.
   int helloMilliseconds = 5000;
-  int framesPerSecond = 8;          // at most; changes in between make one frame
-  int tickMilliseconds = 125;       // the protocol's eighth of a second
-  bool serverScreen = true;         // no client screen: the server's own (false: blank)
+  int framesPerSecond = 8;     // at most; changes in between make one frame
+  int tickMilliseconds = 125;  // the protocol's eighth of a second
+  bool serverScreen = true;    // no client screen: the server's own (false: blank)
   Limits limits;
   std::shared_ptr<const typeset::Font> font;  // the widgets' text and grid; null: defaultFont()
 };
@@ -107,7 +107,7 @@ class DisplayServer : public QObject {
   int nextId_ = 1;
   QTimer ticker_;
   QTimer retry_;
-  QTimer frameTimer_;         // the next frame, when something changed
+  QTimer frameTimer_;        // the next frame, when something changed
   QElapsedTimer lastFrame_;  // since the last frame went out
   std::uint64_t connectionsChanged_ = 0;
   std::uint64_t shownConnections_ = ~std::uint64_t{0};

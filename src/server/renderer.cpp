@@ -77,8 +77,7 @@ class Canvas {
       return std::pair{static_cast<int>(std::clamp<long long>(from, low, high)),
                        static_cast<int>(std::clamp<long long>(from + size, low, high))};
     };
-    const auto [left, right] =
-        cut(x0, width, std::max(area.left, 0), std::min(area.right, kWidth));
+    const auto [left, right] = cut(x0, width, std::max(area.left, 0), std::min(area.right, kWidth));
     const auto [top, bottom] =
         cut(y0, height, std::max(area.top, 0), std::min(area.bottom, kHeight));
     for (int y = top; y < bottom; ++y)

@@ -149,8 +149,9 @@ int runServe(const QStringList& arguments, cli::Console& console,
                         " (most likely LCDd, lcdproc's own server, such as Debian's LCDd service:"
                         " stop it, or use --listen 127.0.0.1:PORT with another port)")
                   : QCoreApplication::translate(
-                        "serve", " (another program has it: use --listen 127.0.0.1:PORT with"
-                                 " another port)");
+                        "serve",
+                        " (another program has it: use --listen 127.0.0.1:PORT with"
+                        " another port)");
     }
     console.error(line);
     return kExitListen;  // nothing opened yet
