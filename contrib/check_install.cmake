@@ -4,6 +4,13 @@
 # otherwise lib/udev/rules.d below the prefix; RULES_DIR_OVERRIDE (the cache
 # setting DOGS_UDEV_RULES_DIR) wins over both.
 file(REMOVE_RECURSE "${SCRATCH}")
+if(HOME)  # a home directory of its own: the user's units go below it
+  file(MAKE_DIRECTORY "${HOME}")
+  set(ENV{HOME} "${HOME}")
+else()
+  set(ENV{HOME} "${SCRATCH}/elsewhere")  # not above the prefix
+endif()
+unset(ENV{XDG_DATA_HOME})
 if(DESTDIR)
   set(ENV{DESTDIR} "${DESTDIR}")
 else()
@@ -31,11 +38,16 @@ else()
   endif()
 endif()
 message(STATUS "expecting the udev rule in ${rules_dir}")
+if(HOME)
+  set(unit "${HOME}/.local/share/systemd/user/dogs102-usb-serve.service")
+else()
+  set(unit "${root}/lib/systemd/user/dogs102-usb-serve.service")
+endif()
 
 foreach(path
     "${root}/${BIN_DIR}/dogs102-usb"
     "${root}/${DATA_DIR}/applications/${APP_ID}.desktop"
-    "${root}/lib/systemd/user/dogs102-usb-serve.service"
+    "${unit}"
     "${rules_dir}/70-dogs102-usb.rules"
     "${root}/${DATA_DIR}/dogs102-usb/70-dogs102-usb-plugdev.rules"
     "${root}/${MAN_DIR}/man1/dogs102-usb.1.gz"
@@ -75,5 +87,32 @@ endif()
 file(GLOB_RECURSE debian_only "${SCRATCH}/*changelog.Debian*" "${SCRATCH}/*/lintian/*")
 if(debian_only)
   message(FATAL_ERROR "Debian package files in a plain install: ${debian_only}")
+endif()
+# The unit starts the program where it was installed, and with DESTDIR
+# where it will be; its sandbox holds, as systemd's own checks see it.
+file(STRINGS "${unit}" exec_start REGEX "^ExecStart=")
+if(NOT exec_start STREQUAL "ExecStart=${PREFIX}/${BIN_DIR}/dogs102-usb serve")
+  message(FATAL_ERROR "the unit says ${exec_start}, not ${PREFIX}/${BIN_DIR}/dogs102-usb")
+endif()
+find_program(SYSTEMD_ANALYZE systemd-analyze)
+if(SYSTEMD_ANALYZE)
+  file(MAKE_DIRECTORY "${SCRATCH}/runtime")
+  file(CHMOD "${SCRATCH}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(ENV{XDG_RUNTIME_DIR} "${SCRATCH}/runtime")
+  execute_process(COMMAND ${SYSTEMD_ANALYZE} security --offline=true --user --threshold=50
+                          "${unit}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE security ERROR_VARIABLE security)
+  string(REGEX MATCH "Overall exposure level[^:]*: ([0-9.]+)" found "${security}")
+  if(NOT result EQUAL 0 OR NOT found OR CMAKE_MATCH_1 GREATER_EQUAL 5.0)
+    message(FATAL_ERROR "the unit's sandbox is too open (5.0 or more):\n${security}")
+  endif()
+  message(STATUS "the unit's exposure: ${CMAKE_MATCH_1}")
+  if(NOT DESTDIR)  # its program must be there
+    execute_process(COMMAND ${SYSTEMD_ANALYZE} verify --user --man=no "${unit}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE verify ERROR_VARIABLE verify)
+    if(NOT result EQUAL 0 OR NOT verify STREQUAL "")
+      message(FATAL_ERROR "systemd-analyze verify finds fault with the unit:\n${verify}")
+    endif()
+  endif()
 endif()
 file(REMOVE_RECURSE "${SCRATCH}")

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "display/capture_decoder.h"
 #include "display/controller_model.h"
@@ -35,9 +37,10 @@ using testing::Peer;
 using testing::pumpUntil;
 
 struct Served {
-  explicit Served(ServerOptions options = {}) {
+  explicit Served(ServerOptions options = {}, const QString& capture = {}) {
     SessionOptions sessionOptions;
     sessionOptions.simulate = true;
+    sessionOptions.capturePath = capture.toStdString();
     session = std::make_unique<Session>(sessionOptions, nullptr);
     options.port = 0;
     server = std::make_unique<DisplayServer>(*session, options,
@@ -220,6 +223,159 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
   EXPECT_EQ(protocol.visible()->id, "b");
 }
 
+// A client's lines fed to a protocol; `replies` gets the answers to the last one.
+PageFrame drawnAfter(const std::vector<std::string>& lines, std::vector<std::string>& replies,
+                     int ticks = 3) {
+  Protocol protocol(Grid{}, "test", "info", [&](int, const std::string& line) {
+    if (!isPushed(line)) replies.push_back(line);
+  });
+  protocol.connect(1);
+  for (const std::string& line : lines) {
+    replies.clear();
+    protocol.handle(1, line);
+  }
+  for (int i = 0; i < ticks; ++i) protocol.tick();
+  return renderScreen(protocol.visible(), protocol.grid(), protocol.ticks());
+}
+
+// A client's screens; `pushed` gets the listen and ignore lines.
+struct OneClient {
+  OneClient()
+      : protocol(
+            Grid{}, "test", "info",
+            [this](int, const std::string& line) {
+              (isPushed(line) ? pushed : replies).push_back(line);
+            },
+            Limits{4, 6}) {
+    protocol.connect(1);
+    protocol.handle(1, "hello");
+  }
+  std::vector<std::string> ask(const std::string& line) {
+    replies.clear();
+    protocol.handle(1, line);
+    return replies;
+  }
+  std::string visible() const { return protocol.visible() ? protocol.visible()->id : "(none)"; }
+  Protocol protocol;
+  std::vector<std::string> replies;
+  std::vector<std::string> pushed;
+};
+
+TEST(ServerScreens, NumbersAsPriorityFallIntoLcddsClasses) {
+  const struct {
+    const char* given;
+    Priority priority;
+  } cases[] = {
+      {"1", Priority::foreground}, {"64", Priority::foreground},  {"65", Priority::info},
+      {"191", Priority::info},     {"192", Priority::background}, {"255", Priority::background},
+      {"input", Priority::input},  {"alert", Priority::alert},    {"hidden", Priority::hidden}};
+  for (const auto& each : cases) {
+    OneClient client;
+    client.ask("screen_add s");
+    EXPECT_EQ(client.ask(std::string("screen_set s -priority ") + each.given),
+              (std::vector<std::string>{"success"}));
+    const Screen* screen = client.protocol.visible();
+    if (each.priority == Priority::hidden) {
+      EXPECT_EQ(screen, nullptr);
+      continue;
+    }
+    ASSERT_NE(screen, nullptr) << each.given;
+    EXPECT_EQ(screen->priority, each.priority) << each.given;
+  }
+  for (const char* refused : {"0", "-5", "loud"}) {
+    OneClient client;
+    client.ask("screen_add s");
+    const auto replies = client.ask(std::string("screen_set s -priority ") + refused);
+    EXPECT_EQ(replies, (std::vector<std::string>{"huh? invalid argument at -priority"})) << refused;
+  }
+}
+
+TEST(ServerScreens, ATimeoutOfZeroOrLessIsIgnoredAndThePositiveOneCounts) {
+  for (const char* ignored : {"0", "-3"}) {
+    OneClient client;
+    client.ask("screen_add s");
+    EXPECT_EQ(client.ask(std::string("screen_set s -timeout ") + ignored),
+              (std::vector<std::string>{"success"}));
+    for (int i = 0; i < 100; ++i) client.protocol.tick();
+    EXPECT_EQ(client.visible(), "s") << ignored;
+  }
+  OneClient client;
+  client.ask("screen_add s");
+  client.ask("screen_set s -timeout 3");
+  client.protocol.tick();
+  client.protocol.tick();
+  EXPECT_EQ(client.visible(), "s");
+  client.protocol.tick();
+  EXPECT_EQ(client.visible(), "(none)");
+  EXPECT_EQ(client.ask("screen_del s"), (std::vector<std::string>{"huh? Unknown screen id"}));
+}
+
+// Background screens show only while there is nothing else, and do not take
+// turns among themselves; info and foreground screens do.
+TEST(ServerScreens, BackgroundScreensStayOutOfTheRotation) {
+  OneClient client;
+  for (const char* line : {"screen_add b1", "screen_set b1 -priority background -duration 1",
+                           "screen_add b2", "screen_set b2 -priority background -duration 1"})
+    client.ask(line);
+  const auto seenInTenTicks = [&] {
+    std::set<std::string> seen{client.visible()};
+    for (int i = 0; i < 10; ++i) {
+      client.protocol.tick();
+      seen.insert(client.visible());
+    }
+    return seen;
+  };
+  EXPECT_EQ(seenInTenTicks().size(), 1U);
+  for (const char* line :
+       {"screen_add i1", "screen_set i1 -duration 1", "screen_add i2", "screen_set i2 -duration 1"})
+    client.ask(line);
+  EXPECT_EQ(seenInTenTicks(), (std::set<std::string>{"i1", "i2"}));
+  // The info screens go: the first background screen again, for good.
+  client.ask("screen_del i1");
+  client.ask("screen_del i2");
+  const std::string back = client.visible();
+  EXPECT_TRUE(back == "b1" || back == "b2") << back;
+  EXPECT_EQ(seenInTenTicks(), std::set<std::string>{back});
+}
+
+// A frame takes its widgets with it, and a screen its widgets: both give
+// their room back to the client's widget budget (6 here).
+TEST(ServerScreens, DeletedFramesAndScreensTakeTheirWidgetsAndFreeTheirRoom) {
+  OneClient client;
+  for (const char* line :
+       {"screen_add s", "widget_add s f frame", "widget_set s f 1 1 20 8 20 8 v 1",
+        "widget_add s a string -in f", "widget_set s a 1 1 {framed}", "widget_add s b string -in f",
+        "widget_add s c string"})
+    EXPECT_EQ(client.ask(line), (std::vector<std::string>{"success"})) << line;
+  std::vector<std::string> ignored;
+  const PageFrame framed = drawnAfter(
+      {"hello", "screen_add s", "widget_add s f frame", "widget_set s f 1 1 20 8 20 8 v 1",
+       "widget_add s a string -in f", "widget_set s a 1 1 {framed}"},
+      ignored);
+  EXPECT_NE(framed, PageFrame{});
+  EXPECT_EQ(renderScreen(client.protocol.visible(), Grid{}, 0), framed);
+  EXPECT_EQ(client.ask("widget_del s f"), (std::vector<std::string>{"success"}));
+  EXPECT_EQ(client.ask("widget_set s a 1 1 {x}"),
+            (std::vector<std::string>{"huh? Unknown widget id"}));
+  EXPECT_EQ(renderScreen(client.protocol.visible(), Grid{}, 0), PageFrame{});
+  // c and five more make the six.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(client.ask("widget_add s w" + std::to_string(i) + " string"),
+              (std::vector<std::string>{"success"}))
+        << i;
+  EXPECT_EQ(client.ask("widget_add s w9 string"),
+            (std::vector<std::string>{"huh? Too many widgets"}));
+  // The screen goes with its six: six fit on another.
+  EXPECT_EQ(client.ask("screen_del s"), (std::vector<std::string>{"success"}));
+  client.ask("screen_add t");
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(client.ask("widget_add t w" + std::to_string(i) + " string"),
+              (std::vector<std::string>{"success"}))
+        << i;
+  EXPECT_EQ(client.ask("widget_add t w9 string"),
+            (std::vector<std::string>{"huh? Too many widgets"}));
+}
+
 TEST(ServerScreens, OneScreenWithoutScrollerNeedsNoTicks) {
   Protocol protocol(Grid{}, "test", "info", [](int, const std::string&) {});
   protocol.connect(1);
@@ -236,6 +392,71 @@ int litPixels(const PageFrame& frame, int x0, int y0, int width, int height) {
     for (int x = x0; x < x0 + width; ++x)
       lit += frame[static_cast<std::size_t>(y / 8 * 128 + x)] >> (y % 8) & 1;
   return lit;
+}
+
+// Numbers at the ends of an int and beyond: each line is taken as LCDd takes
+// it, and draws what the same line with a number the display can show draws,
+// at once (no walk over the unclipped rectangle, no overflow).
+TEST(ServerNumbers, HostileNumbersDrawAsTheNearestTheDisplayCanShow) {
+  const std::vector<std::string> setup{"hello",
+                                       "screen_add s",
+                                       "widget_add s h hbar",
+                                       "widget_add s v vbar",
+                                       "widget_add s w string",
+                                       "widget_add s i icon",
+                                       "widget_add s sc scroller",
+                                       "widget_add s f frame",
+                                       "widget_add s in string -in f",
+                                       "widget_set s in 1 1 {inside}",
+                                       "widget_add s n num"};
+  const struct {
+    std::string hostile;
+    std::string tame;
+  } cases[] = {
+      {"widget_set s h 1 1 2147483647", "widget_set s h 1 1 100"},
+      {"widget_set s h 1 1 99999999999999999999", "widget_set s h 1 1 100"},
+      {"widget_set s h 1 1 -2147483648", "widget_set s h 1 1 0"},
+      {"widget_set s h -2147483648 1 2147483647", "widget_set s h -1 1 100"},
+      {"widget_set s h 2147483647 2147483647 2147483647", "widget_set s h 1 9 0"},
+      {"widget_set s v 1 8 2147483647", "widget_set s v 1 8 64"},
+      {"widget_set s v 1 2147483647 2147483647", "widget_set s v 1 9 0"},
+      {"widget_set s v 1 -2147483648 -2147483648", "widget_set s v 1 -1 0"},
+      {"widget_set s w 2147483647 1 {x}", "widget_set s w 21 1 {x}"},
+      {"widget_set s w -2147483648 -2147483648 {x}", "widget_set s w -1 -1 {x}"},
+      {"widget_set s w 1 99999999999999999999999 {x}", "widget_set s w 21 1 {x}"},
+      {"widget_set s i 2147483647 2147483647 STOP", "widget_set s i 21 1 STOP"},
+      {"widget_set s n 2147483647 2147483647", "widget_set s n 21 0"},
+      {"widget_set s n -2147483648 10", "widget_set s n -1 10"},
+      {"widget_set s sc 1 1 2147483647 2147483647 h 2147483647 {scrolls}",
+       "widget_set s sc 1 1 20 8 h 1 {scrolls}"},
+      {"widget_set s sc -2147483648 1 2147483647 1 h 1 {scrolls}",
+       "widget_set s sc -1 1 20 1 h 1 {scrolls}"},
+      {"widget_set s sc 1 1 20 2147483647 v -2147483648 {scrolls}",
+       "widget_set s sc 1 1 20 8 v 1 {scrolls}"},
+      {"widget_set s f 1 1 2147483647 2147483647 2147483647 2147483647 v 2147483647",
+       "widget_set s f 1 1 20 8 20 8 v 1"},
+      {"widget_set s f 2147483647 2147483647 2147483647 2147483647 1 1 h 1",
+       "widget_set s f 21 9 21 9 1 1 h 1"},
+      {"widget_set s f -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 -2147483648 "
+       "h -2147483648",
+       "widget_set s f -1 -1 -1 -1 -1 -1 h -1"},
+      {"screen_set s -wid 2147483647 -hgt 2147483647", "screen_set s -wid 20 -hgt 8"},
+      {"screen_set s -duration 2147483647 -timeout 2147483647",
+       "screen_set s -duration 32 -timeout 9999"},
+      {"screen_set s -priority 99999999999999999999", "screen_set s -priority background"},
+      {"screen_set s -cursor_x 2147483647", "screen_set s -cursor_x 99"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.hostile);
+    std::vector<std::string> hostileReplies;
+    std::vector<std::string> tameReplies;
+    std::vector<std::string> hostile = setup;
+    std::vector<std::string> tame = setup;
+    hostile.push_back(each.hostile);
+    tame.push_back(each.tame);
+    EXPECT_EQ(drawnAfter(hostile, hostileReplies), drawnAfter(tame, tameReplies));
+    EXPECT_EQ(hostileReplies, tameReplies);
+  }
 }
 
 TEST(ServerRendering, WidgetsAtTheirCells) {
@@ -349,7 +570,9 @@ TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
                                "Disk", "MiniClock"})
       file.write(QByteArray("[") + screen + "]\nActive=false\n");
   }
-  Served served;
+  ServerOptions options;
+  options.serverScreen = false;  // blank once it has gone
+  Served served(options);
   QProcess client;
   client.setProcessChannelMode(QProcess::MergedChannels);
   client.start(lcdproc, {"-c", configuration, "-s", "127.0.0.1", "-p",
@@ -365,7 +588,7 @@ TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
   const Screen* visible = served.server->protocol().visible();
   ASSERT_NE(visible, nullptr);
   EXPECT_EQ(served.server->refusals(), 0U) << client.readAll().toStdString();
-  EXPECT_EQ(served.shown(), served.expected());
+  EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
   // Its screens have a title: the inverse bar across the top, text in it.
   const PageFrame shown = served.shown();
   const int titleBar = litPixels(shown, 0, 0, 100, 8);
@@ -388,6 +611,7 @@ TEST(ServerLimits, SixtyFourClientsAndNoMore) {
     ASSERT_TRUE(peers.back()->line()) << i;
   }
   Peer extra(served.port());
+  extra.send("hello");
   EXPECT_EQ(extra.line(), "huh? Too many clients");
   EXPECT_TRUE(pumpUntil([&] { return extra.closed(); }));
   // One goes; another can come.
@@ -473,6 +697,185 @@ TEST(ServerClients, AClientThatReadsNothingIsDroppedAndHoldsUpNoOther) {
     dropped = served.server->protocol().clientCount() == 1;
   }
   EXPECT_TRUE(dropped);
+}
+
+// Connections still to say hello do not count among the 64 clients; they
+// have a limit of their own.
+TEST(ServerClients, ConnectionsWaitingToSayHelloDoNotCountAsClients) {
+  ServerOptions options;
+  options.helloMilliseconds = 60000;
+  Served served(options);
+  std::vector<std::unique_ptr<Peer>> silent;
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
+  for (int i = 0; i < 64; ++i) {
+    silent[static_cast<std::size_t>(i)]->send("hello");
+    ASSERT_EQ(silent[static_cast<std::size_t>(i)]->line()->substr(0, 15), "connect LCDproc") << i;
+  }
+  // 64 clients, and as many connections may wait.
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
+  Peer waiting(served.port());
+  EXPECT_EQ(waiting.line(), "huh? Too many clients");
+  EXPECT_TRUE(pumpUntil([&] { return waiting.closed(); }));
+  // One that waited says hello: no room among the clients.
+  silent.back()->send("hello");
+  EXPECT_EQ(silent.back()->line(), "huh? Too many clients");
+  EXPECT_TRUE(pumpUntil([&] { return silent.back()->closed(); }));
+  EXPECT_EQ(served.server->protocol().clientCount(), 127);
+}
+
+TEST(ServerClients, ConnectionsThatNeverSayHelloAreClosedInTime) {
+  ServerOptions options;
+  options.helloMilliseconds = 300;
+  Served served(options);
+  Peer client(served.port());
+  client.send("hello");
+  ASSERT_TRUE(client.line());
+  std::vector<std::unique_ptr<Peer>> silent;
+  for (int i = 0; i < 64; ++i) silent.push_back(std::make_unique<Peer>(served.port()));
+  QElapsedTimer sinceLast;
+  sinceLast.start();
+  // Their time is up: closed, not before; the client stays.
+  EXPECT_TRUE(pumpUntil([&] { return silent.back()->closed(); }));
+  EXPECT_GE(sinceLast.elapsed(), 250);
+  EXPECT_TRUE(pumpUntil([&] {
+    return std::all_of(silent.begin(), silent.end(),
+                       [](const auto& peer) { return peer->closed(); });
+  }));
+  EXPECT_EQ(served.server->protocol().clientCount(), 1);
+  EXPECT_FALSE(client.closed());
+  EXPECT_EQ(client.ask("noop"), (std::vector<std::string>{"noop complete"}));
+  // And the next one is served.
+  Peer next(served.port());
+  next.send("hello");
+  EXPECT_EQ(next.line()->substr(0, 15), "connect LCDproc");
+}
+
+// Counts the frames the capture holds that wrote page `page`.
+int framesWritingPage(const QString& capture, int page) {
+  QFile file(capture);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray wire = file.readAll();
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
+  EXPECT_EQ(decoded.faultCount(), 0U);
+  return static_cast<int>(
+      std::count_if(decoded.events.begin(), decoded.events.end(), [&](const auto& event) {
+        return event.type == DecodedEvent::Type::command && event.kind == CommandKind::page &&
+               event.value == page;
+      }));
+}
+
+TEST(ServerFrames, AFloodOfChangesGoesOutAtTheFrameRateWithItsLastState) {
+  QTemporaryDir directory;
+  const QString capture = directory.filePath(QStringLiteral("wire.bin"));
+  constexpr int kFps = 10;
+  qint64 flooded = 0;
+  int lines = 0;
+  {
+    ServerOptions options;
+    options.framesPerSecond = kFps;
+    Served served(options, capture);
+    Peer peer(served.port());
+    for (const char* line : {"hello", "screen_add s", "widget_add s w string"}) peer.ask(line);
+    // Row 3 (page 2) changes with every line, as fast as the client can send.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 600) {
+      peer.send("widget_set s w 1 3 {n" + QByteArray::number(lines++) + "}");
+      QCoreApplication::processEvents();
+    }
+    flooded = clock.elapsed();
+    const auto replies = peer.ask("noop");  // every line taken
+    EXPECT_EQ(replies.size(), static_cast<std::size_t>(lines) + 1);
+    EXPECT_EQ(replies.back(), "noop complete");
+    // The last state goes out.
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
+    const Widget& widget = served.server->protocol().visible()->widgets.front();
+    EXPECT_EQ(widget.text, "n" + std::to_string(lines - 1));
+  }
+  const int frames = framesWritingPage(capture, 2);
+  EXPECT_GT(lines, 100);
+  EXPECT_GE(frames, 2);
+  // One a tenth of a second, and the last one after the flood.
+  EXPECT_LE(frames, kFps * flooded / 1000 + 2) << lines << " lines in " << flooded << " ms";
+}
+
+// The server's own timer turns the screens and ends their timeouts: each
+// listen line here comes from it, and the display follows.
+TEST(ServerTimer, TheServersTicksRotateScreensAndEndTimeouts) {
+  ServerOptions options;
+  options.tickMilliseconds = 10;
+  Served served(options);
+  Peer peer(served.port());
+  peer.ask("hello");
+  EXPECT_EQ(peer.ask("screen_add a"), (std::vector<std::string>{"success", "listen a"}));
+  for (const char* line : {"screen_set a -duration 3", "widget_add a t title",
+                           "widget_set a t {First}", "screen_add b", "screen_set b -duration 3",
+                           "widget_add b t title", "widget_set b t {Second}"})
+    peer.ask(line);
+  std::vector<std::string> pushed;
+  for (int i = 0; i < 4; ++i)
+    if (const auto line = peer.line(2000)) pushed.push_back(*line);
+  // The turns may have begun while b was being set up.
+  const std::vector<std::string> fromA{"ignore a", "listen b", "ignore b", "listen a"};
+  const std::vector<std::string> fromB{"ignore b", "listen a", "ignore a", "listen b"};
+  EXPECT_TRUE(pushed == fromA || pushed == fromB) << ::testing::PrintToString(pushed);
+  EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
+  // A screen seen for three ticks goes.
+  peer.send("screen_add t");
+  peer.send("screen_set t -priority alert -timeout 3");
+  pushed.clear();
+  while (const auto line = peer.line(2000)) {
+    if (line->find(" t") != std::string::npos) pushed.push_back(*line);
+    if (*line == "ignore t") break;
+  }
+  EXPECT_EQ(pushed, (std::vector<std::string>{"listen t", "ignore t"}));
+  std::vector<std::string> replies = peer.ask("screen_del t");
+  std::erase_if(replies, isPushed);
+  EXPECT_EQ(replies, (std::vector<std::string>{"huh? Unknown screen id"}));
+}
+
+// A screen of the server's own: its name, its clients and their screens.
+PageFrame serverScreen(int clients, int screens) {
+  Screen screen;
+  const auto add = [&](WidgetType type, int y, std::string text) {
+    Widget widget;
+    widget.type = type;
+    widget.y = y;
+    widget.text = std::move(text);
+    screen.widgets.push_back(std::move(widget));
+  };
+  add(WidgetType::title, 1, "dogs102-usb serve");
+  add(WidgetType::string, 2, "Clients: " + std::to_string(clients));
+  add(WidgetType::string, 3, "Screens: " + std::to_string(screens));
+  return renderScreen(&screen, Grid{}, 0);
+}
+
+TEST(ServerScreen, WithoutAClientScreenTheServerShowsItsOwnOrNothing) {
+  {
+    Served served;
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == serverScreen(0, 0); }));
+    Peer peer(served.port());
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == serverScreen(1, 0); }));
+    peer.ask("hello");
+    peer.ask("screen_add s");
+    peer.ask("widget_add s w string");
+    peer.ask("widget_set s w 1 1 {mine}");
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == served.expected(); }));
+    EXPECT_NE(served.shown(), serverScreen(1, 1));
+    peer.ask("screen_set s -priority hidden");
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == serverScreen(1, 1); }));
+    peer.socket().abort();
+    EXPECT_TRUE(pumpUntil([&] { return served.shown() == serverScreen(0, 0); }));
+  }
+  ServerOptions options;
+  options.serverScreen = false;
+  Served served(options);
+  Peer peer(served.port());
+  peer.ask("hello");
+  pumpUntil([] { return false; }, 200);
+  EXPECT_EQ(served.shown(), PageFrame{});
 }
 
 #ifdef DOGS_PROGRAM
@@ -583,8 +986,8 @@ TEST(ServeProgram, FontAndSizeSetTheGridOfTheConnectLine) {
 TEST(ServeProgram, RotateAndContrastReachTheWire) {
   QTemporaryDir directory;
   const QString capture = directory.filePath(QStringLiteral("wire.bin"));
-  Program program({"--simulate", "--listen", "127.0.0.1:0", "--rotate", "180", "--contrast", "20",
-                   "--capture", capture});
+  Program program({"--simulate", "--listen", "127.0.0.1:0", "--keep", "--rotate", "180",
+                   "--contrast", "20", "--capture", capture});
   showTitleAndEnd(program);
   QFile file(capture);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -606,6 +1009,70 @@ TEST(ServeProgram, RotateAndContrastReachTheWire) {
   EXPECT_LT(top, 100);
 }
 
+// What the module shows at the end of a capture: lit pixels in the top row of
+// cells and in the two rows of the middle.
+struct EndPicture {
+  int top = 0;
+  int middle = 0;
+};
+EndPicture endPicture(const QString& capture) {
+  QFile file(capture);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray wire = file.readAll();
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
+  EndPicture picture;
+  for (int x = 0; x < ControllerModel::kVisibleWidth; ++x)
+    for (int y = 0; y < 48; ++y) {
+      const int lit = decoded.model.visiblePixel(x, y) ? 1 : 0;
+      if (y < 8) picture.top += lit;
+      if (y >= 24) picture.middle += lit;
+    }
+  return picture;
+}
+
+// SIGTERM: "serve stopped" and the time in the middle (the title gone), as
+// lcdproc's server says goodbye; --keep leaves the last screen.
+TEST(ServeProgram, SigtermShowsServeStoppedAndTheTimeUnlessKept) {
+  QTemporaryDir directory;
+  const QString capture = directory.filePath(QStringLiteral("wire.bin"));
+  {
+    Program program({"--simulate", "--listen", "127.0.0.1:0", "--capture", capture});
+    showTitleAndEnd(program);
+  }
+  const EndPicture goodbye = endPicture(capture);
+  EXPECT_EQ(goodbye.top, 0);
+  EXPECT_GT(goodbye.middle, 60);  // 13 characters and 5
+  {
+    Program program({"--simulate", "--listen", "127.0.0.1:0", "--capture", capture, "--keep"});
+    showTitleAndEnd(program);
+  }
+  const EndPicture kept = endPicture(capture);
+  EXPECT_GT(kept.top, 500);
+  EXPECT_EQ(kept.middle, 0);
+}
+
+// SIGTERM while the program is still setting up: here it waits to open its
+// capture, a pipe that nobody reads yet.
+TEST(ServeProgram, SigtermBeforeListeningEndsWithStatusZero) {
+  QTemporaryDir directory;
+  const QString fifo = directory.filePath(QStringLiteral("wire.fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  Program program({"--simulate", "--listen", "127.0.0.1:0", "--capture", fifo});
+  const auto pid = static_cast<pid_t>(program.process.processId());
+  QFile wchan(QStringLiteral("/proc/%1/wchan").arg(pid));
+  EXPECT_TRUE(pumpUntil([&] {
+    wchan.close();
+    return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("partner");
+  })) << "not waiting for its capture";
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(program.process.waitForFinished(5000));
+  EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAllStandardError().toStdString();
+  EXPECT_TRUE(program.process.readAllStandardOutput().isEmpty());  // never listened
+}
+
 TEST(ServeProgram, AnAddressInUseIsOneLineAndStatusFour) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
@@ -620,6 +1087,22 @@ TEST(ServeProgram, AnAddressInUseIsOneLineAndStatusFour) {
       lines[0].startsWith(QStringLiteral("dogs102-usb: serve: cannot listen on 127.0.0.1:%1: ")
                               .arg(taken.serverPort())))
       << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("use --listen 127.0.0.1:PORT")))
+      << lines[0].toStdString();
+}
+
+// lcdproc's port, where Debian's LCDd service listens: the message names it.
+// Taken here, or by someone else already: in use either way.
+TEST(ServeProgram, AClashOnLcdprocsPortNamesLcdd) {
+  QTcpServer taken;
+  (void)taken.listen(QHostAddress::LocalHost, 13666);
+  Program program({"--simulate"});
+  ASSERT_TRUE(program.process.waitForFinished(5000));
+  EXPECT_EQ(program.process.exitCode(), 4);
+  const QString error = QString::fromLocal8Bit(program.process.readAllStandardError()).trimmed();
+  EXPECT_EQ(error.count(QLatin1Char('\n')), 0) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("LCDd"))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("--listen 127.0.0.1:PORT"))) << error.toStdString();
 }
 
 TEST(ServeProgram, AMalformedListenAddressIsAUsageError) {

@@ -66,16 +66,31 @@ TEST(UsbServe, AnUnpluggedBridgeIsToldOnceTriedAgainAndTheScreenRedrawn) {
   EXPECT_EQ(reports.size(), 1);
 
   // Pulled out: gone from the bus as well.
-  umockdev_testbed_remove_device(testbed.get(), ("/sys/devices/pci0000:00/0000:00:14.0/usb1/" +
-                                                 std::string(device->identity().port))
-                                                    .c_str());
-  device.reset();
+  const auto pullOut = [&] {
+    umockdev_testbed_remove_device(testbed.get(), ("/sys/devices/pci0000:00/0000:00:14.0/usb1/" +
+                                                   std::string(device->identity().port))
+                                                      .c_str());
+    device.reset();
+  };
+  pullOut();
   device = std::make_unique<EmulatedFt232r>(testbed);  // and put back
   EXPECT_TRUE(pumpUntil([&] { return server.displayUp(); }, 3000));
   EXPECT_EQ(reports.value(1), "display back");
   // Started again, then the screen as it is now, whole.
   EXPECT_EQ(device->bulkSamples().size(), kStartSamples + kWholeFrame);
   EXPECT_EQ(peer.ask("noop"), (std::vector<std::string>{"noop complete"}));
+
+  // A second outage is told as the first was, and so is its end.
+  device->unplugAtBulk(static_cast<int>(device->bulk().size()) + 1);
+  EXPECT_EQ(peer.ask("widget_set s w 1 1 again"), (std::vector<std::string>{"success"}));
+  EXPECT_TRUE(pumpUntil([&] { return !server.displayUp(); }));
+  ASSERT_EQ(reports.size(), 3);
+  EXPECT_TRUE(reports[2].startsWith("display not reachable: ")) << reports[2].toStdString();
+  pullOut();
+  device = std::make_unique<EmulatedFt232r>(testbed);
+  EXPECT_TRUE(pumpUntil([&] { return server.displayUp(); }, 3000));
+  EXPECT_EQ(reports.value(3), "display back");
+  EXPECT_EQ(reports.size(), 4);
 }
 
 }  // namespace

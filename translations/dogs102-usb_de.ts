@@ -972,6 +972,47 @@ cannot be listened on ends it with status 4.</source>
             <source>cannot read standard input: %1</source>
             <translation>die Standardeingabe kann nicht gelesen werden: %1</translation>
         </message>
+        <message>
+            <source>A display server for status programs: speaks the protocol of lcdproc's LCDd
+(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
+display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
+`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6
+of 6 x 10). Runs until SIGINT or SIGTERM, then shows "serve stopped" and the
+time, closes the connections and the bridge and ends with status 0. While no
+client shows a screen, the server shows its own (its clients and screens). A
+connection that has not said hello within 5 s is closed. When the bridge
+fails (unplugged), it says so once and tries again every 2 s. An address that
+cannot be listened on ends it with status 4.</source>
+            <translation>Ein Display-Server für Statusprogramme: spricht das Protokoll von lcdprocs LCDd (Protokoll 0.3), damit seine Clients (`lcdproc`, ...) ihre Bildschirme auf dem Display in einer Zellenschrift zeigen: 20 x 8 Zeichen zu 5 x 8 Bildpunkten mit der Vorgabe `fixed`, sonst so viele Zellen der Schrift, wie hineinpassen (fixed --size 10: 17 x 6 zu 6 x 10). Läuft bis SIGINT oder SIGTERM, zeigt dann "serve beendet" und die Uhrzeit, schließt die Verbindungen und die Brücke und endet mit Rückgabewert 0. Solange kein Client einen Bildschirm zeigt, zeigt der Server seinen eigenen (seine Clients und Bildschirme). Eine Verbindung, die nicht binnen 5 s hello gesagt hat, wird geschlossen. Fällt die Brücke aus (abgezogen), sagt es das einmal und versucht es alle 2 s erneut. Eine Adresse, auf der es nicht lauschen kann, beendet es mit Rückgabewert 4.</translation>
+        </message>
+        <message>
+            <source>  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6
+                       address in brackets: [::1]:13666; port 0: any free one)
+  --font FONT          the widgets' text: fixed (default), spleen, builtin (see
+                       `fonts`), a font file or an installed font family
+  --size PX            its pixel size: needed for a scalable font; a bitmap font
+                       takes its nearest size (fixed: 8, 10, 12, 13)
+  --fps N              frames a second at most (1-60, default 8, as LCDd draws);
+                       changes in between go out with the next frame
+  --keep               on SIGINT or SIGTERM leave the screen as it was
+  --no-server-screen   blank while no client shows a screen
+</source>
+            <translation>  --listen ADDR:PORT   wo sich Clients verbinden (Vorgabe 127.0.0.1:13666; eine
+                       IPv6-Adresse in eckigen Klammern: [::1]:13666; Port 0:
+                       irgendein freier)
+  --font FONT          die Schrift der Widgets: fixed (Vorgabe), spleen,
+                       builtin (siehe `fonts`), eine Schriftdatei oder eine
+                       installierte Schriftfamilie
+  --size PX            ihre Größe in Bildpunkten: nötig für eine skalierbare
+                       Schrift; eine Bitmap-Schrift nimmt ihre nächste Größe
+                       (fixed: 8, 10, 12, 13)
+  --fps N              höchstens so viele Bilder je Sekunde (1-60, Vorgabe 8,
+                       wie LCDd zeichnet); Änderungen dazwischen gehen mit dem
+                       nächsten Bild hinaus
+  --keep               bei SIGINT oder SIGTERM den Bildschirm lassen, wie er ist
+  --no-server-screen   leer, solange kein Client einen Bildschirm zeigt
+</translation>
+        </message>
     </context>
     <context>
         <name>files</name>
@@ -1217,6 +1258,26 @@ cannot be listened on ends it with status 4.</source>
         <message>
             <source>listening on %1:%2</source>
             <translation>lausche auf %1:%2</translation>
+        </message>
+        <message>
+            <source>serve stopped</source>
+            <translation>serve beendet</translation>
+        </message>
+        <message>
+            <source>Clients: %1</source>
+            <translation>Clients: %1</translation>
+        </message>
+        <message>
+            <source>Screens: %1</source>
+            <translation>Bildschirme: %1</translation>
+        </message>
+        <message>
+            <source> (most likely LCDd, lcdproc's own server, such as Debian's LCDd service: stop it, or use --listen 127.0.0.1:PORT with another port)</source>
+            <translation> (wahrscheinlich LCDd, lcdprocs eigener Server, etwa Debians Dienst LCDd: ihn beenden oder --listen 127.0.0.1:PORT mit einem anderen Port angeben)</translation>
+        </message>
+        <message>
+            <source> (another program has it: use --listen 127.0.0.1:PORT with another port)</source>
+            <translation> (ein anderes Programm hat sie: --listen 127.0.0.1:PORT mit einem anderen Port angeben)</translation>
         </message>
     </context>
     <context>

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace dogs::server {
 namespace {
@@ -13,8 +14,31 @@ constexpr std::size_t kMaxWords = 39;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// atoi: leading blanks, a sign, digits; anything else ends the number.
-int number(const std::string& text) { return std::atoi(text.c_str()); }
+// Cells beyond this many from the screen's corner never reach the display (a
+// line of text is far shorter); positions and sizes are held within it, so
+// that no arithmetic on them can overflow and no drawing walks past it.
+constexpr int kFarthestCell = 10000;
+
+// Read as atoi reads (leading blanks, a sign, digits; anything else ends the
+// number), but a number too large for an int stays at its end of the range.
+int number(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  long long value = 0;
+  constexpr long long kLimit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), kLimit);
+  value = negative ? -value : value;
+  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+// A cell position, a size in cells or a bar's length in pixels.
+int extent(const std::string& text) {
+  return std::clamp(number(text), -kFarthestCell, kFarthestCell);
+}
 
 bool startsWithDigit(const std::string& text) {
   return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) != 0;
@@ -420,10 +444,10 @@ void Protocol::screenSet(int id, Client& client, const Words& words) {
       screen->priority = *priority;
     } else if (option == "duration") {
       if (number(value) > 0) screen->duration = number(value);
-    } else if (option == "wid") {
-      if (number(value) > 0) screen->width = number(value);
+    } else if (option == "wid") {  // no wider or higher than the display
+      if (number(value) > 0) screen->width = std::min(number(value), grid_.width);
     } else if (option == "hgt") {
-      if (number(value) > 0) screen->height = number(value);
+      if (number(value) > 0) screen->height = std::min(number(value), grid_.height);
     } else if (option == "timeout") {
       if (number(value) > 0) screen->timeout = number(value);
     } else if (option == "backlight") {
@@ -555,10 +579,10 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
       } else if (widget->type == WidgetType::string) {
         widget->text = words[5];
       } else {
-        widget->length = number(words[5]);
+        widget->length = extent(words[5]);
       }
-      widget->x = number(words[3]);
-      widget->y = number(words[4]);
+      widget->x = extent(words[3]);
+      widget->y = extent(words[4]);
       break;
     }
     case WidgetType::title:
@@ -575,10 +599,10 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
         error(id, "Invalid direction");
         return;
       }
-      widget->left = number(words[3]);
-      widget->top = number(words[4]);
-      widget->right = number(words[5]);
-      widget->bottom = number(words[6]);
+      widget->left = extent(words[3]);
+      widget->top = extent(words[4]);
+      widget->right = extent(words[5]);
+      widget->bottom = extent(words[6]);
       widget->direction = words[7][0];
       widget->speed = number(words[8]);
       widget->text = words[9];
@@ -593,12 +617,12 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
         error(id, "Invalid direction");
         return;
       }
-      widget->left = number(words[3]);
-      widget->top = number(words[4]);
-      widget->right = number(words[5]);
-      widget->bottom = number(words[6]);
-      widget->width = number(words[7]);
-      widget->height = number(words[8]);
+      widget->left = extent(words[3]);
+      widget->top = extent(words[4]);
+      widget->right = extent(words[5]);
+      widget->bottom = extent(words[6]);
+      widget->width = extent(words[7]);
+      widget->height = extent(words[8]);
       widget->direction = words[9][0];
       widget->speed = number(words[10]);
       break;
@@ -607,8 +631,8 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
       // The reference complains here and takes the values all the same.
       if (!startsWithDigit(words[3])) error(id, "Invalid coordinates");
       if (!startsWithDigit(words[4])) error(id, "Invalid number");
-      widget->x = number(words[3]);
-      widget->y = number(words[4]);
+      widget->x = extent(words[3]);
+      widget->y = extent(words[4]);
       break;
   }
   reply(id, "success");

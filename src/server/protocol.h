@@ -95,6 +95,7 @@ class Protocol {
   std::uint64_t revision() const { return revision_; }
   const Grid& grid() const { return grid_; }
   int clientCount() const { return static_cast<int>(clients_.size()); }
+  int screenCount() const { return static_cast<int>(order_.size()); }
 
  private:
   struct Client {

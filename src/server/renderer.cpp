@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "server/client_text.h"
 
@@ -69,9 +70,18 @@ class Canvas {
     const auto bit = static_cast<std::uint8_t>(1U << (y % 8));
     byte = lit ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
   }
+  // The rectangle is cut to the area and the display before anything is
+  // drawn: its cost is the pixels shown, whatever the numbers.
   void fill(const Area& area, int x0, int y0, int width, int height, bool lit = true) {
-    for (int y = y0; y < y0 + height; ++y)
-      for (int x = x0; x < x0 + width; ++x) set(area, x, y, lit);
+    const auto cut = [](long long from, long long size, int low, int high) {
+      return std::pair{static_cast<int>(std::clamp<long long>(from, low, high)),
+                       static_cast<int>(std::clamp<long long>(from + size, low, high))};
+    };
+    const auto [left, right] = cut(x0, width, std::max(area.left, 0), std::min(area.right, kWidth));
+    const auto [top, bottom] =
+        cut(y0, height, std::max(area.top, 0), std::min(area.bottom, kHeight));
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) set(area, x, y, lit);
   }
   // A glyph's columns at pixel (x0, y0), scaled by sx, sy.
   void glyph(const Area& area, int x0, int y0, const CellGlyph& columns, bool lit = true,
@@ -229,8 +239,11 @@ PageFrame renderScreen(const Screen* screen, const Grid& grid, const typeset::Fo
   PageFrame frame{};
   if (screen == nullptr) return frame;
   Canvas canvas(grid, font, frame);
-  const Place whole{Area{0, 0, std::min(kWidth, screen->width * grid.cellWidth),
-                         std::min(kHeight, screen->height * grid.cellHeight)},
+  const auto pixels = [](int cells, int cellSize, int limit) {
+    return static_cast<int>(std::min<long long>(limit, static_cast<long long>(cells) * cellSize));
+  };
+  const Place whole{Area{0, 0, pixels(screen->width, grid.cellWidth, kWidth),
+                         pixels(screen->height, grid.cellHeight, kHeight)},
                     0, 0};
   for (const Widget& widget : screen->widgets) {
     if (!widget.frame.empty()) continue;

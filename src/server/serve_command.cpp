@@ -22,10 +22,12 @@ const cli::CommandHelp kHelp{
         "(protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the\n"
         "display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default\n"
         "`fixed`, as many of the font's cells as fit otherwise (fixed --size 10: 17 x 6\n"
-        "of 6 x 10). Runs until SIGINT, SIGTERM or SIGHUP, then\n"
-        "closes the connections and the bridge and ends with status 0. When the bridge\n"
-        "fails (unplugged), it says so once and tries again every 2 s. An address that\n"
-        "cannot be listened on ends it with status 4."),
+        "of 6 x 10). Runs until SIGINT, SIGTERM or SIGHUP, then shows \"serve stopped\"\n"
+        "and the time, closes the connections and the bridge and ends with status 0.\n"
+        "While no client shows a screen, the server shows its own (its clients and\n"
+        "screens). A connection that has not said hello within 5 s is closed. When the\n"
+        "bridge fails (unplugged), it says so once and tries again every 2 s. An address\n"
+        "that cannot be listened on ends it with status 4."),
     QT_TRANSLATE_NOOP(
         "cli",
         "  --listen ADDR:PORT   where clients connect (default 127.0.0.1:13666; an IPv6\n"
@@ -33,7 +35,13 @@ const cli::CommandHelp kHelp{
         "  --font FONT          the widgets' text: fixed (default), spleen, builtin (see\n"
         "                       `fonts`), a font file or an installed font family\n"
         "  --size PX            its pixel size: needed for a scalable font; a bitmap font\n"
-        "                       takes its nearest size (fixed: 8, 10, 12, 13)\n")};
+        "                       takes its nearest size (fixed: 8, 10, 12, 13)\n"
+        "  --fps N              frames a second at most (1-60, default 8, as LCDd draws);\n"
+        "                       changes in between go out with the next frame\n"
+        "  --keep               on SIGINT or SIGTERM leave the screen as it was\n"
+        "  --no-server-screen   blank while no client shows a screen\n")};
+
+constexpr quint16 kLcdprocPort = 13666;  // lcdproc's, where LCDd listens
 
 struct Address {
   QHostAddress host;
@@ -76,9 +84,16 @@ int runServe(const QStringList& arguments, cli::Console& console,
                                         QStringLiteral("addr"));
   const QCommandLineOption fontOption(QStringLiteral("font"), QString(), QStringLiteral("font"));
   const QCommandLineOption sizeOption(QStringLiteral("size"), QString(), QStringLiteral("px"));
-  command.parser().addOption(listenOption);
-  command.parser().addOption(fontOption);
-  command.parser().addOption(sizeOption);
+  const QCommandLineOption fpsOption(QStringLiteral("fps"), QString(), QStringLiteral("n"),
+                                     QStringLiteral("8"));
+  const QCommandLineOption keepOption(QStringLiteral("keep"));
+  const QCommandLineOption noServerScreenOption(QStringLiteral("no-server-screen"));
+  for (const auto* option :
+       {&listenOption, &fontOption, &sizeOption, &fpsOption, &keepOption, &noServerScreenOption})
+    command.parser().addOption(*option);
+  // A stop asked for while the server is still being set up ends it as one
+  // asked for later does: cleanly, with status 0.
+  cli::InterruptScope interrupts;
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usageError(console,
@@ -102,6 +117,11 @@ int runServe(const QStringList& arguments, cli::Console& console,
   QString sizeError;
   const auto size = cli::readPixelSize(command.parser(), sizeOption, sizeError);
   if (!sizeError.isEmpty()) return command.usageError(console, sizeError);
+  QString fpsError;
+  const auto fps = cli::readWholeNumber(command.parser(), fpsOption, 1, 60, fpsError);
+  if (!fps) return command.usageError(console, fpsError);
+  options.framesPerSecond = static_cast<int>(*fps);
+  options.serverScreen = !command.parser().isSet(noServerScreenOption);
   int status = cli::kExitOk;
   const QString fontName = command.parser().isSet(fontOption) ? command.parser().value(fontOption)
                                                               : QStringLiteral("fixed");
@@ -110,18 +130,30 @@ int runServe(const QStringList& arguments, cli::Console& console,
   options.font = std::make_shared<const typeset::Font>(std::move(*font));
 
   const auto session = command.openSession(context, console, status);
-  if (!session) return status;
+  // A stop asked for while the session was being opened may have cut it short
+  // (an interrupted open): what was asked for is done.
+  if (!session) return cli::interruptRequested() ? cli::kExitOk : status;
   DisplayServer server(*session, options, [&console](const QString& line) {
     console.error(QStringLiteral("serve: ") + line);
   });
-  // In place before the address is printed: a script that reads it and then
-  // stops the server gets the clean stop.
-  cli::InterruptScope interrupts;
+  if (cli::interruptRequested()) return command.finish(*session, console, status, false);
   if (!server.listen()) {
-    console.error(QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
-                      .arg(hostText(options.address))
-                      .arg(options.port)
-                      .arg(server.errorString()));
+    QString line = QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
+                       .arg(hostText(options.address))
+                       .arg(options.port)
+                       .arg(server.errorString());
+    if (server.listenError() == QAbstractSocket::AddressInUseError) {
+      line += options.port == kLcdprocPort
+                  ? QCoreApplication::translate(
+                        "serve",
+                        " (most likely LCDd, lcdproc's own server, such as Debian's LCDd service:"
+                        " stop it, or use --listen 127.0.0.1:PORT with another port)")
+                  : QCoreApplication::translate(
+                        "serve",
+                        " (another program has it: use --listen 127.0.0.1:PORT with"
+                        " another port)");
+    }
+    console.error(line);
     return kExitListen;  // nothing opened yet
   }
   console.print(QCoreApplication::translate("serve", "listening on %1:%2")
@@ -133,6 +165,7 @@ int runServe(const QStringList& arguments, cli::Console& console,
   server.startDisplay();
   if (!cli::interruptRequested()) QCoreApplication::exec();
   server.stop();
+  if (!command.parser().isSet(keepOption)) server.goodbye();
   // A bridge that failed was closed then; one that never came up was not opened.
   return command.finish(*session, console, status, server.displayUp());
 }
