@@ -198,12 +198,15 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
   // An alert of another client comes first and stays.
   protocol.handle(2, "screen_add x");
   protocol.handle(2, "screen_set x -priority alert");
+  protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "x");
   for (int i = 0; i < 100; ++i) protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "x");
-  // Its client goes: back to the rotation.
+  // Its client goes: back to the rotation, at b. Sorting x to the front
+  // swapped it with a (x b a), as the reference sorts, and it is b that
+  // follows x there (LCDd sends "listen b" here as well).
   protocol.disconnect(2);
-  EXPECT_EQ(protocol.visible()->client, 1);
+  EXPECT_EQ(protocol.visible()->id, "b");
   EXPECT_EQ(pushed, (std::vector<std::pair<int, std::string>>{{1, "listen a"},
                                                               {1, "ignore a"},
                                                               {1, "listen b"},
@@ -212,12 +215,64 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
                                                               {1, "ignore a"},
                                                               {2, "listen x"},
                                                               {2, "ignore x"},
-                                                              {1, "listen a"}}));
+                                                              {1, "listen b"}}));
   // A screen with a timeout goes when it has been seen that long.
   protocol.handle(1, "screen_set a -priority foreground -timeout 2");
   protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");
+  protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");
   protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "b");
+}
+
+// Screens rotate in the order the reference's sort leaves them, which is not
+// always the order they were added in. Each case was watched on Debian's
+// LCDd 0.5.9 (screens added a few ticks apart, each shown 3 ticks).
+TEST(ServerScreens, ManyScreensRotateInTheReferencesOrder) {
+  const struct {
+    std::vector<std::string> lines;  // "-" lets a tick pass
+    std::string shown;               // the visible screen at each later tick
+  } cases[] = {
+      // A foreground screen swaps places with the first info screen: once it
+      // is gone, b comes first and a last.
+      {{"screen_add a", "-", "screen_add b", "-", "screen_add c", "-", "screen_add d",
+        "screen_set d -priority foreground", "-", "screen_del d"},
+       "bbbcccaaabbbccc"},
+      // Ten screens of three classes: the foreground ones take turns, in the
+      // order added; the others wait.
+      {{"screen_add a", "-", "screen_add b", "screen_set b -priority foreground", "-",
+        "screen_add c", "-", "screen_add d", "screen_set d -priority foreground", "-",
+        "screen_add e", "-", "screen_add f", "screen_set f -priority foreground", "-",
+        "screen_add g", "-", "screen_add h", "screen_set h -priority foreground", "-",
+        "screen_add i", "screen_set i -priority background", "-", "screen_add j",
+        "screen_set j -priority foreground", "-"},
+       "fhhhjjjbbbdddfffhhhj"},
+      // Background screens do not take turns; alert ones do not either.
+      {{"screen_add a", "screen_set a -priority background", "-", "screen_add b",
+        "screen_set b -priority background"},
+       "aaaaaaa"},
+  };
+  for (const auto& each : cases) {
+    Protocol protocol(Grid{}, "test", "info", [](int, const std::string&) {});
+    protocol.connect(1);
+    protocol.handle(1, "hello");
+    for (const std::string& line : each.lines) {
+      if (line == "-") {
+        protocol.tick();
+      } else {
+        protocol.handle(1, line);
+        if (line.starts_with("screen_add"))
+          protocol.handle(1, "screen_set " + line.substr(11) + " -duration 3");
+      }
+    }
+    std::string shown;
+    for (std::size_t tick = 0; tick < each.shown.size(); ++tick) {
+      shown += protocol.visible() != nullptr ? protocol.visible()->id : "_";
+      protocol.tick();
+    }
+    EXPECT_EQ(shown, each.shown) << each.lines.front() << " ... " << each.lines.back();
+  }
 }
 
 TEST(ServerScreens, OneScreenWithoutScrollerNeedsNoTicks) {
@@ -442,8 +497,8 @@ TEST(ServerClients, AClientThatVanishesTakesItsScreensAndTheOtherIsShown) {
     Peer goes(served.port());
     goes.ask("hello");
     goes.ask("screen_add loud");
-    EXPECT_EQ(goes.ask("screen_set loud -priority alert"),
-              (std::vector<std::string>{"success", "listen loud"}));
+    EXPECT_EQ(goes.ask("screen_set loud -priority alert"), std::vector<std::string>{"success"});
+    EXPECT_EQ(goes.line(), "listen loud");  // at the next tick, as the reference switches
     EXPECT_EQ(served.server->protocol().visible()->id, "loud");
     goes.socket().abort();  // no bye: gone
   }

@@ -110,10 +110,13 @@ class Protocol {
   void error(int client, const std::string& reason) const { push_(client, "huh? " + reason); }
   Screen* findScreen(Client& client, const std::string& id) const;
   void removeScreen(Client& client, const Screen* screen);
-  // Chooses the visible screen as the reference does; `elapsed` counts a tick.
+  // Chooses the visible screen as the reference does at each tick (`elapsed`):
+  // a screen of a higher class comes first; the visible one gives way to the
+  // next in the order after its duration, which is the order they were added
+  // in until the reference's sort moves them. Between ticks only an empty
+  // display gets a screen.
   void choose(bool elapsed);
   void show(Screen* screen);
-  std::vector<Screen*> byPriority() const;
   // A number argument: strtol with base 0 over the whole word. Nothing, and
   // the complaint sent, when it is out of range or something is left over.
   std::optional<long> numberArgument(int id, const std::string& word) const;
@@ -141,7 +144,9 @@ class Protocol {
   Push push_;
   Limits limits_;
   std::map<int, Client> clients_;
-  std::vector<Screen*> order_;  // every screen, in the order added
+  // Every screen: as the last tick sorted them, then those added since.
+  std::vector<Screen*> order_;
+  bool unsorted_ = false;  // a tick would change the order
   Screen* visible_ = nullptr;
   std::uint64_t shownSince_ = 0;
   std::uint64_t ticks_ = 0;
