@@ -167,6 +167,53 @@ TEST(ServerProtocol, RepliesAsTheReferenceServerRecorded) {
   EXPECT_EQ(pushed, recording.pushed);
 }
 
+// What one recorded connection cannot show: keys and menus between two
+// clients, and an item added into an item that is no menu, which LCDd takes
+// (and writes through the item's memory) and this server refuses.
+TEST(ServerProtocol, KeysAndMenusBetweenTwoClients) {
+  std::vector<std::pair<int, std::string>> lines;
+  Protocol protocol(Grid{}, "test", "info",
+                    [&](int client, const std::string& line) { lines.emplace_back(client, line); });
+  const auto say = [&](int client, const char* line) {
+    lines.clear();
+    protocol.handle(client, line);
+    return lines;
+  };
+  using Lines = std::vector<std::pair<int, std::string>>;
+  protocol.connect(1);
+  protocol.connect(2);
+  for (int client : {1, 2}) {
+    protocol.handle(client, "hello");
+    protocol.handle(client, "client_set -name c");
+  }
+  EXPECT_EQ(say(1, "client_add_key -exclusively Enter Up"), (Lines{{1, "success"}}));
+  EXPECT_EQ(say(2, "client_add_key Enter Down"),
+            (Lines{{2, "huh? Could not reserve key \"Enter\""}, {2, "success"}}));
+  EXPECT_EQ(say(2, "client_add_key -exclusively Down"),
+            (Lines{{2, "huh? Could not reserve key \"Down\""}, {2, "success"}}));
+  protocol.disconnect(1);  // its keys are free again
+  protocol.connect(1);
+  protocol.handle(1, "hello");
+  protocol.handle(1, "client_set -name c");
+  EXPECT_EQ(say(2, "client_add_key Enter"), (Lines{{2, "success"}}));
+
+  protocol.handle(1, "menu_add_item {} one action {One}");
+  protocol.handle(2, "menu_add_item {} two menu {Two}");
+  EXPECT_EQ(say(1, "menu_add_item one inner action {Inner}"),
+            (Lines{{1, "huh? Cannot find menu id"}}));
+  EXPECT_EQ(say(2, "menu_add_item two one action {Same id, other client}"),
+            (Lines{{2, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto one"), (Lines{{1, "menuevent enter one"}, {1, "success"}}));
+  EXPECT_EQ(say(2, "menu_goto one"),
+            (Lines{{1, "menuevent leave one"}, {2, "menuevent enter one"}, {2, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto two"), (Lines{{1, "huh? Cannot find menu id"}}));
+  // Client 2 goes: its item leaves; the next goto enters without a leave.
+  lines.clear();
+  protocol.disconnect(2);
+  EXPECT_EQ(lines, (Lines{{2, "menuevent leave one"}}));
+  EXPECT_EQ(say(1, "menu_goto {}"), (Lines{{1, "menuevent enter _client_menu_"}, {1, "success"}}));
+}
+
 TEST(ServerProtocol, InfoDescribesThisDisplay) {
   Served served;
   Peer peer(served.port());

@@ -12,6 +12,7 @@ namespace dogs::server {
 namespace {
 
 constexpr std::size_t kMaxWords = 39;
+constexpr long kKeysPerClient = 256;  // more are refused, not kept
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -179,11 +180,11 @@ const std::map<std::string, Protocol::Command, std::less<>> Protocol::kCommands{
     {"widget_add", &Protocol::widgetAdd},
     {"widget_del", &Protocol::widgetDel},
     {"widget_set", &Protocol::widgetSet},
-    {"menu_add_item", &Protocol::menu},
-    {"menu_del_item", &Protocol::menu},
-    {"menu_set_item", &Protocol::menu},
-    {"menu_goto", &Protocol::menu},
-    {"menu_set_main", &Protocol::menu},
+    {"menu_add_item", &Protocol::menuAdd},
+    {"menu_del_item", &Protocol::menuDel},
+    {"menu_set_item", &Protocol::menuSet},
+    {"menu_goto", &Protocol::menuGoto},
+    {"menu_set_main", &Protocol::menuSetMain},
     {"backlight", &Protocol::backlight},
     {"output", &Protocol::output},
     {"sleep", &Protocol::sleep},
@@ -196,7 +197,8 @@ Protocol::Protocol(Grid grid, std::string version, std::string info, Push push, 
       version_(std::move(version)),
       info_(std::move(info)),
       push_(std::move(push)),
-      limits_(limits) {}
+      limits_(limits),
+      menus_(push_) {}
 
 void Protocol::connect(int client) { clients_[client] = Client{}; }
 
@@ -232,6 +234,8 @@ void Protocol::disconnect(int id) {
   if (found == clients_.end()) return;
   Client& client = found->second;
   while (!client.screens.empty()) removeScreen(client, client.screens.back().get());
+  menus_.forget(id);
+  std::erase_if(keys_, [&](const KeyReservation& each) { return each.client == id; });
   clients_.erase(found);
   ++revision_;
 }
@@ -361,6 +365,7 @@ void Protocol::clientSet(int id, Client& client, const Words& words) {
         continue;
       }
       client.name = words[i];
+      client.named = true;
       reply(id, "success");
       ++i;
     } else {
@@ -375,20 +380,43 @@ void Protocol::clientAddKey(int id, Client&, const Words& words) {
     return;
   }
   std::size_t i = 1;
+  bool exclusive = false;
   if (words[i][0] == '-') {
-    if (words[i] != "-shared" && words[i] != "-exclusively")
-      error(id, "Invalid option: " + words[i]);
+    exclusive = words[i] == "-exclusively";
+    if (words[i] != "-shared" && !exclusive) error(id, "Invalid option: " + words[i]);
     ++i;
   }
-  // The module has no keys: every key is taken, none will come. One answer
-  // for all of them, as the reference gives.
-  reply(id, "success");
+  // The module has no keys, and none will come; but a key one client has
+  // alone is not another's, as the reference keeps them.
+  for (; i < words.size(); ++i) {
+    const std::string& key = words[i];
+    const bool taken = std::any_of(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == key && (each.exclusive || exclusive);
+    });
+    const auto own = std::count_if(keys_.begin(), keys_.end(),
+                                   [&](const KeyReservation& each) { return each.client == id; });
+    if (taken || own >= kKeysPerClient) {
+      error(id, "Could not reserve key \"" + key + "\"");
+      continue;
+    }
+    const bool again = std::any_of(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == key && each.client == id;
+    });
+    if (!again) keys_.push_back(KeyReservation{key, exclusive, id});
+  }
+  reply(id, "success");  // once for all of them
 }
 
 void Protocol::clientDelKey(int id, Client&, const Words& words) {
   if (words.size() < 2) {
     error(id, "Usage: client_del_key {<key>}+");
     return;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == words[i] && each.client == id;
+    });
+    if (found != keys_.end()) keys_.erase(found);
   }
   reply(id, "success");
 }
@@ -676,10 +704,14 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
   reply(id, "success");
 }
 
-void Protocol::menu(int id, Client&, const Words&) {
-  // Menus need keys, which the module has not: taken and not shown.
-  reply(id, "success");
+// Menus need keys, which the module has not: kept for the replies, not shown.
+void Protocol::menuAdd(int id, Client& client, const Words& words) {
+  menus_.add(id, client.named, words);
 }
+void Protocol::menuDel(int id, Client&, const Words& words) { menus_.remove(id, words); }
+void Protocol::menuSet(int id, Client&, const Words& words) { menus_.set(id, words); }
+void Protocol::menuGoto(int id, Client&, const Words& words) { menus_.go(id, words); }
+void Protocol::menuSetMain(int id, Client&, const Words& words) { menus_.setMain(id, words); }
 
 void Protocol::backlight(int id, Client&, const Words& words) {
   if (words.size() != 2) {

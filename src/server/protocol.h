@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/menus.h"
+
 namespace dogs::server {
 
 // Splits a line into words as the reference does: blanks (space, tab, CR)
@@ -99,6 +101,7 @@ class Protocol {
  private:
   struct Client {
     bool active = false;  // said hello
+    bool named = false;   // said its name
     std::string name;
     std::vector<std::unique_ptr<Screen>> screens;
     int widgets = 0;
@@ -131,7 +134,11 @@ class Protocol {
   void widgetAdd(int id, Client& client, const Words& words);
   void widgetDel(int id, Client& client, const Words& words);
   void widgetSet(int id, Client& client, const Words& words);
-  void menu(int id, Client& client, const Words& words);
+  void menuAdd(int id, Client& client, const Words& words);
+  void menuDel(int id, Client& client, const Words& words);
+  void menuSet(int id, Client& client, const Words& words);
+  void menuGoto(int id, Client& client, const Words& words);
+  void menuSetMain(int id, Client& client, const Words& words);
   void backlight(int id, Client& client, const Words& words);
   void output(int id, Client& client, const Words& words);
   void sleep(int id, Client& client, const Words& words);
@@ -144,6 +151,13 @@ class Protocol {
   Push push_;
   Limits limits_;
   std::map<int, Client> clients_;
+  Menus menus_;
+  struct KeyReservation {
+    std::string key;
+    bool exclusive = false;
+    int client = 0;
+  };
+  std::vector<KeyReservation> keys_;  // the keys clients asked for, in that order
   // Every screen: as the last tick sorted them, then those added since.
   std::vector<Screen*> order_;
   bool unsorted_ = false;  // a tick would change the order
