@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -288,12 +289,32 @@ TEST(ServerScreens, ManyScreensRotateInTheReferencesOrder) {
        "bbbcccaaabbbccc"},
       // Ten screens of three classes: the foreground ones take turns, in the
       // order added; the others wait.
-      {{"screen_add a", "-", "screen_add b", "screen_set b -priority foreground", "-",
-        "screen_add c", "-", "screen_add d", "screen_set d -priority foreground", "-",
-        "screen_add e", "-", "screen_add f", "screen_set f -priority foreground", "-",
-        "screen_add g", "-", "screen_add h", "screen_set h -priority foreground", "-",
-        "screen_add i", "screen_set i -priority background", "-", "screen_add j",
-        "screen_set j -priority foreground", "-"},
+      {{"screen_add a",
+        "-",
+        "screen_add b",
+        "screen_set b -priority foreground",
+        "-",
+        "screen_add c",
+        "-",
+        "screen_add d",
+        "screen_set d -priority foreground",
+        "-",
+        "screen_add e",
+        "-",
+        "screen_add f",
+        "screen_set f -priority foreground",
+        "-",
+        "screen_add g",
+        "-",
+        "screen_add h",
+        "screen_set h -priority foreground",
+        "-",
+        "screen_add i",
+        "screen_set i -priority background",
+        "-",
+        "screen_add j",
+        "screen_set j -priority foreground",
+        "-"},
        "fhhhjjjbbbdddfffhhhj"},
       // Background screens do not take turns; alert ones do not either.
       {{"screen_add a", "screen_set a -priority background", "-", "screen_add b",
@@ -374,6 +395,239 @@ TEST(ServerRendering, WidgetsAtTheirCells) {
   EXPECT_EQ(litPixels(frame, 5, 32, 5, 8), 0);
 }
 
+// Pictures drawn by hand, '#' lit and '.' dark, one string a pixel row: each
+// widget type against them, so that a pixel off in any of them shows.
+using Picture = std::vector<std::string>;
+
+Picture pictureOf(const PageFrame& frame, int x0, int y0, int width, int height) {
+  Picture rows;
+  for (int y = y0; y < y0 + height; ++y) {
+    std::string row;
+    for (int x = x0; x < x0 + width; ++x)
+      row += (frame[static_cast<std::size_t>(y / 8 * 128 + x)] >> (y % 8) & 1) != 0 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int litIn(const Picture& picture) {
+  int lit = 0;
+  for (const auto& row : picture) lit += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+  return lit;
+}
+
+Widget widgetOf(WidgetType type, int x, int y, int length = 0, std::string text = {}) {
+  Widget widget;
+  widget.type = type;
+  widget.x = x;
+  widget.y = y;
+  widget.length = length;
+  widget.text = std::move(text);
+  return widget;
+}
+
+PageFrame drawn(std::vector<Widget> widgets, std::uint64_t ticks = 0) {
+  Screen screen;
+  screen.widgets = std::move(widgets);
+  return renderScreen(&screen, Grid{}, ticks);
+}
+
+// The picture at (x0, y0) and nothing lit anywhere else.
+void expectAlone(const PageFrame& frame, int x0, int y0, const Picture& expected,
+                 const std::string& what) {
+  const auto width = static_cast<int>(expected.front().size());
+  const auto height = static_cast<int>(expected.size());
+  EXPECT_EQ(pictureOf(frame, x0, y0, width, height), expected) << what;
+  EXPECT_EQ(litPixels(frame, 0, 0, 102, 64), litIn(expected)) << what << ": lit elsewhere";
+}
+
+TEST(ServerGolden, BarsFromTheirCellEdges) {
+  // hbar at cell (2, 3), 7 pixels: from x 5, rows 17 to 22 of the row 16 to 23.
+  expectAlone(drawn({widgetOf(WidgetType::hbar, 2, 3, 7)}), 4, 16,
+              {"..........", ".#######..", ".#######..", ".#######..", ".#######..", ".#######..",
+               ".#######..", ".........."},
+              "hbar");
+  // vbar at cell (3, 5), 5 pixels: up from the bottom of rows 32 to 39, 4 wide.
+  expectAlone(
+      drawn({widgetOf(WidgetType::vbar, 3, 5, 5)}), 9, 32,
+      {".......", ".......", ".......", ".####..", ".####..", ".####..", ".####..", ".####.."},
+      "vbar");
+}
+
+TEST(ServerGolden, EveryIconInItsCell) {
+  const struct {
+    const char* name;
+    Picture shape;
+  } icons[] = {
+      {"BLOCK_FILLED", {"#####", "#####", "#####", "#####", "#####", "#####", "#####", "....."}},
+      {"HEART_OPEN", {".#.#.", "#.#.#", "#...#", "#...#", ".#.#.", "..#..", ".....", "....."}},
+      {"HEART_FILLED", {".#.#.", "#####", "#####", "#####", ".###.", "..#..", ".....", "....."}},
+      {"ARROW_UP", {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "..#..", "....."}},
+      {"ARROW_DOWN", {"..#..", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#..", "....."}},
+      {"ARROW_LEFT", {".....", "..#..", ".#...", "#####", ".#...", "..#..", ".....", "....."}},
+      {"ARROW_RIGHT", {".....", "..#..", "...#.", "#####", "...#.", "..#..", ".....", "....."}},
+      {"CHECKBOX_OFF", {"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####", "....."}},
+      {"CHECKBOX_ON", {"#####", "#...#", "#...#", "#..##", "##.##", "#.#.#", "#####", "....."}},
+      {"CHECKBOX_GRAY", {"#####", "#.#.#", "##.##", "#.#.#", "##.##", "#.#.#", "#####", "....."}},
+      {"SELECTOR_AT_LEFT",
+       {"#....", "##...", "###..", "####.", "###..", "##...", "#....", "....."}},
+      {"SELECTOR_AT_RIGHT",
+       {"....#", "...##", "..###", ".####", "..###", "...##", "....#", "....."}},
+      {"ELLIPSIS", {".....", ".....", ".....", ".....", ".....", ".....", "#.#.#", "....."}},
+      {"STOP", {".....", "#####", "#####", "#####", "#####", "#####", ".....", "....."}},
+      {"PAUSE", {".....", "##.##", "##.##", "##.##", "##.##", "##.##", ".....", "....."}},
+      {"PLAY", {"#....", "##...", "###..", "####.", "###..", "##...", "#....", "....."}},
+      {"PLAYR", {"....#", "...##", "..###", ".####", "..###", "...##", "....#", "....."}},
+      {"FF", {".....", "#..#.", "##.##", "#####", "##.##", "#..#.", ".....", "....."}},
+      {"FR", {".....", ".#..#", "##.##", "#####", "##.##", ".#..#", ".....", "....."}},
+      {"NEXT", {".....", "#...#", "##..#", "###.#", "##..#", "#...#", ".....", "....."}},
+      {"PREV", {".....", "#...#", "#..##", "#.###", "#..##", "#...#", ".....", "....."}},
+      {"REC", {".....", ".###.", "#####", "#####", "#####", ".###.", ".....", "....."}},
+  };
+  ASSERT_EQ(std::size(icons), kIconNames.size());
+  for (std::size_t index = 0; index < kIconNames.size(); ++index) {
+    ASSERT_EQ(kIconNames[index], icons[index].name);
+    // Cell (2, 2): x 5 to 9, rows 8 to 15.
+    expectAlone(drawn({widgetOf(WidgetType::icon, 2, 2, static_cast<int>(index))}), 5, 8,
+                icons[index].shape, icons[index].name);
+  }
+}
+
+// A big digit's shape at 5 x 7, drawn 14 pixels wide (its five columns 3, 3,
+// 2, 3, 3 wide) and 4 pixels a row, from the third pixel row of the top cell.
+Picture bigDigit(const Picture& shape) {
+  static constexpr int kWidths[] = {3, 3, 2, 3, 3};
+  Picture rows(2, std::string(14, '.'));
+  for (const std::string& line : shape) {
+    std::string row;
+    for (std::size_t column = 0; column < 5; ++column)
+      row += std::string(static_cast<std::size_t>(kWidths[column]), line[column]);
+    for (int copy = 0; copy < 4; ++copy) rows.push_back(row);
+  }
+  rows.resize(32, std::string(14, '.'));
+  return rows;
+}
+
+TEST(ServerGolden, BigDigitsStandApartByOneColumn) {
+  const Picture digits[] = {
+      {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+      {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+      {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+      {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+      {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+      {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+      {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+      {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+      {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+      {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+  };
+  for (int digit = 0; digit <= 9; ++digit) {
+    // The digit at column 1 and again at column 4: 14 pixels each, one blank between.
+    const Picture one = bigDigit(digits[digit]);
+    Picture both;
+    for (const std::string& row : one) both.push_back(row + "." + row + ".");
+    expectAlone(drawn({widgetOf(WidgetType::num, 1, digit), widgetOf(WidgetType::num, 4, digit)}),
+                0, 0, both, "digit " + std::to_string(digit));
+  }
+  // The colon (10): two 3 x 4 dots in its cell's middle columns.
+  Picture colon(32, ".....");
+  for (int row : {8, 9, 10, 11, 20, 21, 22, 23}) colon[static_cast<std::size_t>(row)] = ".###.";
+  expectAlone(drawn({widgetOf(WidgetType::num, 7, 10)}), 30, 0, colon, "colon");
+}
+
+TEST(ServerGolden, TextInItsCellsAndTheTitleInverse) {
+  // "A" of misc-fixed 5 x 8 in cell (3, 2).
+  expectAlone(drawn({widgetOf(WidgetType::string, 3, 2, 0, "A")}), 10, 8,
+              {".....", ".##..", "#..#.", "#..#.", "####.", "#..#.", "#..#.", "....."}, "string");
+  // The title bar across the 20 cells of the top row, "Hi" dark in cells 4
+  // and 5 (x 15 to 24), as LCDd puts its text after two blocks and a blank.
+  const Picture hi{"##########", ".##.###.##", ".##.######", "....##..##",
+                   ".##.###.##", ".##.###.##", ".##.##...#", "##########"};
+  Picture title;
+  for (const std::string& part : hi)
+    title.push_back(std::string(15, '#') + part + std::string(75, '#') + "..");
+  expectAlone(drawn({widgetOf(WidgetType::title, 1, 1, 0, "Hi")}), 0, 0, title, "title");
+}
+
+// The row (y0, height) of a picture as drawn at `ticks` equals another.
+void expectRowsAt(const PageFrame& actual, const PageFrame& expected, int y0, int height,
+                  const std::string& what) {
+  EXPECT_EQ(pictureOf(actual, 0, y0, 102, height), pictureOf(expected, 0, y0, 102, height)) << what;
+}
+
+TEST(ServerGolden, LongTitlesScrollAndHorizontalScrollersBounceAsLcddDoes) {
+  // A title of 17 characters in the 14 cells from cell 4: the first character
+  // shown at each tick, as LCDd 0.5.9 showed it (its text driver, 8 frames a
+  // second): one a tick to the end, a wait, back, a wait.
+  const std::string title = "ABCDEFGHIJKLMNOPQ";
+  const std::string titleOffsets = "012333333333333333210000000000000001";
+  for (std::size_t tick = 0; tick < titleOffsets.size(); ++tick) {
+    const auto offset = static_cast<std::size_t>(titleOffsets[tick] - '0');
+    expectRowsAt(drawn({widgetOf(WidgetType::title, 1, 1, 0, title)}, tick),
+                 drawn({widgetOf(WidgetType::title, 1, 1, 0, title.substr(offset, 14))}), 0, 8,
+                 "title at tick " + std::to_string(tick));
+  }
+  // A horizontal scroller of 10 characters in cells 3 to 8 at three speeds,
+  // as LCDd showed them: to the end and back, each end shown twice as long.
+  const struct {
+    int speed;
+    std::string offsets;  // the first character shown, tick by tick
+  } scrollers[] = {
+      {1, "012344321001234432100"},
+      {3, "000111222333444444333222111000000111"},
+      {-2, "0242024202"},
+  };
+  const std::string text = "ABCDEFGHIJ";
+  for (const auto& each : scrollers) {
+    Widget scroller = widgetOf(WidgetType::scroller, 1, 1, 0, text);
+    scroller.left = 3;
+    scroller.right = 8;
+    scroller.top = scroller.bottom = 2;
+    scroller.direction = 'h';
+    scroller.speed = each.speed;
+    for (std::size_t tick = 0; tick < each.offsets.size(); ++tick) {
+      const auto offset = static_cast<std::size_t>(each.offsets[tick] - '0');
+      expectAlone(drawn({scroller}, tick), 0, 8,
+                  pictureOf(drawn({widgetOf(WidgetType::string, 3, 2, 0, text.substr(offset, 6))}),
+                            0, 8, 102, 8),
+                  "speed " + std::to_string(each.speed) + " tick " + std::to_string(tick));
+    }
+  }
+}
+
+TEST(ServerGolden, FramesTallerThanTheirRowsScrollAsLcddDoes) {
+  // A frame over rows 2 to 4 with six rows inside, moving a row each 8 ticks
+  // and round again, as LCDd's: at tick t row t / 8 % 4 + 1 of its contents
+  // is the frame's first.
+  std::vector<Widget> widgets;
+  Widget frame = widgetOf(WidgetType::frame, 1, 1);
+  frame.id = "f";
+  frame.left = 1;
+  frame.top = 2;
+  frame.right = 20;
+  frame.bottom = 4;
+  frame.width = 20;
+  frame.height = 6;
+  frame.direction = 'v';
+  frame.speed = 8;
+  widgets.push_back(frame);
+  for (int row = 1; row <= 6; ++row) {
+    Widget line = widgetOf(WidgetType::string, row, row, 0, "row" + std::to_string(row));
+    line.frame = "f";
+    widgets.push_back(line);
+  }
+  for (const std::uint64_t tick : {0U, 7U, 8U, 16U, 24U, 31U, 32U, 41U}) {
+    const int first = static_cast<int>(tick / 8 % 4) + 1;
+    std::vector<Widget> shown;
+    for (int row = first; row < first + 3; ++row)
+      shown.push_back(
+          widgetOf(WidgetType::string, row, 2 + row - first, 0, "row" + std::to_string(row)));
+    EXPECT_EQ(pictureOf(drawn(widgets, tick), 0, 0, 102, 64),
+              pictureOf(drawn(shown), 0, 0, 102, 64))
+        << "tick " << tick;
+  }
+}
+
 // Another font gives another cell: the connect line's grid is the cells that
 // fit, and text stands in the font's cells.
 TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
@@ -382,7 +636,8 @@ TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
   Served served(options);
   Peer peer(served.port());
   peer.send("hello");
-  EXPECT_EQ(peer.line(), "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
+  EXPECT_EQ(peer.line(),
+            "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
   for (const char* line : {"screen_add s", "widget_add s w string", "widget_set s w 3 2 A",
                            "widget_add s u string", "widget_set s u 1 4 _"})
     peer.send(line);
@@ -446,9 +701,9 @@ TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Every screen off, so that only those named on its command line show.
     file.write("[lcdproc]\nReportToSyslog=false\nForeground=true\n");
-    for (const char* screen : {"CPU", "Iface", "Memory", "Load", "TimeDate", "About", "SMP-CPU",
-                               "OldTime", "BigClock", "Uptime", "Battery", "CPUGraph", "ProcSize",
-                               "Disk", "MiniClock"})
+    for (const char* screen :
+         {"CPU", "Iface", "Memory", "Load", "TimeDate", "About", "SMP-CPU", "OldTime", "BigClock",
+          "Uptime", "Battery", "CPUGraph", "ProcSize", "Disk", "MiniClock"})
       file.write(QByteArray("[") + screen + "]\nActive=false\n");
   }
   Served served;
@@ -676,8 +931,9 @@ TEST(ServeProgram, RotateAndContrastReachTheWire) {
   QFile file(capture);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray wire = file.readAll();
-  const DecodedCapture decoded = decodeCapture(std::span(
-      reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size())));
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
   EXPECT_EQ(decoded.faultCount(), 0U);
   EXPECT_EQ(decoded.model.contrast(), 20);
   EXPECT_TRUE(decoded.model.comReversed());

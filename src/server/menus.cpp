@@ -202,8 +202,8 @@ void Menus::options(int client, Menu& menu, const std::string& id, const Words& 
       if (*option.type == '\0' || type == option.type) value = option.value;
     }
     if (!value) {
-      error(client, (known ? "Option not valid for menuitem type: " : "Unknown option: ") +
-                        quoted(word));
+      error(client,
+            (known ? "Option not valid for menuitem type: " : "Unknown option: ") + quoted(word));
       continue;  // what follows is read as the next option
     }
     if (i + 1 >= words.size()) {

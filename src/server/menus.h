@@ -56,8 +56,7 @@ class Menus {
   bool within(const Menu& menu, const std::string& item, const std::string& ancestor) const;
   void options(int client, Menu& menu, const std::string& item, const Words& words,
                std::size_t first);
-  void predecessor(int client, const Menu& menu, const std::string& item,
-                   const std::string& other);
+  void predecessor(int client, const Menu& menu, const std::string& item, const std::string& other);
   void successor(int client, const Menu& menu, const Item& item, const std::string& other);
   // Moves the menu screen, with the `leave` and `enter` lines.
   void switchTo(const Place& place);
@@ -66,7 +65,7 @@ class Menus {
   void error(int client, const std::string& reason) const { push_(client, "huh? " + reason); }
 
   Push push_;
-  std::vector<Menu> menus_;     // the clients that have one
+  std::vector<Menu> menus_;      // the clients that have one
   std::optional<Place> active_;  // nothing: the menu screen was never opened
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace dogs::server {
 namespace {
@@ -22,7 +22,8 @@ int number(const std::string& text) { return std::atoi(text.c_str()); }
 // Equal but for the case of ASCII letters (icon names are taken so).
 bool sameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -60,9 +61,8 @@ bool hasScroller(const Screen& screen) {
 
 // Highest class first, as the reference's order ends up after its sort.
 bool inClassOrder(const std::vector<Screen*>& screens) {
-  return std::is_sorted(screens.begin(), screens.end(), [](const Screen* a, const Screen* b) {
-    return a->priority > b->priority;
-  });
+  return std::is_sorted(screens.begin(), screens.end(),
+                        [](const Screen* a, const Screen* b) { return a->priority > b->priority; });
 }
 
 // Sorts the screens as the reference server does once a frame: a selection
@@ -635,8 +635,9 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
         return;
       }
       if (widget->type == WidgetType::icon) {
-        const auto icon = std::find_if(kIconNames.begin(), kIconNames.end(),
-                                       [&](std::string_view name) { return sameLetters(name, words[5]); });
+        const auto icon =
+            std::find_if(kIconNames.begin(), kIconNames.end(),
+                         [&](std::string_view name) { return sameLetters(name, words[5]); });
         if (icon == kIconNames.end()) {
           error(id, "Invalid icon name");
           return;
