@@ -213,6 +213,20 @@ TEST(ServerProtocol, KeysAndMenusBetweenTwoClients) {
   protocol.disconnect(2);
   EXPECT_EQ(lines, (Lines{{2, "menuevent leave one"}}));
   EXPECT_EQ(say(1, "menu_goto {}"), (Lines{{1, "menuevent enter _client_menu_"}, {1, "success"}}));
+  // 1,024 items for one client (one, then m0 to m1022 each in the one
+  // before); one more is refused.
+  // Deleting the first takes all that is in it, and there is room again.
+  protocol.handle(1, "menu_add_item {} m0 menu {0}");
+  for (int i = 1; i < 1023; ++i) {
+    const std::string line = "menu_add_item m" + std::to_string(i - 1) + " m" + std::to_string(i) +
+                             " menu {" + std::to_string(i) + "}";
+    ASSERT_EQ(say(1, line.c_str()), (Lines{{1, "success"}})) << i;
+  }
+  EXPECT_EQ(say(1, "menu_add_item m1022 m1023 action {Too many}"),
+            (Lines{{1, "huh? Too many menu items"}}));
+  EXPECT_EQ(say(1, "menu_del_item {} m0"), (Lines{{1, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto m500"), (Lines{{1, "huh? Cannot find menu id"}}));
+  EXPECT_EQ(say(1, "menu_add_item {} m1023 action {Room}"), (Lines{{1, "success"}}));
 }
 
 TEST(ServerProtocol, InfoDescribesThisDisplay) {

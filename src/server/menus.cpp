@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 
 namespace dogs::server {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const std::string kClientMenu = "_client_menu_";
 
 constexpr std::size_t kShownId = 40;  // the reference prints ids and options cut to this
+constexpr std::size_t kItemsPerClient = 1024;  // more get `huh?`, as widgets do
 
 bool special(const std::string& id) { return id == "_quit_" || id == "_close_" || id == "_none_"; }
 
@@ -120,6 +122,10 @@ void Menus::add(int client, bool named, const Words& words) {
     error(client, "Item id already in use");
     return;
   }
+  if (menu->items.size() > kItemsPerClient) {
+    error(client, "Too many menu items");
+    return;
+  }
   if (!knownType(words[3])) {
     error(client, "Invalid menuitem type");
     return;
@@ -154,12 +160,14 @@ void Menus::remove(int client, const Words& words) {
     error(client, "Cannot find item");
     return;
   }
-  // It goes from the menu it is in, with what is in it.
+  // It goes from the menu it is in, with what is in it (a menu's items come
+  // after it: one pass finds them all).
   const std::string id = item->id;
   destroyed(*menu, id);
-  std::erase_if(menu->items,
-                [&](const Item& each) { return each.id != id && within(*menu, each.id, id); });
-  std::erase_if(menu->items, [&](const Item& each) { return each.id == id; });
+  std::set<std::string, std::less<>> gone{id};
+  for (const Item& each : menu->items)
+    if (gone.contains(each.parent)) gone.insert(each.id);
+  std::erase_if(menu->items, [&](const Item& each) { return gone.contains(each.id); });
   if (menu->items.size() == 1) {  // the last item: the client's menu goes as well
     destroyed(*menu, kClientMenu);
     menus_.erase(menus_.begin() + (menu - menus_.data()));

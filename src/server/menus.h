@@ -54,7 +54,7 @@ class Menus {
   const Item* menuArgument(const Menu* menu, const std::string& id) const;
   // Whether `item` is `ancestor` or inside it.
   bool within(const Menu& menu, const std::string& item, const std::string& ancestor) const;
-  void options(int client, Menu& menu, const std::string& item, const Words& words,
+  void options(int client, Menu& menu, const std::string& id, const Words& words,
                std::size_t first);
   void predecessor(int client, const Menu& menu, const std::string& item, const std::string& other);
   void successor(int client, const Menu& menu, const Item& item, const std::string& other);
