@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -170,6 +171,67 @@ TEST(ServerProtocol, RepliesAsTheReferenceServerRecorded) {
   EXPECT_EQ(pushed, recording.pushed);
 }
 
+// What one recorded connection cannot show: keys and menus between two
+// clients, and an item added into an item that is no menu, which LCDd takes
+// (and writes through the item's memory) and this server refuses.
+TEST(ServerProtocol, KeysAndMenusBetweenTwoClients) {
+  std::vector<std::pair<int, std::string>> lines;
+  Protocol protocol(Grid{}, "test", "info",
+                    [&](int client, const std::string& line) { lines.emplace_back(client, line); });
+  const auto say = [&](int client, const char* line) {
+    lines.clear();
+    protocol.handle(client, line);
+    return lines;
+  };
+  using Lines = std::vector<std::pair<int, std::string>>;
+  protocol.connect(1);
+  protocol.connect(2);
+  for (int client : {1, 2}) {
+    protocol.handle(client, "hello");
+    protocol.handle(client, "client_set -name c");
+  }
+  EXPECT_EQ(say(1, "client_add_key -exclusively Enter Up"), (Lines{{1, "success"}}));
+  EXPECT_EQ(say(2, "client_add_key Enter Down"),
+            (Lines{{2, "huh? Could not reserve key \"Enter\""}, {2, "success"}}));
+  EXPECT_EQ(say(2, "client_add_key -exclusively Down"),
+            (Lines{{2, "huh? Could not reserve key \"Down\""}, {2, "success"}}));
+  protocol.disconnect(1);  // its keys are free again
+  protocol.connect(1);
+  protocol.handle(1, "hello");
+  protocol.handle(1, "client_set -name c");
+  EXPECT_EQ(say(2, "client_add_key Enter"), (Lines{{2, "success"}}));
+
+  protocol.handle(1, "menu_add_item {} one action {One}");
+  protocol.handle(2, "menu_add_item {} two menu {Two}");
+  EXPECT_EQ(say(1, "menu_add_item one inner action {Inner}"),
+            (Lines{{1, "huh? Cannot find menu id"}}));
+  EXPECT_EQ(say(2, "menu_add_item two one action {Same id, other client}"),
+            (Lines{{2, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto one"), (Lines{{1, "menuevent enter one"}, {1, "success"}}));
+  EXPECT_EQ(say(2, "menu_goto one"),
+            (Lines{{1, "menuevent leave one"}, {2, "menuevent enter one"}, {2, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto two"), (Lines{{1, "huh? Cannot find menu id"}}));
+  // Client 2 goes: its item leaves; the next goto enters without a leave.
+  lines.clear();
+  protocol.disconnect(2);
+  EXPECT_EQ(lines, (Lines{{2, "menuevent leave one"}}));
+  EXPECT_EQ(say(1, "menu_goto {}"), (Lines{{1, "menuevent enter _client_menu_"}, {1, "success"}}));
+  // 1,024 items for one client (one, then m0 to m1022 each in the one
+  // before); one more is refused.
+  // Deleting the first takes all that is in it, and there is room again.
+  protocol.handle(1, "menu_add_item {} m0 menu {0}");
+  for (int i = 1; i < 1023; ++i) {
+    const std::string line = "menu_add_item m" + std::to_string(i - 1) + " m" + std::to_string(i) +
+                             " menu {" + std::to_string(i) + "}";
+    ASSERT_EQ(say(1, line.c_str()), (Lines{{1, "success"}})) << i;
+  }
+  EXPECT_EQ(say(1, "menu_add_item m1022 m1023 action {Too many}"),
+            (Lines{{1, "huh? Too many menu items"}}));
+  EXPECT_EQ(say(1, "menu_del_item {} m0"), (Lines{{1, "success"}}));
+  EXPECT_EQ(say(1, "menu_goto m500"), (Lines{{1, "huh? Cannot find menu id"}}));
+  EXPECT_EQ(say(1, "menu_add_item {} m1023 action {Room}"), (Lines{{1, "success"}}));
+}
+
 TEST(ServerProtocol, InfoDescribesThisDisplay) {
   Served served;
   Peer peer(served.port());
@@ -201,12 +263,15 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
   // An alert of another client comes first and stays.
   protocol.handle(2, "screen_add x");
   protocol.handle(2, "screen_set x -priority alert");
+  protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "x");
   for (int i = 0; i < 100; ++i) protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "x");
-  // Its client goes: back to the rotation.
+  // Its client goes: back to the rotation, at b. Sorting x to the front
+  // swapped it with a (x b a), as the reference sorts, and it is b that
+  // follows x there (LCDd sends "listen b" here as well).
   protocol.disconnect(2);
-  EXPECT_EQ(protocol.visible()->client, 1);
+  EXPECT_EQ(protocol.visible()->id, "b");
   EXPECT_EQ(pushed, (std::vector<std::pair<int, std::string>>{{1, "listen a"},
                                                               {1, "ignore a"},
                                                               {1, "listen b"},
@@ -215,10 +280,13 @@ TEST(ServerScreens, HigherPriorityShowsFirstAndEqualOnesTakeTurns) {
                                                               {1, "ignore a"},
                                                               {2, "listen x"},
                                                               {2, "ignore x"},
-                                                              {1, "listen a"}}));
+                                                              {1, "listen b"}}));
   // A screen with a timeout goes when it has been seen that long.
   protocol.handle(1, "screen_set a -priority foreground -timeout 2");
   protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");
+  protocol.tick();
+  EXPECT_EQ(protocol.visible()->id, "a");
   protocol.tick();
   EXPECT_EQ(protocol.visible()->id, "b");
 }
@@ -376,6 +444,75 @@ TEST(ServerScreens, DeletedFramesAndScreensTakeTheirWidgetsAndFreeTheirRoom) {
             (std::vector<std::string>{"huh? Too many widgets"}));
 }
 
+// Screens rotate in the order the reference's sort leaves them, which is not
+// always the order they were added in. Each case was watched on Debian's
+// LCDd 0.5.9 (screens added a few ticks apart, each shown 3 ticks).
+TEST(ServerScreens, ManyScreensRotateInTheReferencesOrder) {
+  const struct {
+    std::vector<std::string> lines;  // "-" lets a tick pass
+    std::string shown;               // the visible screen at each later tick
+  } cases[] = {
+      // A foreground screen swaps places with the first info screen: once it
+      // is gone, b comes first and a last.
+      {{"screen_add a", "-", "screen_add b", "-", "screen_add c", "-", "screen_add d",
+        "screen_set d -priority foreground", "-", "screen_del d"},
+       "bbbcccaaabbbccc"},
+      // Ten screens of three classes: the foreground ones take turns, in the
+      // order added; the others wait.
+      {{"screen_add a",
+        "-",
+        "screen_add b",
+        "screen_set b -priority foreground",
+        "-",
+        "screen_add c",
+        "-",
+        "screen_add d",
+        "screen_set d -priority foreground",
+        "-",
+        "screen_add e",
+        "-",
+        "screen_add f",
+        "screen_set f -priority foreground",
+        "-",
+        "screen_add g",
+        "-",
+        "screen_add h",
+        "screen_set h -priority foreground",
+        "-",
+        "screen_add i",
+        "screen_set i -priority background",
+        "-",
+        "screen_add j",
+        "screen_set j -priority foreground",
+        "-"},
+       "fhhhjjjbbbdddfffhhhj"},
+      // Background screens do not take turns; alert ones do not either.
+      {{"screen_add a", "screen_set a -priority background", "-", "screen_add b",
+        "screen_set b -priority background"},
+       "aaaaaaa"},
+  };
+  for (const auto& each : cases) {
+    Protocol protocol(Grid{}, "test", "info", [](int, const std::string&) {});
+    protocol.connect(1);
+    protocol.handle(1, "hello");
+    for (const std::string& line : each.lines) {
+      if (line == "-") {
+        protocol.tick();
+      } else {
+        protocol.handle(1, line);
+        if (line.starts_with("screen_add"))
+          protocol.handle(1, "screen_set " + line.substr(11) + " -duration 3");
+      }
+    }
+    std::string shown;
+    for (std::size_t tick = 0; tick < each.shown.size(); ++tick) {
+      shown += protocol.visible() != nullptr ? protocol.visible()->id : "_";
+      protocol.tick();
+    }
+    EXPECT_EQ(shown, each.shown) << each.lines.front() << " ... " << each.lines.back();
+  }
+}
+
 TEST(ServerScreens, OneScreenWithoutScrollerNeedsNoTicks) {
   Protocol protocol(Grid{}, "test", "info", [](int, const std::string&) {});
   protocol.connect(1);
@@ -493,6 +630,239 @@ TEST(ServerRendering, WidgetsAtTheirCells) {
   EXPECT_EQ(litPixels(frame, 5, 32, 5, 8), 0);
 }
 
+// Pictures drawn by hand, '#' lit and '.' dark, one string a pixel row: each
+// widget type against them, so that a pixel off in any of them shows.
+using Picture = std::vector<std::string>;
+
+Picture pictureOf(const PageFrame& frame, int x0, int y0, int width, int height) {
+  Picture rows;
+  for (int y = y0; y < y0 + height; ++y) {
+    std::string row;
+    for (int x = x0; x < x0 + width; ++x)
+      row += (frame[static_cast<std::size_t>(y / 8 * 128 + x)] >> (y % 8) & 1) != 0 ? '#' : '.';
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int litIn(const Picture& picture) {
+  int lit = 0;
+  for (const auto& row : picture) lit += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+  return lit;
+}
+
+Widget widgetOf(WidgetType type, int x, int y, int length = 0, std::string text = {}) {
+  Widget widget;
+  widget.type = type;
+  widget.x = x;
+  widget.y = y;
+  widget.length = length;
+  widget.text = std::move(text);
+  return widget;
+}
+
+PageFrame drawn(std::vector<Widget> widgets, std::uint64_t ticks = 0) {
+  Screen screen;
+  screen.widgets = std::move(widgets);
+  return renderScreen(&screen, Grid{}, ticks);
+}
+
+// The picture at (x0, y0) and nothing lit anywhere else.
+void expectAlone(const PageFrame& frame, int x0, int y0, const Picture& expected,
+                 const std::string& what) {
+  const auto width = static_cast<int>(expected.front().size());
+  const auto height = static_cast<int>(expected.size());
+  EXPECT_EQ(pictureOf(frame, x0, y0, width, height), expected) << what;
+  EXPECT_EQ(litPixels(frame, 0, 0, 102, 64), litIn(expected)) << what << ": lit elsewhere";
+}
+
+TEST(ServerGolden, BarsFromTheirCellEdges) {
+  // hbar at cell (2, 3), 7 pixels: from x 5, rows 17 to 22 of the row 16 to 23.
+  expectAlone(drawn({widgetOf(WidgetType::hbar, 2, 3, 7)}), 4, 16,
+              {"..........", ".#######..", ".#######..", ".#######..", ".#######..", ".#######..",
+               ".#######..", ".........."},
+              "hbar");
+  // vbar at cell (3, 5), 5 pixels: up from the bottom of rows 32 to 39, 4 wide.
+  expectAlone(
+      drawn({widgetOf(WidgetType::vbar, 3, 5, 5)}), 9, 32,
+      {".......", ".......", ".......", ".####..", ".####..", ".####..", ".####..", ".####.."},
+      "vbar");
+}
+
+TEST(ServerGolden, EveryIconInItsCell) {
+  const struct {
+    const char* name;
+    Picture shape;
+  } icons[] = {
+      {"BLOCK_FILLED", {"#####", "#####", "#####", "#####", "#####", "#####", "#####", "....."}},
+      {"HEART_OPEN", {".#.#.", "#.#.#", "#...#", "#...#", ".#.#.", "..#..", ".....", "....."}},
+      {"HEART_FILLED", {".#.#.", "#####", "#####", "#####", ".###.", "..#..", ".....", "....."}},
+      {"ARROW_UP", {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "..#..", "....."}},
+      {"ARROW_DOWN", {"..#..", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#..", "....."}},
+      {"ARROW_LEFT", {".....", "..#..", ".#...", "#####", ".#...", "..#..", ".....", "....."}},
+      {"ARROW_RIGHT", {".....", "..#..", "...#.", "#####", "...#.", "..#..", ".....", "....."}},
+      {"CHECKBOX_OFF", {"#####", "#...#", "#...#", "#...#", "#...#", "#...#", "#####", "....."}},
+      {"CHECKBOX_ON", {"#####", "#...#", "#...#", "#..##", "##.##", "#.#.#", "#####", "....."}},
+      {"CHECKBOX_GRAY", {"#####", "#.#.#", "##.##", "#.#.#", "##.##", "#.#.#", "#####", "....."}},
+      {"SELECTOR_AT_LEFT",
+       {"#....", "##...", "###..", "####.", "###..", "##...", "#....", "....."}},
+      {"SELECTOR_AT_RIGHT",
+       {"....#", "...##", "..###", ".####", "..###", "...##", "....#", "....."}},
+      {"ELLIPSIS", {".....", ".....", ".....", ".....", ".....", ".....", "#.#.#", "....."}},
+      {"STOP", {".....", "#####", "#####", "#####", "#####", "#####", ".....", "....."}},
+      {"PAUSE", {".....", "##.##", "##.##", "##.##", "##.##", "##.##", ".....", "....."}},
+      {"PLAY", {"#....", "##...", "###..", "####.", "###..", "##...", "#....", "....."}},
+      {"PLAYR", {"....#", "...##", "..###", ".####", "..###", "...##", "....#", "....."}},
+      {"FF", {".....", "#..#.", "##.##", "#####", "##.##", "#..#.", ".....", "....."}},
+      {"FR", {".....", ".#..#", "##.##", "#####", "##.##", ".#..#", ".....", "....."}},
+      {"NEXT", {".....", "#...#", "##..#", "###.#", "##..#", "#...#", ".....", "....."}},
+      {"PREV", {".....", "#...#", "#..##", "#.###", "#..##", "#...#", ".....", "....."}},
+      {"REC", {".....", ".###.", "#####", "#####", "#####", ".###.", ".....", "....."}},
+  };
+  ASSERT_EQ(std::size(icons), kIconNames.size());
+  for (std::size_t index = 0; index < kIconNames.size(); ++index) {
+    ASSERT_EQ(kIconNames[index], icons[index].name);
+    // Cell (2, 2): x 5 to 9, rows 8 to 15.
+    expectAlone(drawn({widgetOf(WidgetType::icon, 2, 2, static_cast<int>(index))}), 5, 8,
+                icons[index].shape, icons[index].name);
+  }
+}
+
+// A big digit's shape at 5 x 7, drawn 14 pixels wide (its five columns 3, 3,
+// 2, 3, 3 wide) and 4 pixels a row, from the third pixel row of the top cell.
+Picture bigDigit(const Picture& shape) {
+  static constexpr int kWidths[] = {3, 3, 2, 3, 3};
+  Picture rows(2, std::string(14, '.'));
+  for (const std::string& line : shape) {
+    std::string row;
+    for (std::size_t column = 0; column < 5; ++column)
+      row += std::string(static_cast<std::size_t>(kWidths[column]), line[column]);
+    for (int copy = 0; copy < 4; ++copy) rows.push_back(row);
+  }
+  rows.resize(32, std::string(14, '.'));
+  return rows;
+}
+
+TEST(ServerGolden, BigDigitsStandApartByOneColumn) {
+  const Picture digits[] = {
+      {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+      {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+      {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+      {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."},
+      {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+      {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+      {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."},
+      {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+      {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+      {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."},
+  };
+  for (int digit = 0; digit <= 9; ++digit) {
+    // The digit at column 1 and again at column 4: 14 pixels each, one blank between.
+    const Picture one = bigDigit(digits[digit]);
+    Picture both;
+    for (const std::string& row : one) both.push_back(row + "." + row + ".");
+    expectAlone(drawn({widgetOf(WidgetType::num, 1, digit), widgetOf(WidgetType::num, 4, digit)}),
+                0, 0, both, "digit " + std::to_string(digit));
+  }
+  // The colon (10): two 3 x 4 dots in its cell's middle columns.
+  Picture colon(32, ".....");
+  for (int row : {8, 9, 10, 11, 20, 21, 22, 23}) colon[static_cast<std::size_t>(row)] = ".###.";
+  expectAlone(drawn({widgetOf(WidgetType::num, 7, 10)}), 30, 0, colon, "colon");
+}
+
+TEST(ServerGolden, TextInItsCellsAndTheTitleInverse) {
+  // "A" of misc-fixed 5 x 8 in cell (3, 2).
+  expectAlone(drawn({widgetOf(WidgetType::string, 3, 2, 0, "A")}), 10, 8,
+              {".....", ".##..", "#..#.", "#..#.", "####.", "#..#.", "#..#.", "....."}, "string");
+  // The title bar across the 20 cells of the top row, "Hi" dark in cells 4
+  // and 5 (x 15 to 24), as LCDd puts its text after two blocks and a blank.
+  const Picture hi{"##########", ".##.###.##", ".##.######", "....##..##",
+                   ".##.###.##", ".##.###.##", ".##.##...#", "##########"};
+  Picture title;
+  for (const std::string& part : hi)
+    title.push_back(std::string(15, '#') + part + std::string(75, '#') + "..");
+  expectAlone(drawn({widgetOf(WidgetType::title, 1, 1, 0, "Hi")}), 0, 0, title, "title");
+}
+
+// The row (y0, height) of a picture as drawn at `ticks` equals another.
+void expectRowsAt(const PageFrame& actual, const PageFrame& expected, int y0, int height,
+                  const std::string& what) {
+  EXPECT_EQ(pictureOf(actual, 0, y0, 102, height), pictureOf(expected, 0, y0, 102, height)) << what;
+}
+
+TEST(ServerGolden, LongTitlesScrollAndHorizontalScrollersBounceAsLcddDoes) {
+  // A title of 17 characters in the 14 cells from cell 4: the first character
+  // shown at each tick, as LCDd 0.5.9 showed it (its text driver, 8 frames a
+  // second): one a tick to the end, a wait, back, a wait.
+  const std::string title = "ABCDEFGHIJKLMNOPQ";
+  const std::string titleOffsets = "012333333333333333210000000000000001";
+  for (std::size_t tick = 0; tick < titleOffsets.size(); ++tick) {
+    const auto offset = static_cast<std::size_t>(titleOffsets[tick] - '0');
+    expectRowsAt(drawn({widgetOf(WidgetType::title, 1, 1, 0, title)}, tick),
+                 drawn({widgetOf(WidgetType::title, 1, 1, 0, title.substr(offset, 14))}), 0, 8,
+                 "title at tick " + std::to_string(tick));
+  }
+  // A horizontal scroller of 10 characters in cells 3 to 8 at three speeds,
+  // as LCDd showed them: to the end and back, each end shown twice as long.
+  const struct {
+    int speed;
+    std::string offsets;  // the first character shown, tick by tick
+  } scrollers[] = {
+      {1, "012344321001234432100"},
+      {3, "000111222333444444333222111000000111"},
+      {-2, "0242024202"},
+  };
+  const std::string text = "ABCDEFGHIJ";
+  for (const auto& each : scrollers) {
+    Widget scroller = widgetOf(WidgetType::scroller, 1, 1, 0, text);
+    scroller.left = 3;
+    scroller.right = 8;
+    scroller.top = scroller.bottom = 2;
+    scroller.direction = 'h';
+    scroller.speed = each.speed;
+    for (std::size_t tick = 0; tick < each.offsets.size(); ++tick) {
+      const auto offset = static_cast<std::size_t>(each.offsets[tick] - '0');
+      expectAlone(drawn({scroller}, tick), 0, 8,
+                  pictureOf(drawn({widgetOf(WidgetType::string, 3, 2, 0, text.substr(offset, 6))}),
+                            0, 8, 102, 8),
+                  "speed " + std::to_string(each.speed) + " tick " + std::to_string(tick));
+    }
+  }
+}
+
+TEST(ServerGolden, FramesTallerThanTheirRowsScrollAsLcddDoes) {
+  // A frame over rows 2 to 4 with six rows inside, moving a row each 8 ticks
+  // and round again, as LCDd's: at tick t row t / 8 % 4 + 1 of its contents
+  // is the frame's first.
+  std::vector<Widget> widgets;
+  Widget frame = widgetOf(WidgetType::frame, 1, 1);
+  frame.id = "f";
+  frame.left = 1;
+  frame.top = 2;
+  frame.right = 20;
+  frame.bottom = 4;
+  frame.width = 20;
+  frame.height = 6;
+  frame.direction = 'v';
+  frame.speed = 8;
+  widgets.push_back(frame);
+  for (int row = 1; row <= 6; ++row) {
+    Widget line = widgetOf(WidgetType::string, row, row, 0, "row" + std::to_string(row));
+    line.frame = "f";
+    widgets.push_back(line);
+  }
+  for (const std::uint64_t tick : {0U, 7U, 8U, 16U, 24U, 31U, 32U, 41U}) {
+    const int first = static_cast<int>(tick / 8 % 4) + 1;
+    std::vector<Widget> shown;
+    for (int row = first; row < first + 3; ++row)
+      shown.push_back(
+          widgetOf(WidgetType::string, row, 2 + row - first, 0, "row" + std::to_string(row)));
+    EXPECT_EQ(pictureOf(drawn(widgets, tick), 0, 0, 102, 64),
+              pictureOf(drawn(shown), 0, 0, 102, 64))
+        << "tick " << tick;
+  }
+}
+
 // Another font gives another cell: the connect line's grid is the cells that
 // fit, and text stands in the font's cells.
 TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
@@ -501,7 +871,8 @@ TEST(ServerRendering, FixedAtSizeTenGivesSeventeenBySixCellsOfSixByTen) {
   Served served(options);
   Peer peer(served.port());
   peer.send("hello");
-  EXPECT_EQ(peer.line(), "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
+  EXPECT_EQ(peer.line(),
+            "connect LCDproc 0.5.9 protocol 0.3 lcd wid 17 hgt 6 cellwid 6 cellhgt 10");
   for (const char* line : {"screen_add s", "widget_add s w string", "widget_set s w 3 2 A",
                            "widget_add s u string", "widget_set s u 1 4 _"})
     peer.send(line);
@@ -565,9 +936,9 @@ TEST(ServerStockClient, LcdprocShowsItsScreensWithoutComplaint) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Every screen off, so that only those named on its command line show.
     file.write("[lcdproc]\nReportToSyslog=false\nForeground=true\n");
-    for (const char* screen : {"CPU", "Iface", "Memory", "Load", "TimeDate", "About", "SMP-CPU",
-                               "OldTime", "BigClock", "Uptime", "Battery", "CPUGraph", "ProcSize",
-                               "Disk", "MiniClock"})
+    for (const char* screen :
+         {"CPU", "Iface", "Memory", "Load", "TimeDate", "About", "SMP-CPU", "OldTime", "BigClock",
+          "Uptime", "Battery", "CPUGraph", "ProcSize", "Disk", "MiniClock"})
       file.write(QByteArray("[") + screen + "]\nActive=false\n");
   }
   ServerOptions options;
@@ -666,8 +1037,8 @@ TEST(ServerClients, AClientThatVanishesTakesItsScreensAndTheOtherIsShown) {
     Peer goes(served.port());
     goes.ask("hello");
     goes.ask("screen_add loud");
-    EXPECT_EQ(goes.ask("screen_set loud -priority alert"),
-              (std::vector<std::string>{"success", "listen loud"}));
+    EXPECT_EQ(goes.ask("screen_set loud -priority alert"), std::vector<std::string>{"success"});
+    EXPECT_EQ(goes.line(), "listen loud");  // at the next tick, as the reference switches
     EXPECT_EQ(served.server->protocol().visible()->id, "loud");
     goes.socket().abort();  // no bye: gone
   }
@@ -992,8 +1363,9 @@ TEST(ServeProgram, RotateAndContrastReachTheWire) {
   QFile file(capture);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray wire = file.readAll();
-  const DecodedCapture decoded = decodeCapture(std::span(
-      reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size())));
+  const DecodedCapture decoded =
+      decodeCapture(std::span(reinterpret_cast<const std::uint8_t*>(wire.constData()),
+                              static_cast<std::size_t>(wire.size())));
   EXPECT_EQ(decoded.faultCount(), 0U);
   EXPECT_EQ(decoded.model.contrast(), 20);
   EXPECT_TRUE(decoded.model.comReversed());

@@ -1,16 +1,19 @@
 #include "server/protocol.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 namespace dogs::server {
 namespace {
 
 constexpr std::size_t kMaxWords = 39;
+constexpr long kKeysPerClient = 256;  // more are refused, not kept
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -38,6 +41,14 @@ int number(const std::string& text) {
 // A cell position, a size in cells or a bar's length in pixels.
 int extent(const std::string& text) {
   return std::clamp(number(text), -kFarthestCell, kFarthestCell);
+}
+
+// Equal but for the case of ASCII letters (icon names are taken so).
+bool sameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 bool startsWithDigit(const std::string& text) {
@@ -70,6 +81,49 @@ std::optional<Priority> priorityClass(const std::string& name) {
 bool hasScroller(const Screen& screen) {
   return std::any_of(screen.widgets.begin(), screen.widgets.end(),
                      [](const Widget& widget) { return widget.type == WidgetType::scroller; });
+}
+
+// Highest class first, as the reference's order ends up after its sort.
+bool inClassOrder(const std::vector<Screen*>& screens) {
+  return std::is_sorted(screens.begin(), screens.end(),
+                        [](const Screen* a, const Screen* b) { return a->priority > b->priority; });
+}
+
+// Sorts the screens as the reference server does once a frame: a selection
+// sort from the back, which swaps into each place, counted from the end, the
+// leftmost screen of the lowest class before it, when that class is lower
+// than the one at the place. Screens of one class need not keep the order
+// they were added in; a sorted list stays as it is. With a set of places per
+// class, this costs n log n rather than the reference's n squared.
+void sortByClass(std::vector<Screen*>& screens) {
+  constexpr std::size_t kClasses = static_cast<std::size_t>(Priority::input) + 1;
+  const auto classOf = [&](std::size_t place) {
+    return static_cast<std::size_t>(screens[place]->priority);
+  };
+  std::array<std::set<std::size_t>, kClasses> places;
+  for (std::size_t place = 0; place < screens.size(); ++place) places[classOf(place)].insert(place);
+  for (std::size_t last = screens.size(); last-- > 1;) {
+    const std::size_t own = classOf(last);
+    places[own].erase(last);
+    for (std::size_t lower = 0; lower < own; ++lower) {
+      if (places[lower].empty()) continue;
+      const std::size_t best = *places[lower].begin();
+      places[lower].erase(best);
+      places[own].insert(best);
+      std::swap(screens[last], screens[best]);
+      break;
+    }
+  }
+}
+
+// The screen after `current` when it is of the same class or higher;
+// otherwise the first.
+Screen* nextOf(const std::vector<Screen*>& screens, const Screen* current) {
+  const auto found = std::find(screens.begin(), screens.end(), current);
+  if (found == screens.end() || found + 1 == screens.end() ||
+      (*(found + 1))->priority < current->priority)
+    return screens.front();
+  return *(found + 1);
 }
 
 Widget* findWidget(Screen& screen, const std::string& id) {
@@ -150,11 +204,11 @@ const std::map<std::string, Protocol::Command, std::less<>> Protocol::kCommands{
     {"widget_add", &Protocol::widgetAdd},
     {"widget_del", &Protocol::widgetDel},
     {"widget_set", &Protocol::widgetSet},
-    {"menu_add_item", &Protocol::menu},
-    {"menu_del_item", &Protocol::menu},
-    {"menu_set_item", &Protocol::menu},
-    {"menu_goto", &Protocol::menu},
-    {"menu_set_main", &Protocol::menu},
+    {"menu_add_item", &Protocol::menuAdd},
+    {"menu_del_item", &Protocol::menuDel},
+    {"menu_set_item", &Protocol::menuSet},
+    {"menu_goto", &Protocol::menuGoto},
+    {"menu_set_main", &Protocol::menuSetMain},
     {"backlight", &Protocol::backlight},
     {"output", &Protocol::output},
     {"sleep", &Protocol::sleep},
@@ -167,7 +221,8 @@ Protocol::Protocol(Grid grid, std::string version, std::string info, Push push, 
       version_(std::move(version)),
       info_(std::move(info)),
       push_(std::move(push)),
-      limits_(limits) {}
+      limits_(limits),
+      menus_(push_) {}
 
 void Protocol::connect(int client) { clients_[client] = Client{}; }
 
@@ -203,12 +258,16 @@ void Protocol::disconnect(int id) {
   if (found == clients_.end()) return;
   Client& client = found->second;
   while (!client.screens.empty()) removeScreen(client, client.screens.back().get());
+  menus_.forget(id);
+  std::erase_if(keys_, [&](const KeyReservation& each) { return each.client == id; });
   clients_.erase(found);
   ++revision_;
 }
 
 void Protocol::tick() {
   ++ticks_;
+  sortByClass(order_);
+  unsorted_ = false;
   if (visible_ != nullptr && visible_->timeout != -1 && --visible_->timeout <= 0) {
     removeScreen(clients_.at(visible_->client), visible_);
   }
@@ -217,6 +276,7 @@ void Protocol::tick() {
 }
 
 bool Protocol::wantsTicks() const {
+  if (unsorted_) return true;  // the next tick puts the screens in order
   if (visible_ == nullptr) return false;
   if (visible_->timeout != -1 || hasScroller(*visible_)) return true;
   return std::count_if(order_.begin(), order_.end(), [](const Screen* screen) {
@@ -232,24 +292,23 @@ Screen* Protocol::findScreen(Client& client, const std::string& id) const {
 
 void Protocol::removeScreen(Client& client, const Screen* screen) {
   if (screen == visible_) {
-    reply(screen->client, "ignore " + screen->id);
-    visible_ = nullptr;
+    // The next one takes its place as when it had been seen long enough;
+    // without one of its class, the first.
+    Screen* next = nextOf(order_, screen);
+    if (next != screen && next->priority != Priority::hidden) {
+      show(next);
+    } else {
+      reply(screen->client, "ignore " + screen->id);
+      visible_ = nullptr;
+    }
   }
   order_.erase(std::remove(order_.begin(), order_.end(), screen), order_.end());
+  unsorted_ = !inClassOrder(order_);
   client.widgets -= static_cast<int>(screen->widgets.size());
   client.screens.erase(std::find_if(client.screens.begin(), client.screens.end(),
                                     [&](const auto& owned) { return owned.get() == screen; }));
   ++revision_;
   choose(false);
-}
-
-std::vector<Screen*> Protocol::byPriority() const {
-  std::vector<Screen*> sorted;
-  std::copy_if(order_.begin(), order_.end(), std::back_inserter(sorted),
-               [](const Screen* screen) { return screen->priority != Priority::hidden; });
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Screen* a, const Screen* b) { return a->priority > b->priority; });
-  return sorted;
 }
 
 void Protocol::show(Screen* screen) {
@@ -262,28 +321,31 @@ void Protocol::show(Screen* screen) {
 }
 
 void Protocol::choose(bool elapsed) {
-  const std::vector<Screen*> sorted = byPriority();
-  if (sorted.empty()) {
+  const bool blank = visible_ == nullptr || visible_->priority == Priority::hidden;
+  // Between ticks a screen is chosen only for an empty display, in the order
+  // the next tick sorts them into; the rest waits for the tick.
+  if (!elapsed && !blank) return;
+  std::vector<Screen*> copy;
+  const std::vector<Screen*>* screens = &order_;
+  if (unsorted_) {
+    copy = order_;
+    sortByClass(copy);
+    screens = &copy;
+  }
+  Screen* first = screens->empty() ? nullptr : screens->front();
+  if (first == nullptr || first->priority == Priority::hidden) {
     show(nullptr);
     return;
   }
-  Screen* first = sorted.front();
-  const auto current = std::find(sorted.begin(), sorted.end(), visible_);
-  if (visible_ == nullptr || current == sorted.end()) {
+  if (blank || first->priority > visible_->priority) {
     show(first);
     return;
   }
-  if (first->priority > visible_->priority) {
-    show(first);
-    return;
-  }
-  // Screens of the classes background to foreground take turns.
+  // Screens of the classes info and foreground take turns.
   const bool rotates =
       visible_->priority > Priority::background && visible_->priority <= Priority::foreground;
-  if (elapsed && rotates &&
-      ticks_ - shownSince_ >= static_cast<std::uint64_t>(visible_->duration)) {
-    const auto next = current + 1;
-    show(next == sorted.end() || (*next)->priority < visible_->priority ? first : *next);
+  if (rotates && ticks_ - shownSince_ >= static_cast<std::uint64_t>(visible_->duration)) {
+    show(nextOf(*screens, visible_));
   }
 }
 
@@ -327,6 +389,7 @@ void Protocol::clientSet(int id, Client& client, const Words& words) {
         continue;
       }
       client.name = words[i];
+      client.named = true;
       reply(id, "success");
       ++i;
     } else {
@@ -341,19 +404,43 @@ void Protocol::clientAddKey(int id, Client&, const Words& words) {
     return;
   }
   std::size_t i = 1;
+  bool exclusive = false;
   if (words[i][0] == '-') {
-    if (words[i] != "-shared" && words[i] != "-exclusively")
-      error(id, "Invalid option: " + words[i]);
+    exclusive = words[i] == "-exclusively";
+    if (words[i] != "-shared" && !exclusive) error(id, "Invalid option: " + words[i]);
     ++i;
   }
-  // The module has no keys: every key is taken, none will come.
-  for (; i < words.size(); ++i) reply(id, "success");
+  // The module has no keys, and none will come; but a key one client has
+  // alone is not another's, as the reference keeps them.
+  for (; i < words.size(); ++i) {
+    const std::string& key = words[i];
+    const bool taken = std::any_of(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == key && (each.exclusive || exclusive);
+    });
+    const auto own = std::count_if(keys_.begin(), keys_.end(),
+                                   [&](const KeyReservation& each) { return each.client == id; });
+    if (taken || own >= kKeysPerClient) {
+      error(id, "Could not reserve key \"" + key + "\"");
+      continue;
+    }
+    const bool again = std::any_of(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == key && each.client == id;
+    });
+    if (!again) keys_.push_back(KeyReservation{key, exclusive, id});
+  }
+  reply(id, "success");  // once for all of them
 }
 
 void Protocol::clientDelKey(int id, Client&, const Words& words) {
   if (words.size() < 2) {
     error(id, "Usage: client_del_key {<key>}+");
     return;
+  }
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto found = std::find_if(keys_.begin(), keys_.end(), [&](const KeyReservation& each) {
+      return each.key == words[i] && each.client == id;
+    });
+    if (found != keys_.end()) keys_.erase(found);
   }
   reply(id, "success");
 }
@@ -377,6 +464,7 @@ void Protocol::screenAdd(int id, Client& client, const Words& words) {
   screen->width = grid_.width;
   screen->height = grid_.height;
   order_.push_back(screen.get());
+  unsorted_ = !inClassOrder(order_);
   client.screens.push_back(std::move(screen));
   reply(id, "success");
 }
@@ -442,6 +530,7 @@ void Protocol::screenSet(int id, Client& client, const Words& words) {
         continue;
       }
       screen->priority = *priority;
+      unsorted_ = !inClassOrder(order_);
     } else if (option == "duration") {
       if (number(value) > 0) screen->duration = number(value);
     } else if (option == "wid") {  // no wider or higher than the display
@@ -570,7 +659,9 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
         return;
       }
       if (widget->type == WidgetType::icon) {
-        const auto icon = std::find(kIconNames.begin(), kIconNames.end(), words[5]);
+        const auto icon =
+            std::find_if(kIconNames.begin(), kIconNames.end(),
+                         [&](std::string_view name) { return sameLetters(name, words[5]); });
         if (icon == kIconNames.end()) {
           error(id, "Invalid icon name");
           return;
@@ -638,10 +729,14 @@ void Protocol::widgetSet(int id, Client& client, const Words& words) {
   reply(id, "success");
 }
 
-void Protocol::menu(int id, Client&, const Words&) {
-  // Menus need keys, which the module has not: taken and not shown.
-  reply(id, "success");
+// Menus need keys, which the module has not: kept for the replies, not shown.
+void Protocol::menuAdd(int id, Client& client, const Words& words) {
+  menus_.add(id, client.named, words);
 }
+void Protocol::menuDel(int id, Client&, const Words& words) { menus_.remove(id, words); }
+void Protocol::menuSet(int id, Client&, const Words& words) { menus_.set(id, words); }
+void Protocol::menuGoto(int id, Client&, const Words& words) { menus_.go(id, words); }
+void Protocol::menuSetMain(int id, Client&, const Words& words) { menus_.setMain(id, words); }
 
 void Protocol::backlight(int id, Client&, const Words& words) {
   if (words.size() != 2) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/menus.h"
+
 namespace dogs::server {
 
 // Splits a line into words as the reference does: blanks (space, tab, CR)
@@ -100,6 +102,7 @@ class Protocol {
  private:
   struct Client {
     bool active = false;  // said hello
+    bool named = false;   // said its name
     std::string name;
     std::vector<std::unique_ptr<Screen>> screens;
     int widgets = 0;
@@ -111,10 +114,13 @@ class Protocol {
   void error(int client, const std::string& reason) const { push_(client, "huh? " + reason); }
   Screen* findScreen(Client& client, const std::string& id) const;
   void removeScreen(Client& client, const Screen* screen);
-  // Chooses the visible screen as the reference does; `elapsed` counts a tick.
+  // Chooses the visible screen as the reference does at each tick (`elapsed`):
+  // a screen of a higher class comes first; the visible one gives way to the
+  // next in the order after its duration, which is the order they were added
+  // in until the reference's sort moves them. Between ticks only an empty
+  // display gets a screen.
   void choose(bool elapsed);
   void show(Screen* screen);
-  std::vector<Screen*> byPriority() const;
   // A number argument: strtol with base 0 over the whole word. Nothing, and
   // the complaint sent, when it is out of range or something is left over.
   std::optional<long> numberArgument(int id, const std::string& word) const;
@@ -129,7 +135,11 @@ class Protocol {
   void widgetAdd(int id, Client& client, const Words& words);
   void widgetDel(int id, Client& client, const Words& words);
   void widgetSet(int id, Client& client, const Words& words);
-  void menu(int id, Client& client, const Words& words);
+  void menuAdd(int id, Client& client, const Words& words);
+  void menuDel(int id, Client& client, const Words& words);
+  void menuSet(int id, Client& client, const Words& words);
+  void menuGoto(int id, Client& client, const Words& words);
+  void menuSetMain(int id, Client& client, const Words& words);
   void backlight(int id, Client& client, const Words& words);
   void output(int id, Client& client, const Words& words);
   void sleep(int id, Client& client, const Words& words);
@@ -142,7 +152,16 @@ class Protocol {
   Push push_;
   Limits limits_;
   std::map<int, Client> clients_;
-  std::vector<Screen*> order_;  // every screen, in the order added
+  Menus menus_;
+  struct KeyReservation {
+    std::string key;
+    bool exclusive = false;
+    int client = 0;
+  };
+  std::vector<KeyReservation> keys_;  // the keys clients asked for, in that order
+  // Every screen: as the last tick sorted them, then those added since.
+  std::vector<Screen*> order_;
+  bool unsorted_ = false;  // a tick would change the order
   Screen* visible_ = nullptr;
   std::uint64_t shownSince_ = 0;
   std::uint64_t ticks_ = 0;

@@ -54,6 +54,54 @@ constexpr std::array<CellGlyph, 22> kIcons{{
     {0x1C, 0x3E, 0x3E, 0x3E, 0x1C},  // REC
 }};
 
+// The first character of a title `length` characters long shown in `room`
+// cells `ticks` into the server's life: over a cycle of `length` ticks it
+// moves one a tick to the last place and waits there, then back over the
+// next cycle (the reference's timing at its default title speed).
+std::size_t titleOffset(std::int64_t length, std::int64_t room, std::uint64_t ticks) {
+  if (length <= room) return 0;
+  const std::int64_t most = length - room;
+  const auto cycle = static_cast<std::uint64_t>(length);
+  const bool back = (ticks / cycle) % 2 == 1;
+  const std::int64_t step = std::min(static_cast<std::int64_t>(ticks % cycle), most);
+  return static_cast<std::size_t>(back ? most - step : step);
+}
+
+// The first character of a horizontal scroller's text `length` characters
+// long in `width` cells: as the reference counts it, the text and one blank
+// move `speed` ticks a character (a negative speed: characters a tick) to
+// the end and back; an end is shown twice as long as a place between.
+std::size_t bounceOffset(std::int64_t length, std::int64_t width, std::int64_t speed,
+                         std::uint64_t ticks) {
+  const std::int64_t travel = length + 1 - width;
+  if (travel <= 0 || speed == 0) return 0;
+  if (speed > 0) {
+    const auto span = static_cast<std::uint64_t>(travel) * static_cast<std::uint64_t>(speed);
+    const auto into = static_cast<std::int64_t>(ticks % span);
+    if ((ticks / span) % 2 == 0) return static_cast<std::size_t>(into / speed);
+    return static_cast<std::size_t>(-((into - static_cast<std::int64_t>(span) + 1) / speed));
+  }
+  const std::int64_t stride = -speed;
+  const auto span = static_cast<std::uint64_t>(std::max<std::int64_t>(travel / stride, 1));
+  const auto into = static_cast<std::int64_t>(ticks % span) * stride;
+  if ((ticks / span) % 2 == 0) return static_cast<std::size_t>(std::min(into, travel - 1));
+  return static_cast<std::size_t>(std::max<std::int64_t>(travel - 1 - into, 0));
+}
+
+// How many rows a frame's contents have moved up: one each `speed` ticks
+// (a negative speed: rows a tick), round and round, when they are taller
+// than the frame and it scrolls vertically; as the reference's frames.
+int frameOffset(const Widget& frame, std::uint64_t ticks) {
+  const std::int64_t rows = static_cast<std::int64_t>(frame.bottom) - frame.top + 1;
+  if (frame.direction != 'v' || frame.speed == 0 || rows <= 0 || frame.height <= rows) return 0;
+  const auto places = static_cast<std::uint64_t>(frame.height - rows + 1);
+  if (frame.speed > 0)
+    return static_cast<int>(ticks / static_cast<std::uint64_t>(frame.speed) % places);
+  return static_cast<int>(ticks % places *
+                          static_cast<std::uint64_t>(-static_cast<std::int64_t>(frame.speed)) %
+                          places);
+}
+
 struct Area {  // pixels, end exclusive
   int left = 0, top = 0, right = kWidth, bottom = kHeight;
   bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -83,13 +131,23 @@ class Canvas {
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) set(area, x, y, lit);
   }
-  // A glyph's columns at pixel (x0, y0), scaled by sx, sy.
-  void glyph(const Area& area, int x0, int y0, const CellGlyph& columns, bool lit = true,
-             int sx = 1, int sy = 1) {
+  // A glyph's columns at pixel (x0, y0).
+  void glyph(const Area& area, int x0, int y0, const CellGlyph& columns) {
     for (int column = 0; column < 5; ++column)
       for (int row = 0; row < 8; ++row)
         if ((columns[static_cast<std::size_t>(column)] >> row & 1) != 0)
-          fill(area, x0 + column * sx, y0 + row * sy, sx, sy, lit);
+          set(area, x0 + column, y0 + row, true);
+  }
+  // A big digit: the glyph's five columns 3, 3, 2, 3, 3 pixels wide and its
+  // rows 4 high, 14 pixels across, the 15th of its three cells left blank.
+  void bigDigit(const Area& area, int x0, int y0, const CellGlyph& columns) {
+    static constexpr std::array<int, 5> kWidths{3, 3, 2, 3, 3};
+    int x = x0;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      for (int row = 0; row < 8; ++row)
+        if ((columns[column] >> row & 1) != 0) fill(area, x, y0 + row * 4, kWidths[column], 4);
+      x += kWidths[column];
+    }
   }
   // Text in the font, each character in its own cell (its glyph placed from
   // the cell's top left as the font places it on a line).
@@ -139,11 +197,20 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
       canvas.text(place.area, x, y, decodeClientText(widget.text));
       break;
     case WidgetType::title: {
-      // An inverse bar across the top row with the title in it.
+      // An inverse bar across the top row with the title in it where the
+      // reference puts it: from the fourth cell, as many characters as leave
+      // three cells at either end. A longer title moves one character a tick
+      // and back, as the reference's does.
       const int top = canvas.cellTop(1 + place.cellY);
+      const int cells = (place.area.right - place.area.left) / grid.cellWidth;
       canvas.fill(place.area, place.area.left, top, place.area.right - place.area.left,
                   grid.cellHeight);
-      canvas.text(place.area, 2 + place.cellX, 1 + place.cellY, decodeClientText(widget.text),
+      const int room = cells - 6;
+      if (room <= 1) break;
+      const std::u32string text = decodeClientText(widget.text);
+      canvas.text(place.area, 4 + place.cellX, 1 + place.cellY,
+                  text.substr(titleOffset(static_cast<std::int64_t>(text.size()), room, ticks),
+                              static_cast<std::size_t>(room)),
                   false);
       break;
     }
@@ -164,7 +231,8 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
                    kIcons.at(static_cast<std::size_t>(widget.length)));
       break;
     case WidgetType::num: {
-      // A big digit three cells wide and four high from the top row; 10 is a
+      // A big digit three cells wide and four high from the top row, its
+      // last column blank so that digits side by side stand apart; 10 is a
       // colon one cell wide.
       const int left = canvas.cellLeft(widget.x + place.cellX);
       const int top = canvas.cellTop(1 + place.cellY);
@@ -172,8 +240,7 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
         canvas.fill(place.area, left + 1, top + 8, 3, 4);
         canvas.fill(place.area, left + 1, top + 20, 3, 4);
       } else if (widget.y >= 0 && widget.y <= 9) {
-        canvas.glyph(place.area, left, top + 2, kDigits.at(static_cast<std::size_t>(widget.y)),
-                     true, 3, 4);
+        canvas.bigDigit(place.area, left, top + 2, kDigits.at(static_cast<std::size_t>(widget.y)));
       }
       break;
     }
@@ -198,6 +265,11 @@ void drawWidget(Canvas& canvas, const Place& place, const Widget& widget, const 
           canvas.text(region, widget.left + place.cellX, widget.top + place.cellY + line,
                       text.substr(from, static_cast<std::size_t>(width)));
         }
+      } else if (widget.direction == 'h') {
+        // Longer than the region: moves to its end and back, as the reference's.
+        const std::size_t offset = bounceOffset(length, width, widget.speed, ticks);
+        canvas.text(region, widget.left + place.cellX, widget.top + place.cellY,
+                    text.substr(std::min(offset, text.size()), static_cast<std::size_t>(width)));
       } else {
         // Longer than the region: moves left one character a step, round and round.
         std::u32string shown = text;
@@ -251,9 +323,10 @@ PageFrame renderScreen(const Screen* screen, const Grid& grid, const typeset::Fo
       drawWidget(canvas, whole, widget, grid, ticks);
       continue;
     }
-    // A frame's widgets at cells counted from its top left corner, cut to it.
+    // A frame's widgets at cells counted from its top left corner, moved up
+    // as it scrolls, cut to it.
     const Place inside{whole.cells(canvas, widget.left, widget.top, widget.right, widget.bottom),
-                       widget.left - 1, widget.top - 1};
+                       widget.left - 1, widget.top - 1 - frameOffset(widget, ticks)};
     for (const Widget& content : screen->widgets)
       if (content.frame == widget.id) drawWidget(canvas, inside, content, grid, ticks);
   }

@@ -9,6 +9,11 @@ everything up to the complaint about that command as the line's replies. Writes 
     < a reply
     ! listen s1        (pushed by the server, not an answer: compared apart)
 
+`menuevent` lines come while their command is handled, before its `success`:
+they are answers. Lines that would have LCDd write through freed or foreign
+memory (an item added into an action, an alpha item's -maxlength out of range
+followed by more options) are left out: it crashes or differs by chance.
+
 Run it again after changing the lines: python3 tests/lcdproc/record-replies.py
 """
 import os
