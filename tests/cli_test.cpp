@@ -7,11 +7,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "cli/command_line.h"
 #include "cli/numbers.h"
@@ -1149,6 +1153,38 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
   ASSERT_EQ(run({"font", "fixed", "-", "--name", "small"}), cli::kExitOk);
   EXPECT_TRUE(console.out.contains("#define SMALL_GLYPH_COUNT 96\n"));  // 0x20-0x7E and the box
   EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+}
+
+// The table is written by the file layer's rules: a pipe, a device or a link
+// to one is refused and left as it was (as root QSaveFile would replace even
+// /dev/null by a regular file); a regular file behind a link is replaced.
+TEST_F(CommandLine, FontRefusesToReplaceAPipeOrADeviceAndFollowsLinksToFiles) {
+  const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.h"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+  ASSERT_TRUE(QFile::link(dir.filePath("fifo.h"), dir.filePath("to-fifo.h")));
+  QStringList special{dir.filePath("fifo.h"), dir.filePath("to-fifo.h")};
+  // A null device of our own: only root may make one.
+  const QByteArray device = QFile::encodeName(dir.filePath("null.h"));
+  if (::mknod(device.constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+    special << dir.filePath("null.h");
+  for (const QString& output : special) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({"font", "fixed", output, "--chars", "A"}), cli::kExitFile) << output.toStdString();
+    EXPECT_EQ(errors(), "font: " + output + ": not a regular file (a pipe, a device or a socket)");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(output).constData(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << output.toStdString() << " replaced";
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const QString file = write("real.h", "old");
+  ASSERT_TRUE(QFile::link(file, dir.filePath("link.h")));
+  console = RecordingConsole();
+  ASSERT_EQ(run({"font", "fixed", dir.filePath("link.h"), "--chars", "A"}), cli::kExitOk);
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.h")).isSymLink());
+  EXPECT_TRUE(read(file).contains("_GLYPH_COUNT 2\n"));
 }
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <set>
 #include <sstream>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/font_options.h"
+#include "files/lcd_file.h"
 #include "typeset/font_table.h"
 
 namespace dogs::cli {
@@ -134,10 +134,10 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
     }
     return kExitOk;
   }
-  QSaveFile file(output);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-    console.error(
-        QCoreApplication::translate("cli", "font: %1: %2").arg(output, file.errorString()));
+  // The file layer's rules: a device, a pipe or a link to one is refused and
+  // left as it is; a regular file is replaced as a whole.
+  if (const auto failure = writeFileAtomically(output, bytes)) {
+    console.error(QCoreApplication::translate("cli", "font: %1: %2").arg(output, failure->reason));
     return kExitFile;
   }
   return kExitOk;
