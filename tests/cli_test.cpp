@@ -1113,6 +1113,18 @@ TEST_F(CommandLine, FontFilesThatCannotBeReadAreFileErrorsBeforeTheBridge) {
   EXPECT_EQ(run({"font", "fixed", dir.filePath("out.h"), "--chars-from", dir.filePath("none.txt")}),
             cli::kExitFile);
   EXPECT_TRUE(errors().contains("none.txt")) << errors().toStdString();
+  // A damaged font asking for a cell of 30000 rows, before any memory is spent.
+  const QString tall = write("tall.bdf",
+                             "STARTFONT 2.1\nFONT tall\nSIZE 8 75 75\nFONTBOUNDINGBOX 5 8 0 -1\n"
+                             "STARTPROPERTIES 2\nFONT_ASCENT 30000\nFONT_DESCENT 1\nENDPROPERTIES\n"
+                             "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\n"
+                             "BBX 4 1 0 0\nBITMAP\nF0\nENDCHAR\nENDFONT\n");
+  for (const QStringList& command : {QStringList{"font", tall, dir.filePath("out.h")},
+                                     QStringList{"text", "--font", tall, "A"}}) {
+    console = RecordingConsole();
+    EXPECT_EQ(run(command), cli::kExitFile);
+    EXPECT_EQ(errors(), command[0] + ": " + tall + ": font metrics too large");
+  }
   EXPECT_TRUE(bridge.calls.empty());
   EXPECT_FALSE(QFile::exists(dir.filePath("out.h")));
 }
@@ -1169,7 +1181,8 @@ TEST_F(CommandLine, FontRefusesToReplaceAPipeOrADeviceAndFollowsLinksToFiles) {
     special << dir.filePath("null.h");
   for (const QString& output : special) {
     console = RecordingConsole();
-    EXPECT_EQ(run({"font", "fixed", output, "--chars", "A"}), cli::kExitFile) << output.toStdString();
+    EXPECT_EQ(run({"font", "fixed", output, "--chars", "A"}), cli::kExitFile)
+        << output.toStdString();
     EXPECT_EQ(errors(), "font: " + output + ": not a regular file (a pipe, a device or a socket)");
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(output).constData(), &st), 0);
