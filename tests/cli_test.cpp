@@ -1200,6 +1200,43 @@ TEST_F(CommandLine, FontRefusesToReplaceAPipeOrADeviceAndFollowsLinksToFiles) {
   EXPECT_TRUE(read(file).contains("_GLYPH_COUNT 2\n"));
 }
 
+// --chars-from reads as the file layer reads: a regular file up to 256 MB or
+// standard input; a device or a pipe is refused without being opened.
+TEST_F(CommandLine, FontReadsCharsFromARegularFileOrStandardInputOnly) {
+  const QString device = dir.filePath("null");
+  const bool root = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666,
+                            ::makedev(1, 3)) == 0;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
+  const QString large = dir.filePath("large.txt");
+  {
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{256} * 1024 * 1024 + 1));  // sparse
+  }
+  struct Case {
+    QString from;
+    QString reason;
+  };
+  std::vector<Case> cases{
+      {dir.filePath("fifo"), "not a regular file (a pipe, a device or a socket)"},
+      {large, "file too large (at most 256 MB)"}};
+  if (root) cases.push_back({device, "not a regular file (a pipe, a device or a socket)"});
+  for (const Case& c : cases) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({"font", "fixed", "-", "--chars-from", c.from}), cli::kExitFile);
+    EXPECT_EQ(errors(), "font: " + c.from + ": " + c.reason);
+    EXPECT_TRUE(console.out.isEmpty());
+  }
+  console = RecordingConsole();
+  // More than one piece, the euro sign's bytes the last.
+  console.input = "B" + QByteArray(200 * 1024, 'A') + "\xE2\x82\xAC";
+  ASSERT_EQ(run({"font", "fixed", "-", "--chars-from", "-"}), cli::kExitOk)
+      << errors().toStdString();
+  EXPECT_TRUE(console.out.contains("{0x0041,"));
+  EXPECT_TRUE(console.out.contains("{0x0042,"));
+  EXPECT_TRUE(console.out.contains("{0x20AC,"));
+}
+
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {
   const QString overview = cli::commandsHelp();
   for (const char* word : {"list", "clear", "send INPUT", "text [options] [--] TEXT", "stream",

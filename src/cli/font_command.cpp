@@ -1,8 +1,8 @@
 // `font`: a glyph table for firmware, as a C header with its drawing function.
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <set>
 #include <sstream>
 
@@ -30,7 +30,8 @@ const CommandHelp kHelp{
         "cli",
         "  --size PX            pixel size (as for text --font)\n"
         "  --chars TEXT         these characters\n"
-        "  --chars-from FILE    exactly the characters used in a UTF-8 text file\n"
+        "  --chars-from FILE    exactly the characters used in a UTF-8 text file (- standard\n"
+        "                       input)\n"
         "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
         "  --name NAME          C name of the table (default: from OUTPUT)\n")};
 
@@ -53,10 +54,29 @@ std::optional<char32_t> parseCodePoint(QString text) {
   return static_cast<char32_t>(value);
 }
 
+bool wantedCharacter(char32_t character) {
+  return character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
+}
+
 void addCharacters(std::set<char32_t>& wanted, const QString& text) {
   for (const char32_t character : text.toStdU32String())
-    if (character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0))
-      wanted.insert(character);
+    if (wantedCharacter(character)) wanted.insert(character);
+}
+
+// The characters a UTF-8 text file uses, read piece by piece: memory for one
+// piece and one bit a code point, whatever the file's size.
+std::optional<FileError> addCharactersFrom(std::set<char32_t>& wanted, const QString& path,
+                                           Console& console) {
+  std::vector<bool> used(0x110000, false);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const auto failure = readTextFile(path, console, [&](QByteArrayView piece) {
+    const QString text = decoder.decode(piece);
+    for (const char32_t character : QStringView(text).toUcs4()) used[character] = true;
+  });
+  if (failure) return failure;
+  for (char32_t character = 0; character < used.size(); ++character)
+    if (used[character] && wantedCharacter(character)) wanted.insert(character);
+  return std::nullopt;
 }
 
 QString defaultName(const QString& output) {
@@ -103,13 +123,11 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   for (const QString& chars : parser.values(kChars)) addCharacters(wanted, chars);
   int status = kExitOk;
   for (const QString& path : parser.values(kCharsFrom)) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (const auto failure = addCharactersFrom(wanted, path, console)) {
       console.error(
-          QCoreApplication::translate("cli", "%1: %2: %3").arg(word, path, file.errorString()));
+          QCoreApplication::translate("cli", "%1: %2: %3").arg(word, path, failure->reason));
       return kExitFile;
     }
-    addCharacters(wanted, QString::fromUtf8(file.readAll()));
   }
   if (!parser.isSet(kRange) && !parser.isSet(kChars) && !parser.isSet(kCharsFrom))
     for (char32_t code = 0x20; code <= 0x7E; ++code) wanted.insert(code);

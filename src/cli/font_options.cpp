@@ -70,6 +70,32 @@ QString characterList(const std::vector<char32_t>& characters) {
   return parts.join(QStringLiteral(", "));
 }
 
+std::optional<FileError> readTextFile(const QString& path, Console& console,
+                                      const std::function<void(QByteArrayView)>& take) {
+  constexpr qint64 kPiece = qint64{64} * 1024;
+  if (path == QLatin1String("-")) {
+    for (qint64 total = 0;;) {
+      const QByteArray piece = console.readIn(kPiece);
+      total += piece.size();
+      if (total > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+      take(piece);
+      if (piece.size() < kPiece) return std::nullopt;
+    }
+  }
+  RegularFile file(path);
+  if (file.error()) return file.error();
+  if (file.size() > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  for (qint64 total = 0;;) {
+    const qint64 n = file.read(piece.data(), kPiece);
+    if (n < 0) return file.error();
+    if (n == 0) return std::nullopt;
+    total += n;
+    if (total > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+    take(QByteArrayView(piece.constData(), n));
+  }
+}
+
 std::optional<int> readPixelSize(const QCommandLineParser& parser, const QCommandLineOption& option,
                                  QString& error) {
   const auto size = readWholeNumber(parser, option, 1, 255, error);
