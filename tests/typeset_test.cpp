@@ -548,6 +548,12 @@ TEST(Blocks, WrapBreaksBetweenWordsAndInsideAWordLongerThanALine) {
            Case{0, U"abcdefghijklmnopqrstuvwxy", {U"abcdefghijklmnopqrst", U"uvwxy"}},
            Case{52, U"one two three", {U"one two", U"three"}},  // 10 columns from x 52
            Case{0, U"a\nb c", {U"a", U"b c"}},
+           // Lines that fill the 100 columns right of x 2 exactly stay whole.
+           Case{2, U"abcdefghij klmnopqrs tu", {U"abcdefghij klmnopqrs", U"tu"}},
+           Case{2, U"abcdefghijklmnopqrstuv", {U"abcdefghijklmnopqrst", U"uv"}},
+           // CR LF line ends; a tab is one wide blank (to column 40 here).
+           Case{0, U"one\r\ntwo\r\n", {U"one", U"two", U""}},
+           Case{0, U"ab\tcdefghijklm no", {U"ab\tcdefghijklm", U"no"}},
        }) {
     BlockOptions options{.x = c.x, .wrap = true};
     EXPECT_EQ(layoutLines(font, c.text, options), c.lines);
@@ -572,6 +578,47 @@ TEST(Blocks, AlignPlacesEachLineWithinTheVisibleWidth) {
     drawBlock(frame, font, text, {.x = c.x, .align = c.align});
     EXPECT_EQ(extent(frame)[0], c.first) << static_cast<int>(c.align) << " at " << c.x;
   }
+}
+
+// A tab moves on to the next multiple of eight cells from the line's start,
+// wherever the line is placed; the CR of a CR LF is no character.
+TEST(Blocks, TabsStopEveryEightCellsAndCarriageReturnsBeforeLineFeedsAreDropped) {
+  const Font font = Font::open("fixed", std::nullopt);  // cells of 5 pixels
+  struct Case {
+    std::u32string text;
+    int x;
+    int width;  // of the line
+    int last;   // first column of the last character's ink
+  };
+  for (const Case& c :
+       {Case{U"a\tM", 0, 45, 40}, Case{U"\tM", 0, 45, 40}, Case{U"abcdefgh\tM", 0, 85, 80},
+        Case{U"abcdefg\tM", 0, 45, 40}, Case{U"a\tM", 7, 45, 47}, Case{U"\t\tM", 3, 85, 83}}) {
+    EXPECT_EQ(lineWidth(font, c.text), c.width) << c.x;
+    PageFrame frame{};
+    const BlockReport report = drawBlock(frame, font, c.text, {.x = c.x});
+    EXPECT_TRUE(report.missing.empty());
+    // 'M' lights its cell's first column, the blank before it nothing.
+    const auto litColumn = [&frame](int x) {
+      for (int y = 0; y < 8; ++y)
+        if (lit(frame, x, y)) return true;
+      return false;
+    };
+    EXPECT_FALSE(litColumn(c.last - 1)) << picture(frame, 8);
+    EXPECT_TRUE(litColumn(c.last)) << picture(frame, 8);
+  }
+  PageFrame frame{};
+  const BlockReport report = drawBlock(frame, font, U"A\r\nB\r\n", {});
+  EXPECT_TRUE(report.missing.empty());
+  EXPECT_EQ(report.lines, 3);
+  EXPECT_EQ(layoutLines(font, U"A\r\nB", {}), (std::vector<std::u32string>{U"A", U"B"}));
+}
+
+// Centring puts the odd pixel on the right: 87 columns left over, 43 before.
+TEST(Blocks, CentringRoundsDown) {
+  const Font font = Font::open("fixed", std::nullopt);
+  PageFrame frame{};
+  drawBlock(frame, font, U"MMM", {.align = Align::Center});
+  EXPECT_EQ(extent(frame)[0], 43);
 }
 
 TEST(Blocks, InvertLightsTheTouchedPagesAndClearsTheText) {

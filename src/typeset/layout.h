@@ -37,6 +37,14 @@ struct BlockReport {
   int lines = 0;
 };
 
+// A tab moves the pen on to the next multiple of this many cells (the
+// width of a blank) from the start of its line.
+inline constexpr int kTabCells = 8;
+
+// How far the character moves the pen at `pen` pixels from its line's start:
+// its glyph's advance, or for a tab the way to the next tab stop.
+int advanceAt(const Font& font, char32_t character, int pen);
+
 // The width of a line in pixels (the sum of its advances).
 int lineWidth(const Font& font, std::u32string_view line);
 
@@ -45,7 +53,8 @@ int lineWidth(const Font& font, std::u32string_view line);
 int drawLine(PageFrame& frame, const Font& font, int x, int y, std::u32string_view line,
              BlockReport* report = nullptr);
 
-// The lines of a text: split at line feeds, then wrapped when asked.
+// The lines of a text: split at line feeds (a carriage return before one is
+// dropped), then wrapped when asked.
 std::vector<std::u32string> layoutLines(const Font& font, std::u32string_view text,
                                         const BlockOptions& options);
 
