@@ -703,17 +703,24 @@ TEST_F(TableFixture, GlyphsAreSortedWithTheBoxFirstAndTheMissingOnesReported) {
 // NAME_draw makes, byte for byte.
 struct RoundTrip {
   const char* font;
-  const char* text;
+  int size;  // 0: the font's first
+  std::string text;
   int x;
   int y;
 };
 
+// The fonts of the round trip: the short ones at their first size; 6 x 13,
+// whose glyphs span two pages; DejaVu Sans at the largest size, whose
+// advances and offsets need more than a byte and whose table more than 64 KB.
+const std::vector<std::pair<const char*, int>> kRoundTripFonts{
+    {"fixed", 0}, {"spleen", 0}, {"builtin", 0}, {"fixed", 13}, {"DejaVu Sans", 255}};
+
 const std::vector<RoundTrip> kRoundTrips = [] {
   std::vector<RoundTrip> cases;
-  for (const char* font : {"fixed", "spleen", "builtin"})
+  for (const auto& [font, size] : kRoundTripFonts)
     for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C"})
       for (const auto& [x, y] : {std::pair{0, 0}, {37, 13}, {90, 60}})
-        cases.push_back({font, text, x, y});
+        cases.push_back({font, size, text, x, y});
   return cases;
 }();
 
@@ -738,10 +745,11 @@ PageFrame sentByTextCommand(const RoundTrip& c) {
   context.hardware = [&samples](const SessionOptions&) {
     return std::make_unique<CollectingBridge>(samples);
   };
-  const int status = cli::runCommandLine(
-      {"dogs102-usb", "text", "--font", c.font, "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y),
-       "--", QString::fromUtf8(c.text)},
-      console, context);
+  QStringList arguments{"dogs102-usb", "text", "--font",
+                        c.font,        "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y)};
+  if (c.size != 0) arguments << "--size" << QString::number(c.size);
+  arguments << "--" << QString::fromStdString(c.text);
+  const int status = cli::runCommandLine(arguments, console, context);
   EXPECT_EQ(status, cli::kExitOk) << console.errors.join('\n').toStdString();
   ControllerModel model;
   model.feed(samples);
@@ -754,13 +762,20 @@ PageFrame sentByTextCommand(const RoundTrip& c) {
 }
 
 TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte) {
-  for (const char* fontName : {"fixed", "spleen", "builtin"}) {
-    const Font font = Font::open(fontName, std::nullopt);
+  for (const auto& [fontName, size] : kRoundTripFonts) {
+    SCOPED_TRACE(std::string(fontName) + " " + std::to_string(size));
+    const Font font =
+        Font::open(fontName, size != 0 ? std::optional<int>(size) : std::optional<int>());
+    const auto ours = [&](const RoundTrip& c) { return c.font == fontName && c.size == size; };
     std::set<char32_t> wanted;
     for (const RoundTrip& c : kRoundTrips)
-      for (const char32_t character : QString::fromUtf8(c.text).toStdU32String())
+      for (const char32_t character : QString::fromStdString(c.text).toStdU32String())
         wanted.insert(character);
-    const std::string name = std::string("rt_") + fontName;
+    // More than the cases draw, so that the large font's table passes 64 KB
+    // before its last glyphs.
+    for (char32_t letter = U'A'; letter <= U'Z'; ++letter) wanted.insert(letter);
+    std::string name = std::string("rt_") + fontName + "_" + std::to_string(size);
+    std::replace(name.begin(), name.end(), ' ', '_');
     header(font, wanted, name);
     // A program that prints each case's frame in hex, a line a case.
     std::ofstream program(dir / (name + ".c"));
@@ -770,9 +785,16 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
             << "  " << name << "_draw(frame, x, y, text);\n"
             << "  for (i = 0; i < 1024; ++i) printf(\"%02x\", frame[i]);\n  printf(\"\\n\");\n}\n"
             << "int main(void) {\n";
-    for (const RoundTrip& c : kRoundTrips)
-      if (std::string(c.font) == fontName)
-        program << "  show(" << c.x << ", " << c.y << ", \"" << c.text << "\");\n";
+    for (const RoundTrip& c : kRoundTrips) {
+      if (!ours(c)) continue;
+      program << "  show(" << c.x << ", " << c.y << ", \"";
+      for (const char byte : c.text) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(byte));
+        program << escaped;
+      }
+      program << "\");\n";
+    }
     program << "  return 0;\n}\n";
     program.close();
     const std::string binary = (dir / name).string();
@@ -781,7 +803,7 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
               "");
     std::istringstream printed(run(binary));
     for (const RoundTrip& c : kRoundTrips) {
-      if (std::string(c.font) != fontName) continue;
+      if (!ours(c)) continue;
       std::string line;
       std::getline(printed, line);
       const PageFrame sent = sentByTextCommand(c);
@@ -791,7 +813,7 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
         std::snprintf(hex, sizeof hex, "%02x", byte);
         expected += hex;
       }
-      EXPECT_EQ(line, expected) << fontName << " \"" << c.text << "\" at " << c.x << "," << c.y;
+      EXPECT_EQ(line, expected) << "\"" << c.text << "\" at " << c.x << "," << c.y;
     }
   }
 }

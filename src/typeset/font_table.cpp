@@ -85,6 +85,18 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
     total += bitmaps.back().size();
   }
   const char* offsetType = total <= 0xFFFF ? "uint16_t" : "uint32_t";
+  // The narrowest types that hold every glyph's numbers: a byte each for the
+  // small sizes firmware mostly uses, two for larger ones (up to 255 px, and
+  // the box a row short of a line of up to 510).
+  const bool smallPlacement = std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* glyph) {
+    return std::max({glyph->advance, glyph->left, glyph->top}) <= 127 &&
+           std::min({glyph->advance, glyph->left, glyph->top}) >= -128;
+  });
+  const bool smallSize = std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* glyph) {
+    return glyph->width <= 0xFF && glyph->rows <= 0xFF;
+  });
+  const std::string placementType = smallPlacement ? "int8_t " : "int16_t";
+  const std::string sizeType = smallSize ? "uint8_t " : "uint16_t";
 
   out << "/* " << name << ": " << description << ".\n"
       << " * " << table.included.size() << " glyphs and the fallback box, line height "
@@ -99,11 +111,11 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
       << "#define " << upper << "_GLYPH_COUNT " << glyphs.size() << "\n\n"
       << "typedef struct {\n"
       << "  uint32_t code;   /* Unicode code point; entry 0 is the box for missing ones */\n"
-      << "  int8_t advance;  /* pixels to the next pen position */\n"
-      << "  int8_t left;     /* first column from the pen position */\n"
-      << "  int8_t top;      /* first row from the top of the line */\n"
-      << "  uint8_t width;   /* columns */\n"
-      << "  uint8_t rows;    /* rows; (rows + 7) / 8 pages of width bytes */\n"
+      << "  " << placementType << " advance; /* pixels to the next pen position */\n"
+      << "  " << placementType << " left;    /* first column from the pen position */\n"
+      << "  " << placementType << " top;     /* first row from the top of the line */\n"
+      << "  " << sizeType << " width;   /* columns */\n"
+      << "  " << sizeType << " rows;    /* rows; (rows + 7) / 8 pages of width bytes */\n"
       << "  " << offsetType << " offset; /* first byte in " << name << "_bitmaps */\n"
       << "} " << name << "_glyph;\n\n"
       << "static const uint8_t " << name << "_bitmaps[] = {\n";
