@@ -154,6 +154,7 @@ struct CommandLine : ::testing::Test {
     };
     context.listBridges = listing;
     context.clock = &clock;
+    context.rawArguments = rawArguments;
     arguments.prepend("dogs102-usb");
     return cli::runCommandLine(arguments, console, context);
   }
@@ -175,6 +176,7 @@ struct CommandLine : ::testing::Test {
   FakeClock clock;
   SessionOptions asked;
   std::function<BridgeListing()> listing;
+  QList<QByteArray> rawArguments;  // the arguments as bytes, as the program has them
 };
 
 // ---- each command's wire traffic, as the window makes it
@@ -1064,6 +1066,75 @@ TEST_F(CommandLine, TextInAFontSendsTheTouchedPagesWholeAfterStartAndTheClear) {
   EXPECT_FALSE(model.visiblePixel(3, 11));
 }
 
+// Bytes that are not UTF-8 are boxes, as NAME_draw draws them, and named.
+TEST_F(CommandLine, TextInAFontDrawsBytesThatAreNotUtf8AsTheBoxAndNamesThem) {
+  const QByteArray bad("\xC3(\x80");
+  rawArguments = {"dogs102-usb", "text", "--font", "fixed", "A" + bad};
+  ASSERT_EQ(run({"text", "--font", "fixed", QString::fromLocal8Bit("A" + bad)}), cli::kExitOk);
+  EXPECT_EQ(errors(), "text: not UTF-8, drawn as the box: 0xC3 (byte 2), 0x80 (byte 4)");
+  const auto withBoxes = bridge.writes();
+  // The same frame as a character the font lacks, drawn as the box.
+  bridge = RecordingBridge();
+  console = RecordingConsole();
+  rawArguments.clear();
+  ASSERT_EQ(run({"text", "--font", "fixed", "A\U0001F600(\U0001F600"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), withBoxes);
+}
+
+// --invert sends the touched pages lit around dark text.
+TEST_F(CommandLine, TextInvertSendsTheTouchedPagesInverted) {
+  const auto frameOf = [this](QStringList arguments) {
+    bridge = RecordingBridge();
+    EXPECT_EQ(run(arguments), cli::kExitOk);
+    const ControllerModel model = modelAfter(joined(bridge.writes()));
+    Frame shown{};
+    for (int page = 0; page < 8; ++page)
+      for (int column = 0; column < 128; ++column)
+        shown[static_cast<std::size_t>(page * 128 + column)] = model.ram(page, column);
+    return shown;
+  };
+  const Frame plain = frameOf({"text", "--font", "fixed", "--at", "0,8", "Ok"});
+  const Frame inverted = frameOf({"text", "--font", "fixed", "--at", "0,8", "--invert", "Ok"});
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    EXPECT_EQ(inverted[i], i / 128 == 1 ? static_cast<std::uint8_t>(~plain[i]) : 0) << i;
+}
+
+// --from: a file's text, or standard input's, as TEXT would draw it; what
+// cannot reach the display is not kept, and the file layer's rules hold.
+TEST_F(CommandLine, TextFromAFileOrStandardInputDrawsAsTheArgumentDoes) {
+  const auto writesOf = [this](const QStringList& arguments, const QByteArray& input = {}) {
+    bridge = RecordingBridge();
+    console = RecordingConsole();
+    console.input = input;
+    EXPECT_EQ(run(arguments), cli::kExitOk) << errors().toStdString();
+    return bridge.writes();
+  };
+  const QString crlf = write("crlf.txt", "Grüße\r\n\tA\r\n");
+  const auto expected = writesOf({"text", "--font", "fixed", "Grüße\n\tA"});
+  EXPECT_EQ(writesOf({"text", "--font", "fixed", "--from", crlf}), expected);
+  EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+  EXPECT_EQ(writesOf({"text", "--font", "fixed", "--from", "-"}, "Grüße\r\n\tA\r\n"), expected);
+
+  // A line longer than any that shows is cut, the next still drawn; places
+  // in messages are the file's.
+  const QString longLine = write("long.txt", QByteArray(40000, 'x') + "\nHi\xC3\n");
+  const auto shown = writesOf({"text", "--font", "fixed", "--from", longLine});
+  EXPECT_EQ(console.errors.first(), "text: not UTF-8, drawn as the box: 0xC3 (byte 40004)");
+  EXPECT_EQ(shown, writesOf({"text", "--font", "fixed", QString(30, 'x') + "\nHi\U0001F600"}));
+  QByteArray many;
+  for (int i = 0; i < 1000; ++i) many += "line\n";
+  writesOf({"text", "--font", "fixed", "--from", write("many.txt", many)});
+  EXPECT_TRUE(console.errors.contains("text: cut at the bottom (64 rows)"));
+
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
+  console = RecordingConsole();
+  EXPECT_EQ(run({"text", "--font", "fixed", "--from", dir.filePath("fifo")}), cli::kExitFile);
+  EXPECT_EQ(errors(), "text: " + dir.filePath("fifo") +
+                          ": not a regular file (a pipe, a device or a socket)");
+  console = RecordingConsole();
+  EXPECT_EQ(run({"text", "--font", "fixed", "--from", crlf, "A"}), cli::kExitUsage);
+}
+
 TEST_F(CommandLine, TextInAFontNamesWhatItCannotShow) {
   struct Case {
     QStringList arguments;
@@ -1204,8 +1275,8 @@ TEST_F(CommandLine, FontRefusesToReplaceAPipeOrADeviceAndFollowsLinksToFiles) {
 // standard input; a device or a pipe is refused without being opened.
 TEST_F(CommandLine, FontReadsCharsFromARegularFileOrStandardInputOnly) {
   const QString device = dir.filePath("null");
-  const bool root = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666,
-                            ::makedev(1, 3)) == 0;
+  const bool root =
+      ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
   const QString large = dir.filePath("large.txt");
   {

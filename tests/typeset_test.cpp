@@ -718,7 +718,13 @@ const std::vector<std::pair<const char*, int>> kRoundTripFonts{
 const std::vector<RoundTrip> kRoundTrips = [] {
   std::vector<RoundTrip> cases;
   for (const auto& [font, size] : kRoundTripFonts)
-    for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C"})
+    for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C",
+                             // Not UTF-8: a stray continuation byte (that of °), a
+                             // sequence cut short, overlong, a surrogate, past U+10FFFF,
+                             // F8-FF, and one cut short by the end.
+                             "\xB0x\xC3(\xE2\x82 \xF0\x9F\x98|\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80"
+                             "\xFF\xF8"
+                             "A\xE2\x82"})
       for (const auto& [x, y] : {std::pair{0, 0}, {37, 13}, {90, 60}})
         cases.push_back({font, size, text, x, y});
   return cases;
@@ -749,8 +755,13 @@ PageFrame sentByTextCommand(const RoundTrip& c) {
                         c.font,        "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y)};
   if (c.size != 0) arguments << "--size" << QString::number(c.size);
   arguments << "--" << QString::fromStdString(c.text);
+  // The text's bytes as the program gets them, beside Qt's decoded arguments.
+  for (const QString& argument : arguments) context.rawArguments << argument.toUtf8();
+  context.rawArguments.back() = QByteArray::fromStdString(c.text);
   const int status = cli::runCommandLine(arguments, console, context);
   EXPECT_EQ(status, cli::kExitOk) << console.errors.join('\n').toStdString();
+  EXPECT_EQ(console.errors.filter("not UTF-8").size(),
+            QString::fromStdString(c.text).contains(QChar(0xFFFD)) ? 1 : 0);
   ControllerModel model;
   model.feed(samples);
   EXPECT_EQ(model.oddities().total(), 0U);

@@ -6,7 +6,9 @@ namespace dogs::typeset {
 namespace {
 
 void note(BlockReport* report, const Font& font, char32_t character) {
-  if (report == nullptr || character == U'\t' || font.glyph(character) != nullptr) return;
+  if (report == nullptr || character == U'\t' || character == kNotUtf8 ||
+      font.glyph(character) != nullptr)
+    return;
   if (std::find(report->missing.begin(), report->missing.end(), character) == report->missing.end())
     report->missing.push_back(character);
 }
@@ -66,6 +68,36 @@ void wrapInto(std::vector<std::u32string>& lines, const Font& font, std::u32stri
 }
 
 }  // namespace
+
+std::u32string decodeUtf8(std::string_view bytes, std::vector<Utf8Fault>* faults) {
+  std::u32string text;
+  text.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t start = i;
+    const auto lead = static_cast<std::uint8_t>(bytes[i++]);
+    char32_t code = lead;
+    int more = 0;
+    if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC0)) {
+      code = kNotUtf8;
+    } else if (lead >= 0xC0) {
+      more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+      const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+      code &= 0x3FU >> more;
+      for (; more > 0; --more) {
+        if (i == bytes.size() || (static_cast<std::uint8_t>(bytes[i]) & 0xC0U) != 0x80) {
+          code = kNotUtf8;
+          break;
+        }
+        code = (code << 6) | (static_cast<std::uint8_t>(bytes[i++]) & 0x3FU);
+      }
+      if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = kNotUtf8;
+    }
+    if (code == kNotUtf8 && faults != nullptr) faults->push_back({start, lead});
+    text += code;
+  }
+  return text;
+}
 
 int advanceAt(const Font& font, char32_t character, int pen) {
   if (character != U'\t') return font.drawn(character).advance;

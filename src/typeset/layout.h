@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,22 @@ struct BlockReport {
   bool cutBottom = false;          // the block ran past the bottom
   int lines = 0;
 };
+
+// Bytes of a text that are not UTF-8 stand as this in the decoded text; no
+// font has it, so it is drawn as the box, as the font table's NAME_draw does.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// Where a text is not UTF-8: the offset and value of the first byte of a
+// sequence drawn as the box.
+struct Utf8Fault {
+  std::size_t offset;
+  std::uint8_t byte;
+};
+
+// UTF-8 to code points as NAME_draw reads it: a stray continuation byte or a
+// byte F8-FF is one kNotUtf8; a sequence cut short, overlong, a surrogate or
+// past U+10FFFF is one kNotUtf8 for the bytes it took.
+std::u32string decodeUtf8(std::string_view bytes, std::vector<Utf8Fault>* faults = nullptr);
 
 // A tab moves the pen on to the next multiple of this many cells (the
 // width of a blank) from the start of its line.
