@@ -887,7 +887,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"font", "fixed"}, "font: give FONT and OUTPUT.h"},
         UsageCase{{"font", "fixed", "out.h", "--range", "0x7E-0x20"}, "--range 0x7E-0x20"},
         UsageCase{{"font", "fixed", "out.h", "--range", "a-z"}, "--range a-z"},
-        UsageCase{{"font", "fixed", "out.h", "--name", "2fast"}, "--name 2fast"},
         UsageCase{{"font", "nosuchfont", "out.h"}, "font: unknown font \"nosuchfont\""}));
 
 struct FileCase {
@@ -1227,10 +1226,10 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
       console.errors,
       QStringList{"font: not in the font, drawn as the box: Ü (U+00DC), ß (U+00DF), ü (U+00FC)"});
   const QString header = QString::fromUtf8(read(output));
-  EXPECT_TRUE(header.contains("#define _8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
+  EXPECT_TRUE(header.contains("#define FONT_8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
   for (const char* code : {"{0x0030,", "{0x0031,", "{0x0047,", "{0x0065,", "{0x0072,", "{0x0078,"})
     EXPECT_TRUE(header.contains(code)) << code;
-  EXPECT_TRUE(header.contains("static inline int _8_bit_font_draw(uint8_t frame[1024]"));
+  EXPECT_TRUE(header.contains("static inline int font_8_bit_font_draw(uint8_t frame[1024]"));
 
   console = RecordingConsole();
   ASSERT_EQ(run({"font", "fixed", "-", "--name", "small"}), cli::kExitOk);
@@ -1306,6 +1305,31 @@ TEST_F(CommandLine, FontReadsCharsFromARegularFileOrStandardInputOnly) {
   EXPECT_TRUE(console.out.contains("{0x0041,"));
   EXPECT_TRUE(console.out.contains("{0x0042,"));
   EXPECT_TRUE(console.out.contains("{0x20AC,"));
+}
+
+// The table's names are made from OUTPUT or --name as convert makes its
+// names, and never start with an underscore (reserved at file scope, and
+// for the upper-case guard).
+TEST_F(CommandLine, FontNamesTheTableWithAnIdentifierThatIsNotReserved) {
+  struct Case {
+    QString output;
+    QString name;  // --name; empty: none
+    QString made;
+  };
+  for (const Case& c : {Case{".h", "", "font"}, Case{"123.h", "", "font_123"},
+                        Case{"8-bit font.h", "", "font_8_bit_font"}, Case{"-", "", "font"},
+                        Case{"out.h", "2fast", "font_2fast"}, Case{"out.h", "int", "int_"},
+                        Case{"out.h", "small", "small"}, Case{"__x.h", "", "image__x"}}) {
+    console = RecordingConsole();
+    QStringList arguments{"font", "fixed", c.output == "-" ? c.output : dir.filePath(c.output),
+                          "--chars", "A"};
+    if (!c.name.isEmpty()) arguments << "--name" << c.name;
+    ASSERT_EQ(run(arguments), cli::kExitOk) << errors().toStdString();
+    const QString header = QString::fromUtf8(c.output == "-" ? console.out : read(arguments[2]));
+    EXPECT_TRUE(header.contains("static const uint8_t " + c.made + "_bitmaps[]"))
+        << c.output.toStdString() << "\n" << header.left(900).toStdString();
+    EXPECT_TRUE(header.contains("#ifndef " + c.made.toUpper() + "_FONT_H\n"));
+  }
 }
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {

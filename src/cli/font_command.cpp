@@ -1,7 +1,6 @@
 // `font`: a glyph table for firmware, as a C header with its drawing function.
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <set>
 #include <sstream>
@@ -9,6 +8,7 @@
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/font_options.h"
+#include "convert/frame_formats.h"
 #include "files/lcd_file.h"
 #include "typeset/font_table.h"
 
@@ -33,7 +33,8 @@ const CommandHelp kHelp{
         "  --chars-from FILE    exactly the characters used in a UTF-8 text file (- standard\n"
         "                       input)\n"
         "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
-        "  --name NAME          C name of the table (default: from OUTPUT)\n")};
+        "  --name NAME          C name of the table (default: from OUTPUT), made a C\n"
+        "                       identifier as convert --name does\n")};
 
 const QCommandLineOption kSize("size", "", "px");
 const QCommandLineOption kChars("chars", "", "text");
@@ -79,12 +80,19 @@ std::optional<FileError> addCharactersFrom(std::set<char32_t>& wanted, const QSt
   return std::nullopt;
 }
 
-QString defaultName(const QString& output) {
-  if (output == QLatin1String("-")) return QStringLiteral("font");
-  QString name = QFileInfo(output).completeBaseName();
-  name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-  if (name.isEmpty() || name.front().isDigit()) name.prepend(QLatin1Char('_'));
+// The table's C name from --name or OUTPUT's name, made as convert makes its
+// names, and never with a leading underscore: NAME_bitmaps at file scope and
+// the guard NAME_FONT_H would then be names reserved to the compiler.
+std::string tableName(const QString& stem) {
+  if (stem.isEmpty()) return "font";
+  std::string name = convert::cIdentifier(stem.toStdString());
+  if (name.front() == '_') name.insert(0, "font");
   return name;
+}
+
+QString defaultStem(const QString& output) {
+  if (output == QLatin1String("-")) return QStringLiteral("font");
+  return QFileInfo(output).completeBaseName();
 }
 
 }  // namespace
@@ -102,11 +110,8 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   QString error;
   const std::optional<int> size = readPixelSize(parser, kSize, error);
   if (!error.isEmpty()) return usageError(console, word, error);
-  const QString name = parser.isSet(kName) ? parser.value(kName) : defaultName(output);
-  if (!typeset::isCIdentifier(name.toStdString()))
-    return usageError(
-        console, word,
-        QCoreApplication::translate("cli", "--name %1: give a C identifier").arg(name));
+  const QString name = QString::fromStdString(
+      tableName(parser.isSet(kName) ? parser.value(kName) : defaultStem(output)));
 
   std::set<char32_t> wanted;
   for (const QString& range : parser.values(kRange)) {
