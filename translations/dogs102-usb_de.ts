@@ -429,10 +429,6 @@ Ohne Befehl öffnet es das Fenster, mit einem Befehl führt es ihn auf der Komma
         <translation>erwartet SCHRIFT und AUSGABE.h</translation>
     </message>
     <message>
-        <source>--name %1: give a C identifier</source>
-        <translation>--name %1: erwartet einen C-Bezeichner</translation>
-    </message>
-    <message>
         <source>--range %1: give A-B, code points in decimal, 0x.. or U+..</source>
         <translation>--range %1: erwartet A-B, Codepunkte dezimal, als 0x.. oder U+..</translation>
     </message>
@@ -773,22 +769,6 @@ OUTPUT - writes to standard output.</source>
         <translation>Schreibt eine Glyphentabelle von FONT für Firmware: zu jeder Glyphe Codepunkt, Vorschub, Versätze und ihre Spalten als Seitenbytes (Bit 0 die oberste Zeile), sortiert für eine binäre Suche, ein leeres Kästchen für die fehlenden Zeichen, und NAME_draw(frame, x, y, utf8), das eine Zeile in ein 1024-Byte-Seitenbild zeichnet, wie es text --font tut. Die Zeichen: die von --chars, von --chars-from und von jedem --range zusammen; ohne Angabe 0x20-0x7E. OUTPUT - schreibt auf die Standardausgabe.</translation>
     </message>
     <message>
-        <source>  --size PX            pixel size (as for text --font)
-  --chars TEXT         these characters
-  --chars-from FILE    exactly the characters used in a UTF-8 text file
-  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable
-  --name NAME          C name of the table (default: from OUTPUT)
-</source>
-        <translation>  --size PX            Größe in Bildpunkten (wie bei text --font)
-  --chars TEXT         diese Zeichen
-  --chars-from FILE    genau die Zeichen, die in einer UTF-8-Textdatei
-                       vorkommen
-  --range A-B          Codepunkte A bis B (dezimal, 0x.. oder U+..);
-                       wiederholbar
-  --name NAME          C-Name der Tabelle (Vorgabe: aus OUTPUT)
-</translation>
-    </message>
-    <message>
         <source>Lists the short font names that text --font and font take, the file behind each
 and which characters it draws. Any font file or installed font family works too.</source>
         <translation>Listet die kurzen Schriftnamen, die text --font und font nehmen, die Datei hinter jedem und welche Zeichen sie zeichnet. Jede Schriftdatei und jede installierte Schriftfamilie geht ebenso.</translation>
@@ -860,17 +840,6 @@ SIGTERM ends the stream with the bridge closed.</source>
         <translation>Startet das Display, liest dann Bilder von der Standardeingabe, bis sie endet, und zeigt jedes: 1024 Bytes in der Seitenaufteilung des Displays, wie in einer .lcd-Datei (zum Beispiel von `dogs102-usb convert anim.gif -`). Nur die Seiten, die sich geändert haben, gehen hinaus. Eine Eingabe, die mitten in einem Bild endet, ist ein Fehler (Rückgabewert 3) nach den Bildern davor. SIGINT oder SIGTERM beenden den Strom mit geschlossener Brücke.</translation>
     </message>
     <message>
-        <source>Starts the display and writes TEXT. Without --font: from the top left in the
-built-in 8 x 8 font (capital letters and digits; 16 characters a line of which
-12 3/4 are visible, 8 lines), as the window&apos;s &quot;Textschreiben&quot; does. With --font:
-UTF-8 text in that font, lines split at line feeds and at the two characters \n;
-the pages the text touches are sent whole, the others stay as they are. A
-character the font lacks is drawn as a hollow box and named; text cut at the
-edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that
-starts with a dash.</source>
-        <translation>Startet das Display und schreibt TEXT. Ohne --font: von oben links in der eingebauten 8 x 8-Schrift (Großbuchstaben und Ziffern; 16 Zeichen je Zeile, davon 12 3/4 sichtbar, 8 Zeilen), wie es &quot;Textschreiben&quot; im Fenster tut. Mit --font: UTF-8-Text in dieser Schrift, Zeilen getrennt an Zeilenvorschüben und an den zwei Zeichen \n; die Seiten, die der Text berührt, gehen ganz hinaus, die anderen bleiben, wie sie sind. Ein Zeichen, das der Schrift fehlt, wird als leeres Kästchen gezeichnet und genannt; am Rand abgeschnittener Text wird gemeldet. TEXT mit Leerzeichen in Anführungszeichen setzen; vor einen TEXT, der mit einem Strich beginnt, -- setzen.</translation>
-    </message>
-    <message>
         <source>A display server for status programs: speaks the protocol of lcdproc&apos;s LCDd
 (protocol 0.3), so that its clients (`lcdproc`, ...) show their screens on the
 display in a cell font: 20 x 8 characters of 5 x 8 pixels with the default
@@ -903,6 +872,84 @@ cannot be listened on ends it with status 4.</source>
     <message>
         <source>unknown output format (use %1, or - for standard output)</source>
         <translation>unbekanntes Ausgabeformat (möglich: %1 oder - für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>  --size PX            pixel size (as for text --font)
+  --chars TEXT         these characters
+  --chars-from FILE    exactly the characters used in a UTF-8 text file (- standard
+                       input)
+  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable
+  --name NAME          C name of the table (default: from OUTPUT), made a C
+                       identifier as convert --name does
+</source>
+        <translation>  --size PX            Größe in Bildpunkten (wie bei text --font)
+  --chars TEXT         diese Zeichen
+  --chars-from FILE    genau die Zeichen, die in einer UTF-8-Textdatei
+                       vorkommen (- Standardeingabe)
+  --range A-B          Codepunkte A bis B (dezimal, 0x.. oder U+..);
+                       wiederholbar
+  --name NAME          C-Name der Tabelle (Vorgabe: aus OUTPUT), zum
+                       C-Bezeichner gemacht wie bei convert --name
+</translation>
+    </message>
+    <message>
+        <source>Starts the display and writes TEXT. Without --font: from the top left in the
+built-in 8 x 8 font (capital letters and digits; 16 characters a line of which
+12 3/4 are visible, 8 lines), as the window&apos;s &quot;Textschreiben&quot; does. With --font:
+UTF-8 text in that font, lines split at line feeds and at the two characters \n;
+the pages the text touches are sent whole, the others stay as they are. A
+character the font lacks, and bytes that are not UTF-8, are drawn as a hollow box
+and named; text cut at the edges is reported. A tab stops every eight cells.
+--from FILE takes the text from a file (up to 256 MB; - standard input). Quote
+TEXT when it holds spaces; put -- before a TEXT that starts with a dash.</source>
+        <translation>Startet das Display und schreibt TEXT. Ohne --font: von oben links in der eingebauten 8 x 8-Schrift (Großbuchstaben und Ziffern; 16 Zeichen je Zeile, davon 12 3/4 sichtbar, 8 Zeilen), wie es &quot;Textschreiben&quot; im Fenster tut. Mit --font: UTF-8-Text in dieser Schrift, Zeilen getrennt an Zeilenvorschüben und an den zwei Zeichen \n; die Seiten, die der Text berührt, gehen ganz hinaus, die anderen bleiben, wie sie sind. Ein Zeichen, das der Schrift fehlt, und Bytes, die kein UTF-8 sind, werden als leeres Kästchen gezeichnet und genannt; am Rand abgeschnittener Text wird gemeldet. Ein Tabulator springt alle acht Zellen. --from DATEI nimmt den Text aus einer Datei (bis 256 MB; - Standardeingabe). TEXT mit Leerzeichen in Anführungszeichen setzen; vor einen TEXT, der mit einem Strich beginnt, -- setzen.</translation>
+    </message>
+    <message>
+        <source>the text from a UTF-8 file instead of TEXT (- standard input)</source>
+        <translation>den Text aus einer UTF-8-Datei statt TEXT (- Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>0x%1 (byte %2)</source>
+        <translation>0x%1 (Byte %2)</translation>
+    </message>
+    <message>
+        <source>TEXT or --from FILE, not both</source>
+        <translation>TEXT oder --from DATEI, nicht beides</translation>
+    </message>
+    <message>
+        <source>text: not UTF-8, drawn as the box: %1</source>
+        <translation>text: kein UTF-8, als Kästchen gezeichnet: %1</translation>
+    </message>
+    <message>
+        <source>font metrics too large</source>
+        <translation>Schriftmaße zu groß</translation>
+    </message>
+    <message>
+        <source>its glyphs have a pixel mode this program does not read</source>
+        <translation>ihre Glyphen haben eine Pixelart, die dieses Programm nicht liest</translation>
+    </message>
+    <message>
+        <source>is a directory</source>
+        <translation>ist ein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>has no sizes</source>
+        <translation>hat keine Größen</translation>
+    </message>
+    <message>
+        <source>no such size</source>
+        <translation>diese Größe gibt es nicht</translation>
+    </message>
+    <message>
+        <source>no size can be selected</source>
+        <translation>keine Größe lässt sich wählen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>%n weiteres</numerusform>
+            <numerusform>%n weitere</numerusform>
+        </translation>
     </message>
 </context>
 <context>

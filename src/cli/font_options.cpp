@@ -7,6 +7,27 @@
 
 namespace dogs::cli {
 
+namespace {
+
+// The reasons typeset gives in English for a font it cannot open; others
+// (the system's and FreeType's) are shown as they are.
+constexpr const char* kFontReasons[] = {
+    QT_TRANSLATE_NOOP("cli", "font metrics too large"),
+    QT_TRANSLATE_NOOP("cli", "its glyphs have a pixel mode this program does not read"),
+    QT_TRANSLATE_NOOP("cli", "is a directory"),
+    QT_TRANSLATE_NOOP("cli", "has no sizes"),
+    QT_TRANSLATE_NOOP("cli", "no such size"),
+    QT_TRANSLATE_NOOP("cli", "no size can be selected"),
+};
+
+QString fontReason(const std::string& reason) {
+  for (const char* known : kFontReasons)
+    if (reason == known) return QCoreApplication::translate("cli", known);
+  return QString::fromStdString(reason);
+}
+
+}  // namespace
+
 std::optional<typeset::Font> openFont(const QString& word, const QString& name,
                                       std::optional<int> size, Console& console, int& status) {
   try {
@@ -48,8 +69,7 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
         break;
       case typeset::FontError::Kind::Unreadable:
         console.error(QCoreApplication::translate("cli", "%1: %2: %3")
-                          .arg(word, QString::fromStdString(error.path),
-                               QString::fromStdString(error.reason)));
+                          .arg(word, QString::fromStdString(error.path), fontReason(error.reason)));
         status = kExitFile;
         break;
     }

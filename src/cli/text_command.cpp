@@ -212,9 +212,10 @@ QString faultList(const std::vector<typeset::Utf8Fault>& faults,
                  .arg(QStringLiteral("%1").arg(faults[i].byte, 2, 16, QLatin1Char('0')).toUpper())
                  .arg(place(faults[i].offset) + 1);
   }
-  if (faults.size() > kListed)
-    parts << QCoreApplication::translate("cli", "%n more", nullptr,
-                                         static_cast<int>(faults.size() - kListed));
+  if (faults.size() > kListed) {
+    const int more = static_cast<int>(faults.size() - kListed);
+    parts << QCoreApplication::translate("cli", "%n more", nullptr, more);
+  }
   return parts.join(QStringLiteral(", "));
 }
 

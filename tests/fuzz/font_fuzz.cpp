@@ -1,5 +1,5 @@
-// fuzz-sources: src/typeset/font.cpp src/typeset/layout.cpp src/typeset/font_table.cpp src/text/glyphs.cpp
-// fuzz-packages: freetype2 fontconfig
+// fuzz-sources: src/typeset/font.cpp src/typeset/layout.cpp src/typeset/font_table.cpp
+// src/text/glyphs.cpp fuzz-packages: freetype2 fontconfig
 //
 // A font file as `text --font FILE` and `font FILE` take it: opened, a block
 // of text laid out and drawn (wrapped or not, aligned, with tabs, line ends
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.x = (choice >> 3) % 3 == 0 ? 0 : 50;
     options.y = (choice >> 3) % 3 == 2 ? 60 : 0;
     options.wrap = (choice & 0x40) != 0;
-    options.align = (choice & 0x80) != 0 ? dogs::typeset::Align::Center : dogs::typeset::Align::Left;
+    options.align =
+        (choice & 0x80) != 0 ? dogs::typeset::Align::Center : dogs::typeset::Align::Left;
     options.invert = (choice & 0x20) != 0;
     dogs::typeset::drawBlock(frame, font, text, options);
     std::ostringstream table;
