@@ -951,6 +951,10 @@ TEXT when it holds spaces; put -- before a TEXT that starts with a dash.</source
             <numerusform>%n weitere</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the table would hold more than %1 MB of glyphs: ask for fewer characters or a smaller size</source>
+        <translation>die Tabelle hielte mehr als %1 MB Glyphen: weniger Zeichen oder eine kleinere Größe wählen</translation>
+    </message>
 </context>
 <context>
     <name>files</name>

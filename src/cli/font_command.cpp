@@ -145,6 +145,14 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
                                   std::to_string(font->sizeUsed()) + " px";
   const typeset::FontTable table =
       typeset::writeFontTable(header, *font, wanted, name.toStdString(), description);
+  if (table.tooLarge) {
+    return usageError(
+        console, word,
+        QCoreApplication::translate("cli",
+                                    "the table would hold more than %1 MB of glyphs: ask for fewer "
+                                    "characters or a smaller size")
+            .arg(typeset::kMaxTableBitmapBytes / (1024 * 1024)));
+  }
   if (!table.missing.empty())
     console.error(QCoreApplication::translate("cli", "font: not in the font, drawn as the box: %1")
                       .arg(characterList(table.missing)));

@@ -78,14 +78,21 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
 }
 
 QString characterList(const std::vector<char32_t>& characters) {
+  // A message for people: the first ones named, the rest counted.
+  constexpr std::size_t kNamed = 50;
   QStringList parts;
-  for (const char32_t character : characters) {
+  for (std::size_t i = 0; i < characters.size() && i < kNamed; ++i) {
+    const char32_t character = characters[i];
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
     const bool printable =
         character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
     parts << (printable ? QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&character, 1), code)
                         : code);
+  }
+  if (characters.size() > kNamed) {
+    const int more = static_cast<int>(characters.size() - kNamed);
+    parts << QCoreApplication::translate("cli", "%n more", nullptr, more);
   }
   return parts.join(QStringLiteral(", "));
 }

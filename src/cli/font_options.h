@@ -24,7 +24,8 @@ namespace dogs::cli {
 std::optional<typeset::Font> openFont(const QString& word, const QString& name,
                                       std::optional<int> size, Console& console, int& status);
 
-// "ä (U+00E4), € (U+20AC)": each character as itself and by its code point.
+// "ä (U+00E4), € (U+20AC)": each character as itself and by its code point;
+// past the fiftieth, how many more.
 QString characterList(const std::vector<char32_t>& characters);
 
 // The largest text file read (--chars-from, --from), as for pictures.

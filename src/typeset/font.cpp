@@ -615,7 +615,11 @@ const Glyph* Font::glyph(char32_t character) const {
   if (cached == cache_.end()) {
     Glyph loaded;
     // A scalable font's glyph too large or in a mode not read stands as missing.
-    const bool found = load(character, loaded) == Loaded::Found;
+    const Loaded result = load(character, loaded);
+    // A character the font lacks is looked up again when asked for (cheaply),
+    // so that asking for every code point fills no memory.
+    if (result == Loaded::Missing) return nullptr;
+    const bool found = result == Loaded::Found;
     const bool drawsSomething =
         std::any_of(loaded.pixels.begin(), loaded.pixels.end(), [](auto p) { return p != 0; });
     std::optional<Glyph> entry;

@@ -64,9 +64,19 @@ bool isCIdentifier(const std::string& name) {
 FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<char32_t>& wanted,
                          const std::string& name, const std::string& description) {
   FontTable table;
+  const auto bitmapBytes = [](const Glyph& glyph) {
+    return pixelIndex(0, (glyph.rows + 7) / 8, glyph.width);
+  };
+  std::size_t total = bitmapBytes(font.box());
   for (const char32_t code : wanted) {
-    if (font.glyph(code) != nullptr) {
+    if (const Glyph* glyph = font.glyph(code)) {
       table.included.push_back(code);
+      // Given up as soon as it is too large, before more glyphs are drawn.
+      total += bitmapBytes(*glyph);
+      if (total > kMaxTableBitmapBytes) {
+        table.tooLarge = true;
+        return table;
+      }
     } else {
       table.missing.push_back(code);
     }
@@ -79,11 +89,7 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
   std::vector<const Glyph*> glyphs{&font.box()};
   for (const char32_t code : table.included) glyphs.push_back(font.glyph(code));
   std::vector<std::vector<std::uint8_t>> bitmaps;
-  std::size_t total = 0;
-  for (const Glyph* glyph : glyphs) {
-    bitmaps.push_back(pageBytes(*glyph));
-    total += bitmaps.back().size();
-  }
+  for (const Glyph* glyph : glyphs) bitmaps.push_back(pageBytes(*glyph));
   const char* offsetType = total <= 0xFFFF ? "uint16_t" : "uint32_t";
   // The narrowest types that hold every glyph's numbers: a byte each for the
   // small sizes firmware mostly uses, two for larger ones (up to 255 px, and
