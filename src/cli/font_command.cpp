@@ -70,7 +70,7 @@ std::optional<FileError> addCharactersFrom(std::set<char32_t>& wanted, const QSt
                                            Console& console) {
   std::vector<bool> used(0x110000, false);
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const auto failure = readTextFile(path, console, [&](QByteArrayView piece) {
+  auto failure = readTextFile(path, console, [&](QByteArrayView piece) {
     const QString text = decoder.decode(piece);
     for (const char32_t character : QStringView(text).toUcs4()) used[character] = true;
   });
@@ -151,7 +151,7 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
         QCoreApplication::translate("cli",
                                     "the table would hold more than %1 MB of glyphs: ask for fewer "
                                     "characters or a smaller size")
-            .arg(typeset::kMaxTableBitmapBytes / (1024 * 1024)));
+            .arg(typeset::kMaxTableBitmapBytes / (std::size_t{1024} * 1024)));
   }
   if (!table.missing.empty())
     console.error(QCoreApplication::translate("cli", "font: not in the font, drawn as the box: %1")

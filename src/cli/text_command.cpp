@@ -197,9 +197,10 @@ class VisibleText {
 // The TEXT argument's bytes as given: Qt's arguments hold U+FFFD for bytes
 // that are not UTF-8, the raw ones the bytes themselves.
 QByteArray argumentBytes(const QString& text, const CommandContext& context) {
-  for (auto raw = context.rawArguments.crbegin(); raw != context.rawArguments.crend(); ++raw)
-    if (QString::fromLocal8Bit(*raw) == text) return *raw;
-  return text.toUtf8();
+  QByteArray bytes = text.toUtf8();
+  for (const QByteArray& raw : context.rawArguments)  // the last that matches: TEXT comes last
+    if (QString::fromLocal8Bit(raw) == text) bytes = raw;
+  return bytes;
 }
 
 // "0xC3 (byte 4), 0x80 (byte 9)": the bytes that are not UTF-8, the first ten.

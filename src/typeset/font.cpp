@@ -103,10 +103,9 @@ void* reallocateForFreeType(FT_Memory memory, long, long size, void* block) {
   const std::size_t old = blockSize(block);
   const auto wanted = static_cast<std::size_t>(std::max(size, 1L));
   if (!withinLimits(budget, wanted, old)) return nullptr;
-  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
-  void* moved =
-      headed(std::realloc(static_cast<unsigned char*>(block) - kBlockHeader, kBlockHeader + wanted),
-             wanted);
+  void* raw = std::realloc(  // NOLINT(cppcoreguidelines-no-malloc)
+      static_cast<unsigned char*>(block) - kBlockHeader, kBlockHeader + wanted);
+  void* moved = headed(raw, wanted);
   if (moved != nullptr) budget.held = budget.held - old + wanted;
   return moved;
 }
@@ -394,7 +393,8 @@ std::optional<std::string> legacyEncoding(FT_Face face) {
 std::map<char32_t, FT_ULong> legacyCodes(const std::string& encoding) {
   std::map<char32_t, FT_ULong> codes;
   iconv_t convert = iconv_open("UTF-32LE", encoding.c_str());
-  if (convert == reinterpret_cast<iconv_t>(-1)) return codes;
+  // iconv's failure is (iconv_t)-1.
+  if (convert == reinterpret_cast<iconv_t>(-1)) return codes;  // NOLINT(performance-no-int-to-ptr)
   for (unsigned code = 0; code < 256; ++code) {
     char in = static_cast<char>(code);
     std::array<unsigned char, 8> out{};
@@ -528,7 +528,7 @@ Font Font::open(const std::string& name, std::optional<int> size) {
   const FT_Pos height = (metrics.height + 32) >> 6;
   if (!withinMetrics(static_cast<int>(std::clamp<FT_Pos>(ascender, -1024, 1024))) ||
       !withinMetrics(static_cast<int>(std::clamp<FT_Pos>(descender, -1024, 1024))) ||
-      (font.scalable_ && height > 2 * kMaxMetric))
+      (font.scalable_ && height > FT_Pos{2} * kMaxMetric))
     throw unreadable(kMetricsTooLarge);
   font.ascent_ = static_cast<int>(ascender);
   const int descent = static_cast<int>(descender);

@@ -87,8 +87,10 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
 
   // Entry 0 is the box; the glyphs follow in code point order.
   std::vector<const Glyph*> glyphs{&font.box()};
+  glyphs.reserve(table.included.size() + 1);
   for (const char32_t code : table.included) glyphs.push_back(font.glyph(code));
   std::vector<std::vector<std::uint8_t>> bitmaps;
+  bitmaps.reserve(glyphs.size());
   for (const Glyph* glyph : glyphs) bitmaps.push_back(pageBytes(*glyph));
   const char* offsetType = total <= 0xFFFF ? "uint16_t" : "uint32_t";
   // The narrowest types that hold every glyph's numbers: a byte each for the
