@@ -139,8 +139,10 @@ int runCommandLine(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   dogs::installTranslations();
   dogs::cli::StdConsole console;
+  dogs::cli::CommandContext context = commandContext();
+  for (int i = 0; i < argc; ++i) context.rawArguments << QByteArray(argv[i]);
   return dogs::cli::finishStandardStreams(
-      dogs::cli::runCommandLine(QCoreApplication::arguments(), console, commandContext()));
+      dogs::cli::runCommandLine(QCoreApplication::arguments(), console, context));
 }
 
 // The arguments without Qt's -platform NAME, which QApplication takes.

@@ -3,7 +3,8 @@
 // "Bildschreiben", 40.9 ms at 614,400 samples/s), and host time to open a font
 // by short name, by file and by fontconfig family beside a 20 ms budget.
 //
-// Bars: drawing under 1 % of the pages' wire time; opening under 20 ms. The
+// Bars: drawing under 1 % of the pages' wire time; opening under 20 ms;
+// wrapping one word of 130,000 characters under 100 ms. The
 // first fontconfig look-up of a process (reading fontconfig's caches) is
 // timed once and printed before the table.
 #include <chrono>
@@ -51,6 +52,21 @@ void DejaVu16FourLines(benchmark::State& state) {
              lines(4, U"Grüße 12:34 °C"));
 }
 BENCHMARK(DejaVu16FourLines);
+
+// --wrap over one word of 130,000 characters (each broken where a line runs
+// out), beside 100 ms: the layout walks the word once, so this is as quick
+// as as many short words.
+void WrapOneLongWord(benchmark::State& state) {
+  const typeset::Font opened = typeset::Font::open("fixed", 8);
+  const std::u32string word(130000, U'x');
+  typeset::PageFrame frame{};
+  for (auto _ : state) {
+    frame = {};
+    benchmark::DoNotOptimize(typeset::drawBlock(frame, opened, word, {.wrap = true}).lines);
+  }
+  setReference(state, 0.100);
+}
+BENCHMARK(WrapOneLongWord)->Unit(benchmark::kMillisecond);
 
 void openFont(benchmark::State& state, const std::string& name, int size) {
   for (auto _ : state) benchmark::DoNotOptimize(typeset::Font::open(name, size).ascent());

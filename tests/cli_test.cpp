@@ -7,11 +7,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "cli/command_line.h"
 #include "cli/numbers.h"
@@ -150,6 +154,7 @@ struct CommandLine : ::testing::Test {
     };
     context.listBridges = listing;
     context.clock = &clock;
+    context.rawArguments = rawArguments;
     arguments.prepend("dogs102-usb");
     return cli::runCommandLine(arguments, console, context);
   }
@@ -171,6 +176,7 @@ struct CommandLine : ::testing::Test {
   FakeClock clock;
   SessionOptions asked;
   std::function<BridgeListing()> listing;
+  QList<QByteArray> rawArguments;  // the arguments as bytes, as the program has them
 };
 
 // ---- each command's wire traffic, as the window makes it
@@ -933,7 +939,6 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"font", "fixed"}, "font: give FONT and OUTPUT.h"},
         UsageCase{{"font", "fixed", "out.h", "--range", "0x7E-0x20"}, "--range 0x7E-0x20"},
         UsageCase{{"font", "fixed", "out.h", "--range", "a-z"}, "--range a-z"},
-        UsageCase{{"font", "fixed", "out.h", "--name", "2fast"}, "--name 2fast"},
         UsageCase{{"font", "nosuchfont", "out.h"}, "font: unknown font \"nosuchfont\""}));
 
 struct FileCase {
@@ -1112,6 +1117,75 @@ TEST_F(CommandLine, TextInAFontSendsTheTouchedPagesWholeAfterStartAndTheClear) {
   EXPECT_FALSE(model.visiblePixel(3, 11));
 }
 
+// Bytes that are not UTF-8 are boxes, as NAME_draw draws them, and named.
+TEST_F(CommandLine, TextInAFontDrawsBytesThatAreNotUtf8AsTheBoxAndNamesThem) {
+  const QByteArray bad("\xC3(\x80");
+  rawArguments = {"dogs102-usb", "text", "--font", "fixed", "A" + bad};
+  ASSERT_EQ(run({"text", "--font", "fixed", QString::fromLocal8Bit("A" + bad)}), cli::kExitOk);
+  EXPECT_EQ(errors(), "text: not UTF-8, drawn as the box: 0xC3 (byte 2), 0x80 (byte 4)");
+  const auto withBoxes = bridge.writes();
+  // The same frame as a character the font lacks, drawn as the box.
+  bridge = RecordingBridge();
+  console = RecordingConsole();
+  rawArguments.clear();
+  ASSERT_EQ(run({"text", "--font", "fixed", "A\U0001F600(\U0001F600"}), cli::kExitOk);
+  EXPECT_EQ(bridge.writes(), withBoxes);
+}
+
+// --invert sends the touched pages lit around dark text.
+TEST_F(CommandLine, TextInvertSendsTheTouchedPagesInverted) {
+  const auto frameOf = [this](QStringList arguments) {
+    bridge = RecordingBridge();
+    EXPECT_EQ(run(arguments), cli::kExitOk);
+    const ControllerModel model = modelAfter(joined(bridge.writes()));
+    Frame shown{};
+    for (int page = 0; page < 8; ++page)
+      for (int column = 0; column < 128; ++column)
+        shown[static_cast<std::size_t>(page * 128 + column)] = model.ram(page, column);
+    return shown;
+  };
+  const Frame plain = frameOf({"text", "--font", "fixed", "--at", "0,8", "Ok"});
+  const Frame inverted = frameOf({"text", "--font", "fixed", "--at", "0,8", "--invert", "Ok"});
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    EXPECT_EQ(inverted[i], i / 128 == 1 ? static_cast<std::uint8_t>(~plain[i]) : 0) << i;
+}
+
+// --from: a file's text, or standard input's, as TEXT would draw it; what
+// cannot reach the display is not kept, and the file layer's rules hold.
+TEST_F(CommandLine, TextFromAFileOrStandardInputDrawsAsTheArgumentDoes) {
+  const auto writesOf = [this](const QStringList& arguments, const QByteArray& input = {}) {
+    bridge = RecordingBridge();
+    console = RecordingConsole();
+    console.input = input;
+    EXPECT_EQ(run(arguments), cli::kExitOk) << errors().toStdString();
+    return bridge.writes();
+  };
+  const QString crlf = write("crlf.txt", "Grüße\r\n\tA\r\n");
+  const auto expected = writesOf({"text", "--font", "fixed", "Grüße\n\tA"});
+  EXPECT_EQ(writesOf({"text", "--font", "fixed", "--from", crlf}), expected);
+  EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+  EXPECT_EQ(writesOf({"text", "--font", "fixed", "--from", "-"}, "Grüße\r\n\tA\r\n"), expected);
+
+  // A line longer than any that shows is cut, the next still drawn; places
+  // in messages are the file's.
+  const QString longLine = write("long.txt", QByteArray(40000, 'x') + "\nHi\xC3\n");
+  const auto shown = writesOf({"text", "--font", "fixed", "--from", longLine});
+  EXPECT_EQ(console.errors.first(), "text: not UTF-8, drawn as the box: 0xC3 (byte 40004)");
+  EXPECT_EQ(shown, writesOf({"text", "--font", "fixed", QString(30, 'x') + "\nHi\U0001F600"}));
+  QByteArray many;
+  for (int i = 0; i < 1000; ++i) many += "line\n";
+  writesOf({"text", "--font", "fixed", "--from", write("many.txt", many)});
+  EXPECT_TRUE(console.errors.contains("text: cut at the bottom (64 rows)"));
+
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
+  console = RecordingConsole();
+  EXPECT_EQ(run({"text", "--font", "fixed", "--from", dir.filePath("fifo")}), cli::kExitFile);
+  EXPECT_EQ(errors(), "text: " + dir.filePath("fifo") +
+                          ": not a regular file (a pipe, a device or a socket)");
+  console = RecordingConsole();
+  EXPECT_EQ(run({"text", "--font", "fixed", "--from", crlf, "A"}), cli::kExitUsage);
+}
+
 TEST_F(CommandLine, TextInAFontNamesWhatItCannotShow) {
   struct Case {
     QStringList arguments;
@@ -1161,6 +1235,18 @@ TEST_F(CommandLine, FontFilesThatCannotBeReadAreFileErrorsBeforeTheBridge) {
   EXPECT_EQ(run({"font", "fixed", dir.filePath("out.h"), "--chars-from", dir.filePath("none.txt")}),
             cli::kExitFile);
   EXPECT_TRUE(errors().contains("none.txt")) << errors().toStdString();
+  // A damaged font asking for a cell of 30000 rows, before any memory is spent.
+  const QString tall = write("tall.bdf",
+                             "STARTFONT 2.1\nFONT tall\nSIZE 8 75 75\nFONTBOUNDINGBOX 5 8 0 -1\n"
+                             "STARTPROPERTIES 2\nFONT_ASCENT 30000\nFONT_DESCENT 1\nENDPROPERTIES\n"
+                             "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\n"
+                             "BBX 4 1 0 0\nBITMAP\nF0\nENDCHAR\nENDFONT\n");
+  for (const QStringList& command : {QStringList{"font", tall, dir.filePath("out.h")},
+                                     QStringList{"text", "--font", tall, "A"}}) {
+    console = RecordingConsole();
+    EXPECT_EQ(run(command), cli::kExitFile);
+    EXPECT_EQ(errors(), command[0] + ": " + tall + ": font metrics too large");
+  }
   EXPECT_TRUE(bridge.calls.empty());
   EXPECT_FALSE(QFile::exists(dir.filePath("out.h")));
 }
@@ -1192,15 +1278,110 @@ TEST_F(CommandLine, FontWritesATableOfTheCharactersAskedForAndNamesTheMissingOne
       console.errors,
       QStringList{"font: not in the font, drawn as the box: Ü (U+00DC), ß (U+00DF), ü (U+00FC)"});
   const QString header = QString::fromUtf8(read(output));
-  EXPECT_TRUE(header.contains("#define _8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
+  EXPECT_TRUE(header.contains("#define FONT_8_BIT_FONT_GLYPH_COUNT 7\n")) << header.toStdString();
   for (const char* code : {"{0x0030,", "{0x0031,", "{0x0047,", "{0x0065,", "{0x0072,", "{0x0078,"})
     EXPECT_TRUE(header.contains(code)) << code;
-  EXPECT_TRUE(header.contains("static inline int _8_bit_font_draw(uint8_t frame[1024]"));
+  EXPECT_TRUE(header.contains("static inline int font_8_bit_font_draw(uint8_t frame[1024]"));
 
   console = RecordingConsole();
   ASSERT_EQ(run({"font", "fixed", "-", "--name", "small"}), cli::kExitOk);
   EXPECT_TRUE(console.out.contains("#define SMALL_GLYPH_COUNT 96\n"));  // 0x20-0x7E and the box
   EXPECT_TRUE(console.errors.isEmpty()) << errors().toStdString();
+}
+
+// The table is written by the file layer's rules: a pipe, a device or a link
+// to one is refused and left as it was (as root QSaveFile would replace even
+// /dev/null by a regular file); a regular file behind a link is replaced.
+TEST_F(CommandLine, FontRefusesToReplaceAPipeOrADeviceAndFollowsLinksToFiles) {
+  const QByteArray fifo = QFile::encodeName(dir.filePath("fifo.h"));
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+  ASSERT_TRUE(QFile::link(dir.filePath("fifo.h"), dir.filePath("to-fifo.h")));
+  QStringList special{dir.filePath("fifo.h"), dir.filePath("to-fifo.h")};
+  // A null device of our own: only root may make one.
+  const QByteArray device = QFile::encodeName(dir.filePath("null.h"));
+  if (::mknod(device.constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+    special << dir.filePath("null.h");
+  for (const QString& output : special) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({"font", "fixed", output, "--chars", "A"}), cli::kExitFile)
+        << output.toStdString();
+    EXPECT_EQ(errors(), "font: " + output + ": not a regular file (a pipe, a device or a socket)");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(output).constData(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << output.toStdString() << " replaced";
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const QString file = write("real.h", "old");
+  ASSERT_TRUE(QFile::link(file, dir.filePath("link.h")));
+  console = RecordingConsole();
+  ASSERT_EQ(run({"font", "fixed", dir.filePath("link.h"), "--chars", "A"}), cli::kExitOk);
+  EXPECT_TRUE(QFileInfo(dir.filePath("link.h")).isSymLink());
+  EXPECT_TRUE(read(file).contains("_GLYPH_COUNT 2\n"));
+}
+
+// --chars-from reads as the file layer reads: a regular file up to 256 MB or
+// standard input; a device or a pipe is refused without being opened.
+TEST_F(CommandLine, FontReadsCharsFromARegularFileOrStandardInputOnly) {
+  const QString device = dir.filePath("null");
+  const bool root =
+      ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0644), 0);
+  const QString large = dir.filePath("large.txt");
+  {
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{256} * 1024 * 1024 + 1));  // sparse
+  }
+  struct Case {
+    QString from;
+    QString reason;
+  };
+  std::vector<Case> cases{
+      {dir.filePath("fifo"), "not a regular file (a pipe, a device or a socket)"},
+      {large, "file too large (at most 256 MB)"}};
+  if (root) cases.push_back({device, "not a regular file (a pipe, a device or a socket)"});
+  for (const Case& c : cases) {
+    console = RecordingConsole();
+    EXPECT_EQ(run({"font", "fixed", "-", "--chars-from", c.from}), cli::kExitFile);
+    EXPECT_EQ(errors(), "font: " + c.from + ": " + c.reason);
+    EXPECT_TRUE(console.out.isEmpty());
+  }
+  console = RecordingConsole();
+  // More than one piece, the euro sign's bytes the last.
+  console.input = "B" + QByteArray(200 * 1024, 'A') + "\xE2\x82\xAC";
+  ASSERT_EQ(run({"font", "fixed", "-", "--chars-from", "-"}), cli::kExitOk)
+      << errors().toStdString();
+  EXPECT_TRUE(console.out.contains("{0x0041,"));
+  EXPECT_TRUE(console.out.contains("{0x0042,"));
+  EXPECT_TRUE(console.out.contains("{0x20AC,"));
+}
+
+// The table's names are made from OUTPUT or --name as convert makes its
+// names, and never start with an underscore (reserved at file scope, and
+// for the upper-case guard).
+TEST_F(CommandLine, FontNamesTheTableWithAnIdentifierThatIsNotReserved) {
+  struct Case {
+    QString output;
+    QString name;  // --name; empty: none
+    QString made;
+  };
+  for (const Case& c : {Case{".h", "", "font"}, Case{"123.h", "", "font_123"},
+                        Case{"8-bit font.h", "", "font_8_bit_font"}, Case{"-", "", "font"},
+                        Case{"out.h", "2fast", "font_2fast"}, Case{"out.h", "int", "int_"},
+                        Case{"out.h", "small", "small"}, Case{"__x.h", "", "image__x"}}) {
+    console = RecordingConsole();
+    QStringList arguments{"font", "fixed", c.output == "-" ? c.output : dir.filePath(c.output),
+                          "--chars", "A"};
+    if (!c.name.isEmpty()) arguments << "--name" << c.name;
+    ASSERT_EQ(run(arguments), cli::kExitOk) << errors().toStdString();
+    const QString header = QString::fromUtf8(c.output == "-" ? console.out : read(arguments[2]));
+    EXPECT_TRUE(header.contains("static const uint8_t " + c.made + "_bitmaps[]"))
+        << c.output.toStdString() << "\n" << header.left(900).toStdString();
+    EXPECT_TRUE(header.contains("#ifndef " + c.made.toUpper() + "_FONT_H\n"));
+  }
 }
 
 TEST_F(CommandLine, HelpNamesEachCommandAndItsOptions) {

@@ -171,6 +171,209 @@ TEST(Glyphs, TheBoxIsHollowAndFillsTheCellBarOneRow) {
       EXPECT_EQ(box.lit(x, y), x == 0 || y == 0 || x == 3 || y == 6) << x << "," << y;
 }
 
+// ---- small BDF fonts made here, for what installed fonts never show
+
+struct BdfGlyph {
+  int code;
+  std::vector<std::string> bitmap;  // hex rows
+  std::string bbx = "4 2 0 0";      // width rows left bottom
+  std::string dwidth = "5 0";
+  bool withBitmap = true;  // false: no BITMAP section at all
+};
+
+// A glyph with a size but no BITMAP section.
+BdfGlyph withoutBitmap(int code, const std::string& bbx) { return {code, {}, bbx, "5 0", false}; }
+
+struct Bdf {
+  int bitsPerPixel = 1;
+  int ascent = 7;
+  int descent = 1;
+  std::string registry = "ISO10646";
+  std::string encoding = "1";
+  std::vector<BdfGlyph> glyphs;
+
+  // The font as a file in dir.
+  std::string write(const QTemporaryDir& dir, const std::string& name) const {
+    const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream out(path);
+    out << "STARTFONT 2.1\nFONT -dogs-test-medium-r-normal--8-80-75-75-c-50-" << registry << "-"
+        << encoding << "\nSIZE 8 75 75";
+    if (bitsPerPixel != 1) out << " " << bitsPerPixel;
+    out << "\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 4\nCHARSET_REGISTRY \"" << registry
+        << "\"\nCHARSET_ENCODING \"" << encoding << "\"\nFONT_ASCENT " << ascent
+        << "\nFONT_DESCENT " << descent << "\nENDPROPERTIES\nCHARS " << glyphs.size() << "\n";
+    for (const BdfGlyph& glyph : glyphs) {
+      out << "STARTCHAR c" << glyph.code << "\nENCODING " << glyph.code << "\nSWIDTH 500 0\nDWIDTH "
+          << glyph.dwidth << "\nBBX " << glyph.bbx << "\n";
+      if (glyph.withBitmap) {
+        out << "BITMAP\n";
+        for (const std::string& row : glyph.bitmap) out << row << "\n";
+      }
+      out << "ENDCHAR\n";
+    }
+    out << "ENDFONT\n";
+    return path;
+  }
+};
+
+// The lit pixels of a glyph as rows of '#' and '.'.
+std::string shape(const Glyph& glyph) {
+  std::string text;
+  for (int y = 0; y < glyph.rows; ++y) {
+    for (int x = 0; x < glyph.width; ++x) text += glyph.lit(x, y) ? '#' : '.';
+    text += '\n';
+  }
+  return text;
+}
+
+// Bitmap fonts store 1, 2, 4 or 8 bits a pixel (FreeType's mono, gray2, gray4
+// and gray): each is read at its own width, lit from half its range up.
+TEST(BitmapFonts, EveryDepthOfPixelIsReadAtItsOwnWidth) {
+  QTemporaryDir dir;
+  struct Case {
+    int bits;
+    std::vector<std::string> rows;  // levels 3/3 2/3 1/3 0, then 0 1/3 2/3 3/3
+  };
+  for (const Case& c : {Case{1, {"C0", "30"}}, Case{2, {"E4", "1B"}}, Case{4, {"FA50", "05AF"}},
+                        Case{8, {"FFAA5500", "0055AAFF"}}}) {
+    SCOPED_TRACE(c.bits);
+    Bdf bdf;
+    bdf.bitsPerPixel = c.bits;
+    bdf.glyphs = {{'A', c.rows}, {'0', c.rows}};
+    const Font font = Font::open(bdf.write(dir, "depth" + std::to_string(c.bits) + ".bdf"), {});
+    const Glyph* glyph = font.glyph(U'A');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->width, 4);
+    EXPECT_EQ(shape(*glyph), "##..\n..##\n");
+  }
+}
+
+// A glyph with a size but no bitmap (FreeType hands a null buffer): drawn by
+// text, font and serve without a crash; it has no ink, so a letter is the box.
+TEST(BitmapFonts, AGlyphWithASizeButNoBitmapDrawsNothingAndDoesNotCrash) {
+  QTemporaryDir dir;
+  Bdf bdf;
+  bdf.glyphs = {
+      withoutBitmap('A', "5 8 0 -1"), withoutBitmap(' ', "5 8 0 -1"), {'0', {"F0", "90"}}};
+  const Font font = Font::open(bdf.write(dir, "nobitmap.bdf"), {});
+  ASSERT_NE(font.glyph(U' '), nullptr);
+  std::string blank;
+  for (int row = 0; row < 8; ++row) blank += ".....\n";
+  EXPECT_EQ(shape(*font.glyph(U' ')), blank);
+  EXPECT_EQ(font.glyph(U'A'), nullptr);
+  PageFrame frame{};
+  const BlockReport report = drawBlock(frame, font, U" A ", {});
+  EXPECT_EQ(report.missing, std::vector<char32_t>{U'A'});
+  std::ostringstream header;
+  writeFontTable(header, font, {U' ', U'A', U'0'}, "blank", "a font without bitmaps");
+  EXPECT_NE(header.str().find("{0x0020, 5,"), std::string::npos) << header.str();
+}
+
+// Metrics no cell of the display needs come from damaged fonts: refused when
+// the font is opened, before any memory is spent on them.
+TEST(BitmapFonts, MetricsOverTwoHundredFiftyFivePixelsAreRefused) {
+  QTemporaryDir dir;
+  const BdfGlyph zero{'0', {"F0", "90"}};
+  struct Case {
+    const char* name;
+    int ascent;
+    int descent;
+    BdfGlyph glyph;
+  };
+  for (const Case& c : {
+           Case{"ascent", 30000, 1, zero},
+           Case{"descent", 7, 30000, zero},
+           Case{"advance", 7, 1, {'A', {"F0", "90"}, "4 2 0 0", "30000 0"}},
+           Case{"width", 7, 1, {'A', {std::string(64, 'F')}, "256 1 0 0"}},
+           Case{"left", 7, 1, {'A', {"F0", "90"}, "4 2 -300 0"}},
+       }) {
+    Bdf bdf;
+    bdf.ascent = c.ascent;
+    bdf.descent = c.descent;
+    bdf.glyphs = {zero, c.glyph};
+    const FontError error = openFails(bdf.write(dir, std::string(c.name) + ".bdf"));
+    EXPECT_EQ(error.kind, FontError::Kind::Unreadable) << c.name;
+    EXPECT_EQ(error.reason, "font metrics too large") << c.name;
+  }
+  // A PCF whose second glyph claims bearings of -32000 and 32000 and an
+  // ascent and descent of 32000 (bdftopcf's output of a two-glyph font, the
+  // metrics patched): FreeType would allocate half a gigabyte for its bitmap.
+  const std::string damaged = dir.filePath("damaged.pcf").toStdString();
+  {
+    const std::string hex =
+        "0166637008000000010000000e0000002001000088000000020000000e00000064000000a8010000040000000e"
+        "000000"
+        "200000000c020000080000000e000000300000002c020000200000000e000000340000005c020000400000000e"
+        "000000"
+        "1000000090020000800000000e0000001c000000a0020000000100000e00000064000000bc0200000e00000000"
+        "00000a"
+        "0000000001000000110000001a010000002b0000002d000000005000000038010000003d00000075000000000a"
+        "000000"
+        "7c000000006700000087000000004b00000094000000004b000000a10000000002000000aa0000000066000000"
+        "0000b5"
+        "434841525345545f52454749535452590049534f313036343600434841525345545f454e434f44494e47003100"
+        "504f49"
+        "4e545f53495a4500464f4e54002d746573742d70726f62652d6d656469756d2d722d6e6f726d616c2d2d382d38"
+        "302d37"
+        "352d37352d632d35302d69736f31303634362d3100574549474854005245534f4c5554494f4e005245534f4c55"
+        "54494f"
+        "4e5f58005245534f4c5554494f4e5f5900585f48454947485400515541445f5749445448000000000e00000001"
+        "000000"
+        "010000000000000700000001ffffffff0000000400050002000000000000000400c80002000000000000000000"
+        "000000"
+        "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000e"
+        "000000"
+        "0000000200000004000500020000000083007d0000057d007d0000000e00000000000002000000000000000800"
+        "000004"
+        "000000080000001000000020f000000090000000f0000000900000000e000000003000410000000000000000ff"
+        "ffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffffffffffff000100000e00000000000002000001f400"
+        "0001f4"
+        "0e000000000000020000000000000005000000077a65726f004100000e00000001000000010000000000000700"
+        "000001"
+        "ffffffff0000000400050002000000000000000400c8000200000000";
+    std::ofstream out(damaged, std::ios::binary);
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+      out.put(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  }
+  EXPECT_EQ(openFails(damaged).reason, "font metrics too large");
+
+  // 255 is still taken.
+  Bdf wide;
+  wide.glyphs = {zero, {'A', {std::string(62, 'F') + "FE"}, "255 1 0 0", "255 0"}};
+  const Font font = Font::open(wide.write(dir, "wide.bdf"), {});
+  ASSERT_NE(font.glyph(U'A'), nullptr);
+  EXPECT_EQ(font.glyph(U'A')->width, 255);
+  EXPECT_EQ(font.glyph(U'A')->advance, 255);
+}
+
+// misc-fixed also comes in legacy encodings: their glyphs are reached through
+// the Unicode characters the encoding's codes stand for, and look as the same
+// characters do in the ISO 10646 font of that size.
+TEST(BitmapFonts, LegacyEncodedFontsAreMappedToUnicode) {
+  const Font unicode = Font::open(kMisc + "6x13.pcf.gz", {});
+  struct Case {
+    const char* file;
+    std::u32string text;
+  };
+  for (const Case& c :
+       {Case{"6x13-KOI8-R.pcf.gz", U"Жук ёж Ё"}, Case{"6x13-ISO8859-5.pcf.gz", U"Жук ёж"},
+        Case{"6x13-ISO8859-7.pcf.gz", U"Ωμέγα"}}) {
+    SCOPED_TRACE(c.file);
+    const Font font = Font::open(kMisc + c.file, {});
+    PageFrame frame{};
+    EXPECT_TRUE(drawBlock(frame, font, c.text + U" A1", {}).missing.empty());
+    for (const char32_t character : c.text + U"A1") {
+      ASSERT_NE(font.glyph(character), nullptr) << static_cast<unsigned>(character);
+      EXPECT_EQ(shape(*font.glyph(character)), shape(*unicode.glyph(character)));
+      EXPECT_EQ(font.glyph(character)->advance, unicode.glyph(character)->advance);
+    }
+    const std::vector<char32_t> characters = font.characters();
+    EXPECT_NE(std::find(characters.begin(), characters.end(), c.text[0]), characters.end());
+    EXPECT_EQ(font.glyph(U'ä'), nullptr);  // in none of these encodings
+  }
+}
+
 // ---- FreeType's pictures against Pillow's (tests/golden/make_golden.py)
 
 struct GoldenCase {
@@ -345,6 +548,12 @@ TEST(Blocks, WrapBreaksBetweenWordsAndInsideAWordLongerThanALine) {
            Case{0, U"abcdefghijklmnopqrstuvwxy", {U"abcdefghijklmnopqrst", U"uvwxy"}},
            Case{52, U"one two three", {U"one two", U"three"}},  // 10 columns from x 52
            Case{0, U"a\nb c", {U"a", U"b c"}},
+           // Lines that fill the 100 columns right of x 2 exactly stay whole.
+           Case{2, U"abcdefghij klmnopqrs tu", {U"abcdefghij klmnopqrs", U"tu"}},
+           Case{2, U"abcdefghijklmnopqrstuv", {U"abcdefghijklmnopqrst", U"uv"}},
+           // CR LF line ends; a tab is one wide blank (to column 40 here).
+           Case{0, U"one\r\ntwo\r\n", {U"one", U"two", U""}},
+           Case{0, U"ab\tcdefghijklm no", {U"ab\tcdefghijklm", U"no"}},
        }) {
     BlockOptions options{.x = c.x, .wrap = true};
     EXPECT_EQ(layoutLines(font, c.text, options), c.lines);
@@ -369,6 +578,47 @@ TEST(Blocks, AlignPlacesEachLineWithinTheVisibleWidth) {
     drawBlock(frame, font, text, {.x = c.x, .align = c.align});
     EXPECT_EQ(extent(frame)[0], c.first) << static_cast<int>(c.align) << " at " << c.x;
   }
+}
+
+// A tab moves on to the next multiple of eight cells from the line's start,
+// wherever the line is placed; the CR of a CR LF is no character.
+TEST(Blocks, TabsStopEveryEightCellsAndCarriageReturnsBeforeLineFeedsAreDropped) {
+  const Font font = Font::open("fixed", std::nullopt);  // cells of 5 pixels
+  struct Case {
+    std::u32string text;
+    int x;
+    int width;  // of the line
+    int last;   // first column of the last character's ink
+  };
+  for (const Case& c :
+       {Case{U"a\tM", 0, 45, 40}, Case{U"\tM", 0, 45, 40}, Case{U"abcdefgh\tM", 0, 85, 80},
+        Case{U"abcdefg\tM", 0, 45, 40}, Case{U"a\tM", 7, 45, 47}, Case{U"\t\tM", 3, 85, 83}}) {
+    EXPECT_EQ(lineWidth(font, c.text), c.width) << c.x;
+    PageFrame frame{};
+    const BlockReport report = drawBlock(frame, font, c.text, {.x = c.x});
+    EXPECT_TRUE(report.missing.empty());
+    // 'M' lights its cell's first column, the blank before it nothing.
+    const auto litColumn = [&frame](int x) {
+      for (int y = 0; y < 8; ++y)
+        if (lit(frame, x, y)) return true;
+      return false;
+    };
+    EXPECT_FALSE(litColumn(c.last - 1)) << picture(frame, 8);
+    EXPECT_TRUE(litColumn(c.last)) << picture(frame, 8);
+  }
+  PageFrame frame{};
+  const BlockReport report = drawBlock(frame, font, U"A\r\nB\r\n", {});
+  EXPECT_TRUE(report.missing.empty());
+  EXPECT_EQ(report.lines, 3);
+  EXPECT_EQ(layoutLines(font, U"A\r\nB", {}), (std::vector<std::u32string>{U"A", U"B"}));
+}
+
+// Centring puts the odd pixel on the right: 87 columns left over, 43 before.
+TEST(Blocks, CentringRoundsDown) {
+  const Font font = Font::open("fixed", std::nullopt);
+  PageFrame frame{};
+  drawBlock(frame, font, U"MMM", {.align = Align::Center});
+  EXPECT_EQ(extent(frame)[0], 43);
 }
 
 TEST(Blocks, InvertLightsTheTouchedPagesAndClearsTheText) {
@@ -453,17 +703,30 @@ TEST_F(TableFixture, GlyphsAreSortedWithTheBoxFirstAndTheMissingOnesReported) {
 // NAME_draw makes, byte for byte.
 struct RoundTrip {
   const char* font;
-  const char* text;
+  int size;  // 0: the font's first
+  std::string text;
   int x;
   int y;
 };
 
+// The fonts of the round trip: the short ones at their first size; 6 x 13,
+// whose glyphs span two pages; DejaVu Sans at the largest size, whose
+// advances and offsets need more than a byte and whose table more than 64 KB.
+const std::vector<std::pair<const char*, int>> kRoundTripFonts{
+    {"fixed", 0}, {"spleen", 0}, {"builtin", 0}, {"fixed", 13}, {"DejaVu Sans", 255}};
+
 const std::vector<RoundTrip> kRoundTrips = [] {
   std::vector<RoundTrip> cases;
-  for (const char* font : {"fixed", "spleen", "builtin"})
-    for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C"})
+  for (const auto& [font, size] : kRoundTripFonts)
+    for (const char* text : {"Grüße 12:34", "ÄÖÜäöüß€", "-5 °C",
+                             // Not UTF-8: a stray continuation byte (that of °), a
+                             // sequence cut short, overlong, a surrogate, past U+10FFFF,
+                             // F8-FF, and one cut short by the end.
+                             "\xB0x\xC3(\xE2\x82 \xF0\x9F\x98|\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80"
+                             "\xFF\xF8"
+                             "A\xE2\x82"})
       for (const auto& [x, y] : {std::pair{0, 0}, {37, 13}, {90, 60}})
-        cases.push_back({font, text, x, y});
+        cases.push_back({font, size, text, x, y});
   return cases;
 }();
 
@@ -488,11 +751,17 @@ PageFrame sentByTextCommand(const RoundTrip& c) {
   context.hardware = [&samples](const SessionOptions&) {
     return std::make_unique<CollectingBridge>(samples);
   };
-  const int status = cli::runCommandLine(
-      {"dogs102-usb", "text", "--font", c.font, "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y),
-       "--", QString::fromUtf8(c.text)},
-      console, context);
+  QStringList arguments{"dogs102-usb", "text", "--font",
+                        c.font,        "--at", QStringLiteral("%1,%2").arg(c.x).arg(c.y)};
+  if (c.size != 0) arguments << "--size" << QString::number(c.size);
+  arguments << "--" << QString::fromStdString(c.text);
+  // The text's bytes as the program gets them, beside Qt's decoded arguments.
+  for (const QString& argument : arguments) context.rawArguments << argument.toUtf8();
+  context.rawArguments.back() = QByteArray::fromStdString(c.text);
+  const int status = cli::runCommandLine(arguments, console, context);
   EXPECT_EQ(status, cli::kExitOk) << console.errors.join('\n').toStdString();
+  EXPECT_EQ(console.errors.filter("not UTF-8").size(),
+            QString::fromStdString(c.text).contains(QChar(0xFFFD)) ? 1 : 0);
   ControllerModel model;
   model.feed(samples);
   EXPECT_EQ(model.oddities().total(), 0U);
@@ -504,13 +773,20 @@ PageFrame sentByTextCommand(const RoundTrip& c) {
 }
 
 TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte) {
-  for (const char* fontName : {"fixed", "spleen", "builtin"}) {
-    const Font font = Font::open(fontName, std::nullopt);
+  for (const auto& [fontName, size] : kRoundTripFonts) {
+    SCOPED_TRACE(std::string(fontName) + " " + std::to_string(size));
+    const Font font =
+        Font::open(fontName, size != 0 ? std::optional<int>(size) : std::optional<int>());
+    const auto ours = [&](const RoundTrip& c) { return c.font == fontName && c.size == size; };
     std::set<char32_t> wanted;
     for (const RoundTrip& c : kRoundTrips)
-      for (const char32_t character : QString::fromUtf8(c.text).toStdU32String())
+      for (const char32_t character : QString::fromStdString(c.text).toStdU32String())
         wanted.insert(character);
-    const std::string name = std::string("rt_") + fontName;
+    // More than the cases draw, so that the large font's table passes 64 KB
+    // before its last glyphs.
+    for (char32_t letter = U'A'; letter <= U'Z'; ++letter) wanted.insert(letter);
+    std::string name = std::string("rt_") + fontName + "_" + std::to_string(size);
+    std::replace(name.begin(), name.end(), ' ', '_');
     header(font, wanted, name);
     // A program that prints each case's frame in hex, a line a case.
     std::ofstream program(dir / (name + ".c"));
@@ -520,9 +796,16 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
             << "  " << name << "_draw(frame, x, y, text);\n"
             << "  for (i = 0; i < 1024; ++i) printf(\"%02x\", frame[i]);\n  printf(\"\\n\");\n}\n"
             << "int main(void) {\n";
-    for (const RoundTrip& c : kRoundTrips)
-      if (std::string(c.font) == fontName)
-        program << "  show(" << c.x << ", " << c.y << ", \"" << c.text << "\");\n";
+    for (const RoundTrip& c : kRoundTrips) {
+      if (!ours(c)) continue;
+      program << "  show(" << c.x << ", " << c.y << ", \"";
+      for (const char byte : c.text) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(byte));
+        program << escaped;
+      }
+      program << "\");\n";
+    }
     program << "  return 0;\n}\n";
     program.close();
     const std::string binary = (dir / name).string();
@@ -531,7 +814,7 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
               "");
     std::istringstream printed(run(binary));
     for (const RoundTrip& c : kRoundTrips) {
-      if (std::string(c.font) != fontName) continue;
+      if (!ours(c)) continue;
       std::string line;
       std::getline(printed, line);
       const PageFrame sent = sentByTextCommand(c);
@@ -541,7 +824,7 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
         std::snprintf(hex, sizeof hex, "%02x", byte);
         expected += hex;
       }
-      EXPECT_EQ(line, expected) << fontName << " \"" << c.text << "\" at " << c.x << "," << c.y;
+      EXPECT_EQ(line, expected) << "\"" << c.text << "\" at " << c.x << "," << c.y;
     }
   }
 }

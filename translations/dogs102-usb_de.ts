@@ -1013,6 +1013,88 @@ cannot be listened on ends it with status 4.</source>
   --no-server-screen   leer, solange kein Client einen Bildschirm zeigt
 </translation>
         </message>
+        <message>
+            <source>  --size PX            pixel size (as for text --font)
+  --chars TEXT         these characters
+  --chars-from FILE    exactly the characters used in a UTF-8 text file (- standard
+                       input)
+  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable
+  --name NAME          C name of the table (default: from OUTPUT), made a C
+                       identifier as convert --name does
+</source>
+            <translation>  --size PX            Größe in Bildpunkten (wie bei text --font)
+  --chars TEXT         diese Zeichen
+  --chars-from FILE    genau die Zeichen, die in einer UTF-8-Textdatei
+                       vorkommen (- Standardeingabe)
+  --range A-B          Codepunkte A bis B (dezimal, 0x.. oder U+..);
+                       wiederholbar
+  --name NAME          C-Name der Tabelle (Vorgabe: aus OUTPUT), zum
+                       C-Bezeichner gemacht wie bei convert --name
+</translation>
+        </message>
+        <message>
+            <source>Starts the display and writes TEXT. Without --font: from the top left in the
+built-in 8 x 8 font (capital letters and digits; 16 characters a line of which
+12 3/4 are visible, 8 lines), as the window's "Textschreiben" does. With --font:
+UTF-8 text in that font, lines split at line feeds and at the two characters \n;
+the pages the text touches are sent whole, the others stay as they are. A
+character the font lacks, and bytes that are not UTF-8, are drawn as a hollow box
+and named; text cut at the edges is reported. A tab stops every eight cells.
+--from FILE takes the text from a file (up to 256 MB; - standard input). Quote
+TEXT when it holds spaces; put -- before a TEXT that starts with a dash.</source>
+            <translation>Startet das Display und schreibt TEXT. Ohne --font: von oben links in der eingebauten 8 x 8-Schrift (Großbuchstaben und Ziffern; 16 Zeichen je Zeile, davon 12 3/4 sichtbar, 8 Zeilen), wie es "Textschreiben" im Fenster tut. Mit --font: UTF-8-Text in dieser Schrift, Zeilen getrennt an Zeilenvorschüben und an den zwei Zeichen \n; die Seiten, die der Text berührt, gehen ganz hinaus, die anderen bleiben, wie sie sind. Ein Zeichen, das der Schrift fehlt, und Bytes, die kein UTF-8 sind, werden als leeres Kästchen gezeichnet und genannt; am Rand abgeschnittener Text wird gemeldet. Ein Tabulator springt alle acht Zellen. --from DATEI nimmt den Text aus einer Datei (bis 256 MB; - Standardeingabe). TEXT mit Leerzeichen in Anführungszeichen setzen; vor einen TEXT, der mit einem Strich beginnt, -- setzen.</translation>
+        </message>
+        <message>
+            <source>the text from a UTF-8 file instead of TEXT (- standard input)</source>
+            <translation>den Text aus einer UTF-8-Datei statt TEXT (- Standardeingabe)</translation>
+        </message>
+        <message>
+            <source>0x%1 (byte %2)</source>
+            <translation>0x%1 (Byte %2)</translation>
+        </message>
+        <message>
+            <source>TEXT or --from FILE, not both</source>
+            <translation>TEXT oder --from DATEI, nicht beides</translation>
+        </message>
+        <message>
+            <source>text: not UTF-8, drawn as the box: %1</source>
+            <translation>text: kein UTF-8, als Kästchen gezeichnet: %1</translation>
+        </message>
+        <message>
+            <source>font metrics too large</source>
+            <translation>Schriftmaße zu groß</translation>
+        </message>
+        <message>
+            <source>its glyphs have a pixel mode this program does not read</source>
+            <translation>ihre Glyphen haben eine Pixelart, die dieses Programm nicht liest</translation>
+        </message>
+        <message>
+            <source>is a directory</source>
+            <translation>ist ein Verzeichnis</translation>
+        </message>
+        <message>
+            <source>has no sizes</source>
+            <translation>hat keine Größen</translation>
+        </message>
+        <message>
+            <source>no such size</source>
+            <translation>diese Größe gibt es nicht</translation>
+        </message>
+        <message>
+            <source>no size can be selected</source>
+            <translation>keine Größe lässt sich wählen</translation>
+        </message>
+        <message numerus="yes">
+            <source>%n more</source>
+            <translation>
+                <numerusform>%n weiteres</numerusform>
+                <numerusform>%n weitere</numerusform>
+            </translation>
+        </message>
+        <message>
+            <source>the table would hold more than %1 MB of glyphs: ask for fewer characters or a smaller size</source>
+            <translation>die Tabelle hielte mehr als %1 MB Glyphen: weniger Zeichen oder eine kleinere Größe wählen</translation>
+        </message>
     </context>
     <context>
         <name>files</name>

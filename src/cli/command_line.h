@@ -3,6 +3,8 @@
 // window. The program (app/main.cpp) builds the context with the real bridge,
 // lister and clock; tests pass recording or emulated ones.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +20,9 @@ struct CommandContext {
   HardwareFactory hardware;                    // the bridge for a session; null: none in this build
   std::function<BridgeListing()> listBridges;  // null: none in this build
   FrameClock* clock = nullptr;                 // null: the system clock
+  // The program's arguments as bytes, for text that is not UTF-8 (Qt's
+  // arguments hold U+FFFD for such bytes); empty: only the decoded ones.
+  QList<QByteArray> rawArguments;
   // The display server (`serve`), a front end of its own; null: none in this build.
   int (*serve)(const QStringList& arguments, Console& console,
                const CommandContext& context) = nullptr;

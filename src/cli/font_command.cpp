@@ -1,15 +1,15 @@
 // `font`: a glyph table for firmware, as a C header with its drawing function.
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <set>
 #include <sstream>
 
 #include "cli/bridge_command.h"
 #include "cli/commands.h"
 #include "cli/font_options.h"
+#include "convert/frame_formats.h"
+#include "files/lcd_file.h"
 #include "typeset/font_table.h"
 
 namespace dogs::cli {
@@ -30,9 +30,11 @@ const CommandHelp kHelp{
         "cli",
         "  --size PX            pixel size (as for text --font)\n"
         "  --chars TEXT         these characters\n"
-        "  --chars-from FILE    exactly the characters used in a UTF-8 text file\n"
+        "  --chars-from FILE    exactly the characters used in a UTF-8 text file (- standard\n"
+        "                       input)\n"
         "  --range A-B          code points A to B (decimal, 0x.. or U+..); repeatable\n"
-        "  --name NAME          C name of the table (default: from OUTPUT)\n")};
+        "  --name NAME          C name of the table (default: from OUTPUT), made a C\n"
+        "                       identifier as convert --name does\n")};
 
 const QCommandLineOption kSize("size", "", "px");
 const QCommandLineOption kChars("chars", "", "text");
@@ -53,18 +55,44 @@ std::optional<char32_t> parseCodePoint(QString text) {
   return static_cast<char32_t>(value);
 }
 
-void addCharacters(std::set<char32_t>& wanted, const QString& text) {
-  for (const char32_t character : text.toStdU32String())
-    if (character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0))
-      wanted.insert(character);
+bool wantedCharacter(char32_t character) {
+  return character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
 }
 
-QString defaultName(const QString& output) {
-  if (output == QLatin1String("-")) return QStringLiteral("font");
-  QString name = QFileInfo(output).completeBaseName();
-  name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-  if (name.isEmpty() || name.front().isDigit()) name.prepend(QLatin1Char('_'));
+void addCharacters(std::set<char32_t>& wanted, const QString& text) {
+  for (const char32_t character : text.toStdU32String())
+    if (wantedCharacter(character)) wanted.insert(character);
+}
+
+// The characters a UTF-8 text file uses, read piece by piece: memory for one
+// piece and one bit a code point, whatever the file's size.
+std::optional<FileError> addCharactersFrom(std::set<char32_t>& wanted, const QString& path,
+                                           Console& console) {
+  std::vector<bool> used(0x110000, false);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  auto failure = readTextFile(path, console, [&](QByteArrayView piece) {
+    const QString text = decoder.decode(piece);
+    for (const char32_t character : QStringView(text).toUcs4()) used[character] = true;
+  });
+  if (failure) return failure;
+  for (char32_t character = 0; character < used.size(); ++character)
+    if (used[character] && wantedCharacter(character)) wanted.insert(character);
+  return std::nullopt;
+}
+
+// The table's C name from --name or OUTPUT's name, made as convert makes its
+// names, and never with a leading underscore: NAME_bitmaps at file scope and
+// the guard NAME_FONT_H would then be names reserved to the compiler.
+std::string tableName(const QString& stem) {
+  if (stem.isEmpty()) return "font";
+  std::string name = convert::cIdentifier(stem.toStdString());
+  if (name.front() == '_') name.insert(0, "font");
   return name;
+}
+
+QString defaultStem(const QString& output) {
+  if (output == QLatin1String("-")) return QStringLiteral("font");
+  return QFileInfo(output).completeBaseName();
 }
 
 }  // namespace
@@ -82,11 +110,8 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   QString error;
   const std::optional<int> size = readPixelSize(parser, kSize, error);
   if (!error.isEmpty()) return usageError(console, word, error);
-  const QString name = parser.isSet(kName) ? parser.value(kName) : defaultName(output);
-  if (!typeset::isCIdentifier(name.toStdString()))
-    return usageError(
-        console, word,
-        QCoreApplication::translate("cli", "--name %1: give a C identifier").arg(name));
+  const QString name = QString::fromStdString(
+      tableName(parser.isSet(kName) ? parser.value(kName) : defaultStem(output)));
 
   std::set<char32_t> wanted;
   for (const QString& range : parser.values(kRange)) {
@@ -103,13 +128,11 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   for (const QString& chars : parser.values(kChars)) addCharacters(wanted, chars);
   int status = kExitOk;
   for (const QString& path : parser.values(kCharsFrom)) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (const auto failure = addCharactersFrom(wanted, path, console)) {
       console.error(
-          QCoreApplication::translate("cli", "%1: %2: %3").arg(word, path, file.errorString()));
+          QCoreApplication::translate("cli", "%1: %2: %3").arg(word, path, failure->reason));
       return kExitFile;
     }
-    addCharacters(wanted, QString::fromUtf8(file.readAll()));
   }
   if (!parser.isSet(kRange) && !parser.isSet(kChars) && !parser.isSet(kCharsFrom))
     for (char32_t code = 0x20; code <= 0x7E; ++code) wanted.insert(code);
@@ -122,6 +145,14 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
                                   std::to_string(font->sizeUsed()) + " px";
   const typeset::FontTable table =
       typeset::writeFontTable(header, *font, wanted, name.toStdString(), description);
+  if (table.tooLarge) {
+    return usageError(
+        console, word,
+        QCoreApplication::translate("cli",
+                                    "the table would hold more than %1 MB of glyphs: ask for fewer "
+                                    "characters or a smaller size")
+            .arg(typeset::kMaxTableBitmapBytes / (std::size_t{1024} * 1024)));
+  }
   if (!table.missing.empty())
     console.error(QCoreApplication::translate("cli", "font: not in the font, drawn as the box: %1")
                       .arg(characterList(table.missing)));
@@ -134,10 +165,10 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
     }
     return kExitOk;
   }
-  QSaveFile file(output);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-    console.error(
-        QCoreApplication::translate("cli", "font: %1: %2").arg(output, file.errorString()));
+  // The file layer's rules: a device, a pipe or a link to one is refused and
+  // left as it is; a regular file is replaced as a whole.
+  if (const auto failure = writeFileAtomically(output, bytes)) {
+    console.error(QCoreApplication::translate("cli", "font: %1: %2").arg(output, failure->reason));
     return kExitFile;
   }
   return kExitOk;

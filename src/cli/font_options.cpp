@@ -7,6 +7,27 @@
 
 namespace dogs::cli {
 
+namespace {
+
+// The reasons typeset gives in English for a font it cannot open; others
+// (the system's and FreeType's) are shown as they are.
+constexpr const char* kFontReasons[] = {
+    QT_TRANSLATE_NOOP("cli", "font metrics too large"),
+    QT_TRANSLATE_NOOP("cli", "its glyphs have a pixel mode this program does not read"),
+    QT_TRANSLATE_NOOP("cli", "is a directory"),
+    QT_TRANSLATE_NOOP("cli", "has no sizes"),
+    QT_TRANSLATE_NOOP("cli", "no such size"),
+    QT_TRANSLATE_NOOP("cli", "no size can be selected"),
+};
+
+QString fontReason(const std::string& reason) {
+  for (const char* known : kFontReasons)
+    if (reason == known) return QCoreApplication::translate("cli", known);
+  return QString::fromStdString(reason);
+}
+
+}  // namespace
+
 std::optional<typeset::Font> openFont(const QString& word, const QString& name,
                                       std::optional<int> size, Console& console, int& status) {
   try {
@@ -48,8 +69,7 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
         break;
       case typeset::FontError::Kind::Unreadable:
         console.error(QCoreApplication::translate("cli", "%1: %2: %3")
-                          .arg(word, QString::fromStdString(error.path),
-                               QString::fromStdString(error.reason)));
+                          .arg(word, QString::fromStdString(error.path), fontReason(error.reason)));
         status = kExitFile;
         break;
     }
@@ -58,8 +78,11 @@ std::optional<typeset::Font> openFont(const QString& word, const QString& name,
 }
 
 QString characterList(const std::vector<char32_t>& characters) {
+  // A message for people: the first ones named, the rest counted.
+  constexpr std::size_t kNamed = 50;
   QStringList parts;
-  for (const char32_t character : characters) {
+  for (std::size_t i = 0; i < characters.size() && i < kNamed; ++i) {
+    const char32_t character = characters[i];
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
     const bool printable =
@@ -67,7 +90,37 @@ QString characterList(const std::vector<char32_t>& characters) {
     parts << (printable ? QStringLiteral("%1 (%2)").arg(QString::fromUcs4(&character, 1), code)
                         : code);
   }
+  if (characters.size() > kNamed) {
+    const int more = static_cast<int>(characters.size() - kNamed);
+    parts << QCoreApplication::translate("cli", "%n more", nullptr, more);
+  }
   return parts.join(QStringLiteral(", "));
+}
+
+std::optional<FileError> readTextFile(const QString& path, Console& console,
+                                      const std::function<void(QByteArrayView)>& take) {
+  constexpr qint64 kPiece = qint64{64} * 1024;
+  if (path == QLatin1String("-")) {
+    for (qint64 total = 0;;) {
+      const QByteArray piece = console.readIn(kPiece);
+      total += piece.size();
+      if (total > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+      take(piece);
+      if (piece.size() < kPiece) return std::nullopt;
+    }
+  }
+  RegularFile file(path);
+  if (file.error()) return file.error();
+  if (file.size() > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+  QByteArray piece(kPiece, Qt::Uninitialized);
+  for (qint64 total = 0;;) {
+    const qint64 n = file.read(piece.data(), kPiece);
+    if (n < 0) return file.error();
+    if (n == 0) return std::nullopt;
+    total += n;
+    if (total > kMaxTextFileBytes) return FileError{path, tooLargeReason(kMaxTextFileBytes)};
+    take(QByteArrayView(piece.constData(), n));
+  }
 }
 
 std::optional<int> readPixelSize(const QCommandLineParser& parser, const QCommandLineOption& option,

@@ -2,8 +2,13 @@
 // window writes the contents of its text field, or with --font the text laid
 // out in that font and the pages it touches sent whole; close.
 #include <QCoreApplication>
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "cli/bridge_command.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/font_options.h"
 #include "cli/help.h"
@@ -15,7 +20,7 @@ namespace dogs::cli {
 namespace {
 
 const CommandHelp kHelp{
-    "text [options] [--] TEXT",
+    "text [options] [--] TEXT | text [options] --from FILE",
     QT_TRANSLATE_NOOP(
         "cli",
         "Starts the display and writes TEXT. Without --font: from the top left in the\n"
@@ -23,9 +28,10 @@ const CommandHelp kHelp{
         "12 3/4 are visible, 8 lines), as the window's \"Textschreiben\" does. With --font:\n"
         "UTF-8 text in that font, lines split at line feeds and at the two characters \\n;\n"
         "the pages the text touches are sent whole, the others stay as they are. A\n"
-        "character the font lacks is drawn as a hollow box and named; text cut at the\n"
-        "edges is reported. Quote TEXT when it holds spaces; put -- before a TEXT that\n"
-        "starts with a dash."),
+        "character the font lacks, and bytes that are not UTF-8, are drawn as a hollow box\n"
+        "and named; text cut at the edges is reported. A tab stops every eight cells.\n"
+        "--from FILE takes the text from a file (up to 256 MB; - standard input). Quote\n"
+        "TEXT when it holds spaces; put -- before a TEXT that starts with a dash."),
     ""};
 
 // Built on first use, when the program's translation is in place.
@@ -57,6 +63,11 @@ struct TextOptions {
       QCoreApplication::translate("cli", "break lines between words within the visible width")};
   QCommandLineOption invert{QStringLiteral("invert"),
                             QCoreApplication::translate("cli", "light text on lit pages")};
+  QCommandLineOption from{
+      QStringLiteral("from"),
+      QCoreApplication::translate("cli",
+                                  "the text from a UTF-8 file instead of TEXT (- standard input)"),
+      QStringLiteral("file")};
 };
 
 const TextOptions& textOptions() {
@@ -120,6 +131,95 @@ std::optional<int> readFontOptions(BridgeCommand& command, Console& console, Fon
   return std::nullopt;
 }
 
+// What of a text file can reach the display: its first kMaxLines lines, each
+// its first kMaxLineBytes bytes (more than 64 wrapped lines of 102 columns
+// hold), so that memory stays bounded whatever the file's size.
+class VisibleText {
+ public:
+  static constexpr int kMaxLines = 64;
+  static constexpr qsizetype kMaxLineBytes = qsizetype{32} * 1024;
+
+  void take(QByteArrayView piece) {
+    for (const char byte : piece) {
+      if (lines_ >= kMaxLines) {
+        cut_ = true;
+        return;
+      }
+      if (lineBytes_ == 0) {
+        keptStarts_.push_back(bytes_.size());
+        fileStarts_.push_back(offset_);
+      }
+      ++offset_;
+      if (byte == '\n') {
+        endLine();
+        bytes_ += byte;
+        continue;
+      }
+      if (++lineBytes_ > kMaxLineBytes) {
+        cut_ = true;
+        continue;
+      }
+      bytes_ += byte;
+    }
+  }
+  // The kept bytes; a sequence cut short where a long line was cut is dropped.
+  const QByteArray& bytes() {
+    endLine();
+    return bytes_;
+  }
+  bool cut() const { return cut_; }
+  // The place in the file of a place in the kept bytes.
+  qint64 fileOffset(qsizetype kept) const {
+    const auto line = std::upper_bound(keptStarts_.begin(), keptStarts_.end(), kept) - 1;
+    return fileStarts_[static_cast<std::size_t>(line - keptStarts_.begin())] + (kept - *line);
+  }
+
+ private:
+  void endLine() {
+    if (lineBytes_ > kMaxLineBytes) {
+      qsizetype end = bytes_.size();
+      while (end > 0 && (static_cast<unsigned char>(bytes_[end - 1]) & 0xC0U) == 0x80) --end;
+      if (end > 0 && static_cast<unsigned char>(bytes_[end - 1]) >= 0xC0) bytes_.truncate(end - 1);
+    }
+    if (lineBytes_ > 0 || (!bytes_.isEmpty() && bytes_.back() == '\n')) ++lines_;
+    lineBytes_ = 0;
+  }
+
+  QByteArray bytes_;
+  std::vector<qsizetype> keptStarts_;  // where each kept line starts in bytes_
+  std::vector<qint64> fileStarts_;     // and in the file
+  qint64 offset_ = 0;
+  qsizetype lineBytes_ = 0;
+  int lines_ = 0;
+  bool cut_ = false;
+};
+
+// The TEXT argument's bytes as given: Qt's arguments hold U+FFFD for bytes
+// that are not UTF-8, the raw ones the bytes themselves.
+QByteArray argumentBytes(const QString& text, const CommandContext& context) {
+  QByteArray bytes = text.toUtf8();
+  for (const QByteArray& raw : context.rawArguments)  // the last that matches: TEXT comes last
+    if (QString::fromLocal8Bit(raw) == text) bytes = raw;
+  return bytes;
+}
+
+// "0xC3 (byte 4), 0x80 (byte 9)": the bytes that are not UTF-8, the first ten.
+QString faultList(const std::vector<typeset::Utf8Fault>& faults,
+                  const std::function<qint64(std::size_t)>& place) {
+  constexpr std::size_t kListed = 10;
+  QStringList parts;
+  for (std::size_t i = 0; i < faults.size() && i < kListed; ++i) {
+    parts << QCoreApplication::translate("cli", "0x%1 (byte %2)")
+                 .arg(QStringLiteral("%1").arg(faults[i].byte, 2, 16, QLatin1Char('0')).toUpper())
+                 .arg(place(faults[i].offset) + 1);
+  }
+  if (faults.size() > kListed) {
+    const int more = static_cast<int>(faults.size() - kListed);
+    parts << QCoreApplication::translate("cli", "%n more", nullptr, more);
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
 // An argument that starts with a dash is read as options, so a TEXT such as
 // "-5 GRAD" meets "unknown option": say where such a text goes.
 QString textParseErrorText(const QCommandLineParser& parser, const QStringList& arguments) {
@@ -147,10 +247,14 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   BridgeCommand command("text", kHelp, &textParseErrorText);
   const TextOptions& options = textOptions();
   command.addOptions({options.clear, options.font, options.size, options.at, options.align,
-                      options.wrap, options.invert});
+                      options.wrap, options.invert, options.from});
   if (const auto status = command.parse(arguments, console)) return *status;
   const QStringList texts = command.parser().positionalArguments();
-  if (texts.size() != 1) {
+  const bool fromFile = command.parser().isSet(options.from);
+  if (fromFile && !texts.isEmpty())
+    return command.usageError(console,
+                              QCoreApplication::translate("cli", "TEXT or --from FILE, not both"));
+  if (!fromFile && texts.size() != 1) {
     return command.usageError(console, texts.isEmpty()
                                            ? QCoreApplication::translate("cli", "no TEXT given")
                                            : QCoreApplication::translate(
@@ -167,21 +271,64 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
   }
 
   FontRequest request;
-  std::optional<typeset::Font> font;
-  std::u32string text = texts.first().toStdU32String();
-  int status = kExitOk;
   if (withFont) {
     if (const auto failed = readFontOptions(command, console, request)) return *failed;
+  }
+  // The text's bytes: the argument as given, or what of the file can be shown.
+  QByteArray bytes;
+  VisibleText visible;
+  if (fromFile) {
+    const QString path = command.parser().value(options.from);
+    if (const auto failure = readTextFile(
+            path, console, [&visible](QByteArrayView piece) { visible.take(piece); })) {
+      console.error(QStringLiteral("text: ") + failure->line());
+      return kExitFile;
+    }
+    bytes = visible.bytes();
+    // A text file's last line ends with a line feed; no empty line follows it.
+    if (bytes.endsWith('\n')) bytes.chop(1);
+  } else {
+    bytes = argumentBytes(texts.first(), context);
+  }
+
+  std::optional<typeset::Font> font;
+  std::u32string text;
+  int status = kExitOk;
+  if (withFont) {
     font = openFont(QStringLiteral("text"), command.parser().value(options.font), request.size,
                     console, status);
     if (!font) return status;
-    text = QString::fromStdU32String(text)
-               .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
-               .toStdU32String();
-  } else if (const auto blank = blankInBuiltIn(text); !blank.empty()) {
-    console.error(QCoreApplication::translate(
-                      "cli", "text: the built-in font leaves these blank: %1; try --font fixed")
-                      .arg(characterList(blank)));
+    std::vector<typeset::Utf8Fault> faults;
+    text = typeset::decodeUtf8(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &faults);
+    if (!faults.empty()) {
+      const auto place = [&](std::size_t offset) {
+        return fromFile ? visible.fileOffset(static_cast<qsizetype>(offset))
+                        : static_cast<qint64>(offset);
+      };
+      console.error(QCoreApplication::translate("cli", "text: not UTF-8, drawn as the box: %1")
+                        .arg(faultList(faults, place)));
+    }
+    // The two characters \n end a line too, in TEXT given on the command line.
+    if (!fromFile) {
+      std::u32string joined;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\' && i + 1 < text.size() && text[i + 1] == U'n') {
+          joined += U'\n';
+          ++i;
+        } else {
+          joined += text[i];
+        }
+      }
+      text = std::move(joined);
+    }
+  } else {
+    text = QString::fromUtf8(bytes).toStdU32String();
+    if (const auto blank = blankInBuiltIn(text); !blank.empty()) {
+      console.error(QCoreApplication::translate(
+                        "cli", "text: the built-in font leaves these blank: %1; try --font fixed")
+                        .arg(characterList(blank)));
+    }
   }
 
   typeset::PageFrame frame{};
@@ -194,7 +341,7 @@ int runText(const QStringList& arguments, Console& console, const CommandContext
     if (report.cutRight)
       console.error(QCoreApplication::translate(
           "cli", "text: cut at the right edge (102 visible columns); --wrap breaks lines"));
-    if (report.cutBottom)
+    if (report.cutBottom || visible.cut())
       console.error(QCoreApplication::translate("cli", "text: cut at the bottom (64 rows)"));
   }
 

@@ -3,11 +3,16 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BDF_H
+#include FT_MODULE_H
+#include <iconv.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +24,31 @@
 
 namespace dogs::typeset {
 
+namespace {
+
+// What FreeType may hold for one font: a glyph of the largest size accepted
+// needs well under a megabyte, a font with every Unicode character a few.
+// A damaged file that asks for more (a bitmap of a gigabyte) fails instead.
+constexpr std::size_t kMaxFreeTypeBlock = std::size_t{16} * 1024 * 1024;
+constexpr std::size_t kMaxFreeTypeMemory = std::size_t{64} * 1024 * 1024;
+// Each block carries its size in front, aligned as malloc aligns.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+// The bytes FreeType holds for one font.
+struct MemoryBudget {
+  std::size_t held = 0;
+};
+
+}  // namespace
+
 struct Font::Face {
+  MemoryBudget budget;
+  FT_MemoryRec_ memory{&budget, nullptr, nullptr, nullptr};  // functions set where opened
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  // A font in a legacy encoding (KOI8-R, ISO 8859-5, ...): its code for each
+  // Unicode character it has. Empty for a font with a Unicode charmap.
+  std::map<char32_t, FT_ULong> legacyCodes;
   Face() = default;
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -29,11 +56,59 @@ struct Font::Face {
   Face& operator=(Face&&) = delete;
   ~Face() {
     if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
+    if (library != nullptr) FT_Done_Library(library);
   }
 };
 
 namespace {
+
+MemoryBudget& budgetOf(FT_Memory memory) { return *static_cast<MemoryBudget*>(memory->user); }
+
+void* headed(void* raw, std::size_t size) {
+  if (raw == nullptr) return nullptr;
+  std::memcpy(raw, &size, sizeof size);
+  return static_cast<unsigned char*>(raw) + kBlockHeader;
+}
+
+std::size_t blockSize(void* block) {
+  std::size_t size = 0;
+  std::memcpy(&size, static_cast<unsigned char*>(block) - kBlockHeader, sizeof size);
+  return size;
+}
+
+bool withinLimits(const MemoryBudget& budget, std::size_t size, std::size_t freed) {
+  return size <= kMaxFreeTypeBlock && budget.held - freed + size <= kMaxFreeTypeMemory;
+}
+
+void* allocateForFreeType(FT_Memory memory, long size) {
+  MemoryBudget& budget = budgetOf(memory);
+  const auto wanted = static_cast<std::size_t>(std::max(size, 1L));
+  if (!withinLimits(budget, wanted, 0)) return nullptr;
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc): FreeType frees through freeForFreeType
+  void* block = headed(std::malloc(kBlockHeader + wanted), wanted);
+  if (block != nullptr) budget.held += wanted;
+  return block;
+}
+
+void freeForFreeType(FT_Memory memory, void* block) {
+  if (block == nullptr) return;
+  budgetOf(memory).held -= blockSize(block);
+  // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+  std::free(static_cast<unsigned char*>(block) - kBlockHeader);
+}
+
+void* reallocateForFreeType(FT_Memory memory, long, long size, void* block) {
+  if (block == nullptr) return allocateForFreeType(memory, size);
+  MemoryBudget& budget = budgetOf(memory);
+  const std::size_t old = blockSize(block);
+  const auto wanted = static_cast<std::size_t>(std::max(size, 1L));
+  if (!withinLimits(budget, wanted, old)) return nullptr;
+  void* raw = std::realloc(  // NOLINT(cppcoreguidelines-no-malloc)
+      static_cast<unsigned char*>(block) - kBlockHeader, kBlockHeader + wanted);
+  void* moved = headed(raw, wanted);
+  if (moved != nullptr) budget.held = budget.held - old + wanted;
+  return moved;
+}
 
 constexpr const char* kMiscFonts = "/usr/share/fonts/X11/misc/";
 
@@ -234,6 +309,112 @@ std::string unreadableReason(const std::string& path, FT_Error error) {
          (text != nullptr ? std::string(" (") + text + ")" : "");
 }
 
+// The largest glyph or cell the program takes, in pixels: larger ones come
+// from damaged fonts and would cost memory and time for nothing on 102 x 64.
+constexpr int kMaxMetric = 255;
+constexpr const char* kMetricsTooLarge = "font metrics too large";
+
+bool withinMetrics(int value) { return value >= -kMaxMetric && value <= kMaxMetric; }
+
+// The pixels of one glyph slot's bitmap in a pixel mode the program reads.
+struct BitmapReader {
+  const FT_Bitmap& bitmap;
+
+  // Whether the mode is one of those read below.
+  static bool reads(unsigned char mode) {
+    return mode == FT_PIXEL_MODE_MONO || mode == FT_PIXEL_MODE_GRAY ||
+           mode == FT_PIXEL_MODE_GRAY2 || mode == FT_PIXEL_MODE_GRAY4 ||
+           mode == FT_PIXEL_MODE_LCD || mode == FT_PIXEL_MODE_LCD_V;
+  }
+  // The glyph's size in pixels: an LCD bitmap has three samples to a pixel.
+  int width() const {
+    const auto samples = static_cast<int>(bitmap.width);
+    return bitmap.pixel_mode == FT_PIXEL_MODE_LCD ? samples / 3 : samples;
+  }
+  int rows() const {
+    const auto samples = static_cast<int>(bitmap.rows);
+    return bitmap.pixel_mode == FT_PIXEL_MODE_LCD_V ? samples / 3 : samples;
+  }
+  // Row y of the samples as stored; a negative pitch stores the rows bottom up.
+  const unsigned char* row(int y) const {
+    const std::ptrdiff_t pitch = bitmap.pitch;
+    const unsigned char* top =
+        pitch < 0 ? bitmap.buffer - pitch * (static_cast<std::ptrdiff_t>(bitmap.rows) - 1)
+                  : bitmap.buffer;
+    return top + static_cast<std::ptrdiff_t>(y) * pitch;
+  }
+  // A level of 0 to 255 for sample (x, y).
+  unsigned level(int x, int y) const {
+    const unsigned char* samples = row(y);
+    const auto column = static_cast<std::size_t>(x);
+    switch (bitmap.pixel_mode) {
+      case FT_PIXEL_MODE_MONO:
+        return ((samples[column / 8] >> (7 - column % 8)) & 1U) * 255U;
+      case FT_PIXEL_MODE_GRAY2:
+        return ((samples[column / 4] >> (6 - 2 * (column % 4))) & 3U) * 85U;
+      case FT_PIXEL_MODE_GRAY4:
+        return ((samples[column / 2] >> (4 - 4 * (column % 2))) & 15U) * 17U;
+      default:
+        return samples[column];
+    }
+  }
+  // Lit from half the range up; an LCD pixel by the mean of its three samples.
+  bool lit(int x, int y) const {
+    if (bitmap.buffer == nullptr) return false;  // a glyph with a size but no bitmap
+    unsigned sum = 0;
+    switch (bitmap.pixel_mode) {
+      case FT_PIXEL_MODE_LCD:
+        for (int i = 0; i < 3; ++i) sum += level(3 * x + i, y);
+        return sum >= 3 * 128;
+      case FT_PIXEL_MODE_LCD_V:
+        for (int i = 0; i < 3; ++i) sum += level(x, 3 * y + i);
+        return sum >= 3 * 128;
+      default:
+        return level(x, y) >= 128;
+    }
+  }
+};
+
+// The iconv name of a bitmap font's legacy encoding ("KOI8-R", "ISO8859-5"),
+// or nothing for Unicode (ISO 10646 and ISO 8859-1, which FreeType maps).
+std::optional<std::string> legacyEncoding(FT_Face face) {
+  const char* encoding = nullptr;
+  const char* registry = nullptr;
+  if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) != 0 || encoding == nullptr ||
+      registry == nullptr)
+    return std::nullopt;
+  const std::string name = lower(registry);
+  if (name == "iso10646" || (name == "iso8859" && std::string(encoding) == "1"))
+    return std::nullopt;
+  return std::string(registry) + "-" + encoding;
+}
+
+// The Unicode characters of a one-byte legacy encoding and their codes.
+std::map<char32_t, FT_ULong> legacyCodes(const std::string& encoding) {
+  std::map<char32_t, FT_ULong> codes;
+  iconv_t convert = iconv_open("UTF-32LE", encoding.c_str());
+  // iconv's failure is (iconv_t)-1.
+  if (convert == reinterpret_cast<iconv_t>(-1)) return codes;  // NOLINT(performance-no-int-to-ptr)
+  for (unsigned code = 0; code < 256; ++code) {
+    char in = static_cast<char>(code);
+    std::array<unsigned char, 8> out{};
+    char* from = &in;
+    auto* to = reinterpret_cast<char*>(out.data());
+    std::size_t inLeft = 1;
+    std::size_t outLeft = out.size();
+    iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(convert, &from, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) ||
+        out.size() - outLeft != 4)
+      continue;
+    const char32_t character = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8 |
+                               static_cast<char32_t>(out[2]) << 16 |
+                               static_cast<char32_t>(out[3]) << 24;
+    codes.emplace(character, code);
+  }
+  iconv_close(convert);
+  return codes;
+}
+
 }  // namespace
 
 const std::vector<ShortName>& shortNames() {
@@ -304,47 +485,109 @@ Font Font::open(const std::string& name, std::optional<int> size) {
   font.path_ = path;
   font.face_ = std::make_unique<Face>();
   Face& face = *font.face_;
-  if (FT_Init_FreeType(&face.library) != 0)
-    throw FontError{FontError::Kind::Unreadable, name, path, "FreeType did not start", {}};
-  if (std::filesystem::is_directory(path))
-    throw FontError{FontError::Kind::Unreadable, name, path, "is a directory", {}};
+  const auto unreadable = [&](const std::string& reason) {
+    return FontError{FontError::Kind::Unreadable, name, path, reason, {}};
+  };
+  face.memory.alloc = allocateForFreeType;
+  face.memory.free = freeForFreeType;
+  face.memory.realloc = reallocateForFreeType;
+  if (FT_New_Library(&face.memory, &face.library) != 0) throw unreadable("FreeType did not start");
+  FT_Add_Default_Modules(face.library);
+  if (std::filesystem::is_directory(path)) throw unreadable("is a directory");
   if (const FT_Error error = FT_New_Face(face.library, path.c_str(), faceIndex, &face.face))
-    throw FontError{FontError::Kind::Unreadable, name, path, unreadableReason(path, error), {}};
-  FT_Select_Charmap(face.face, FT_ENCODING_UNICODE);
+    throw unreadable(unreadableReason(path, error));
+  if (FT_Select_Charmap(face.face, FT_ENCODING_UNICODE) != 0 && face.face->num_charmaps > 0) {
+    // A bitmap font in a legacy encoding: its one charmap holds the encoding's
+    // codes, reached through the Unicode characters they stand for.
+    if (const auto encoding = legacyEncoding(face.face)) {
+      face.legacyCodes = legacyCodes(*encoding);
+      FT_Set_Charmap(face.face, face.face->charmaps[0]);
+    }
+  }
 
   font.scalable_ = FT_IS_SCALABLE(face.face);
   if (font.scalable_) {
     if (!size) throw FontError{FontError::Kind::NeedsSize, name, path, {}, {}};
     if (FT_Set_Pixel_Sizes(face.face, 0, static_cast<FT_UInt>(*size)) != 0)
-      throw FontError{FontError::Kind::Unreadable, name, path, "no such size", {}};
+      throw unreadable("no such size");
     font.sizeUsed_ = *size;
   } else {
-    if (face.face->num_fixed_sizes <= 0)
-      throw FontError{FontError::Kind::Unreadable, name, path, "has no sizes", {}};
+    if (face.face->num_fixed_sizes <= 0) throw unreadable("has no sizes");
     for (int i = 0; i < face.face->num_fixed_sizes; ++i)
       font.sizes_.push_back(face.face->available_sizes[i].height);
     const std::size_t chosen = nearest(font.sizes_, size);
     if (FT_Select_Size(face.face, static_cast<FT_Int>(chosen)) != 0)
-      throw FontError{FontError::Kind::Unreadable, name, path, "no size can be selected", {}};
+      throw unreadable("no size can be selected");
     font.sizeUsed_ = font.sizes_[chosen];
     // A short name has its sizes in files of their own: those are the font's sizes.
     if (!files.empty()) font.sizes_ = fileSizes;
   }
   const FT_Size_Metrics& metrics = face.face->size->metrics;
-  font.ascent_ = static_cast<int>((metrics.ascender + 63) >> 6);
-  const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
-  font.lineHeight_ = font.scalable_ ? std::max(font.ascent_ + descent,
-                                               static_cast<int>((metrics.height + 32) >> 6))
+  const FT_Pos ascender = (metrics.ascender + 63) >> 6;
+  const FT_Pos descender = (-metrics.descender + 63) >> 6;
+  const FT_Pos height = (metrics.height + 32) >> 6;
+  if (!withinMetrics(static_cast<int>(std::clamp<FT_Pos>(ascender, -1024, 1024))) ||
+      !withinMetrics(static_cast<int>(std::clamp<FT_Pos>(descender, -1024, 1024))) ||
+      (font.scalable_ && height > FT_Pos{2} * kMaxMetric))
+    throw unreadable(kMetricsTooLarge);
+  font.ascent_ = static_cast<int>(ascender);
+  const int descent = static_cast<int>(descender);
+  font.lineHeight_ = font.scalable_ ? std::max(font.ascent_ + descent, static_cast<int>(height))
                                     : font.ascent_ + descent;
+  if (!font.scalable_) {
+    // A bitmap font's glyphs are all looked at now, so that a damaged one is
+    // refused here and not halfway through drawing.
+    for (FT_Long index = 0; index < face.face->num_glyphs; ++index) {
+      switch (font.loadIndex(static_cast<unsigned>(index), nullptr)) {
+        case Loaded::TooLarge:
+          throw unreadable(kMetricsTooLarge);
+        case Loaded::UnreadableMode:
+          throw unreadable("its glyphs have a pixel mode this program does not read");
+        case Loaded::Missing:
+        case Loaded::Found:
+          break;
+      }
+    }
+  }
   const Glyph* digit = font.glyph(U'0');
   font.box_ =
       boxGlyph(digit != nullptr ? digit->advance : (font.sizeUsed_ + 1) / 2, font.lineHeight_);
   return font;
 }
 
-Glyph Font::load(char32_t character, bool& found) const {
-  Glyph glyph;
-  found = false;
+Font::Loaded Font::loadIndex(unsigned index, Glyph* glyph) const {
+  FT_Face face = face_->face;
+  const auto failed = [](FT_Error error) {
+    return error == FT_Err_Out_Of_Memory ? Loaded::TooLarge : Loaded::Missing;
+  };
+  if (const FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+    return failed(error);
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+    if (const FT_Error error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) return failed(error);
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (!BitmapReader::reads(bitmap.pixel_mode)) return Loaded::UnreadableMode;
+  const BitmapReader reader{bitmap};
+  const FT_Pos advance = (slot->advance.x + 32) >> 6;
+  const FT_Pos top = static_cast<FT_Pos>(ascent_) - slot->bitmap_top;
+  if (advance < -kMaxMetric || advance > kMaxMetric || !withinMetrics(slot->bitmap_left) ||
+      top < -kMaxMetric || top > kMaxMetric || reader.width() > kMaxMetric ||
+      reader.rows() > kMaxMetric)
+    return Loaded::TooLarge;
+  if (glyph == nullptr) return Loaded::Found;
+  glyph->advance = static_cast<int>(advance);
+  glyph->left = slot->bitmap_left;
+  glyph->top = static_cast<int>(top);
+  glyph->width = reader.width();
+  glyph->rows = reader.rows();
+  glyph->pixels.assign(pixelIndex(0, glyph->rows, glyph->width), 0);
+  for (int y = 0; y < glyph->rows; ++y)
+    for (int x = 0; x < glyph->width; ++x)
+      glyph->pixels[pixelIndex(x, y, glyph->width)] = reader.lit(x, y) ? 1 : 0;
+  return Loaded::Found;
+}
+
+Font::Loaded Font::load(char32_t character, Glyph& glyph) const {
   if (!face_) {
     const std::string_view text = Zeichensatz(character);
     glyph.advance = glyph.width = glyph.rows = 8;
@@ -354,42 +597,29 @@ Glyph Font::load(char32_t character, bool& found) const {
       for (int y = 0; y < 8; ++y)
         glyph.pixels[pixelIndex(x, y, 8)] = static_cast<std::uint8_t>(
             (static_cast<unsigned>(columns[static_cast<std::size_t>(x)]) >> y) & 1U);
-    found = text != kBlankGlyph || isBlank(character);
-    return glyph;
+    return text != kBlankGlyph || isBlank(character) ? Loaded::Found : Loaded::Missing;
   }
-  FT_Face face = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, character);
-  if (index == 0) return glyph;
-  if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
-  const FT_GlyphSlot slot = face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-    return glyph;
-  found = true;
-  const FT_Bitmap& bitmap = slot->bitmap;
-  glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  glyph.left = slot->bitmap_left;
-  glyph.top = ascent_ - slot->bitmap_top;
-  glyph.width = static_cast<int>(bitmap.width);
-  glyph.rows = static_cast<int>(bitmap.rows);
-  glyph.pixels.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows),
-                      0);
-  for (int y = 0; y < glyph.rows; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-    for (int x = 0; x < glyph.width; ++x) {
-      const bool lit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                           ? ((row[x / 8] >> (7 - x % 8)) & 1) != 0
-                           : row[x] >= 128;
-      glyph.pixels[pixelIndex(x, y, glyph.width)] = lit ? 1 : 0;
-    }
+  FT_ULong code = character;
+  if (!face_->legacyCodes.empty()) {
+    const auto legacy = face_->legacyCodes.find(character);
+    if (legacy == face_->legacyCodes.end()) return Loaded::Missing;
+    code = legacy->second;
   }
-  return glyph;
+  const FT_UInt index = FT_Get_Char_Index(face_->face, code);
+  if (index == 0) return Loaded::Missing;
+  return loadIndex(index, &glyph);
 }
 
 const Glyph* Font::glyph(char32_t character) const {
   auto cached = cache_.find(character);
   if (cached == cache_.end()) {
-    bool found = false;
-    Glyph loaded = load(character, found);
+    Glyph loaded;
+    // A scalable font's glyph too large or in a mode not read stands as missing.
+    const Loaded result = load(character, loaded);
+    // A character the font lacks is looked up again when asked for (cheaply),
+    // so that asking for every code point fills no memory.
+    if (result == Loaded::Missing) return nullptr;
+    const bool found = result == Loaded::Found;
     const bool drawsSomething =
         std::any_of(loaded.pixels.begin(), loaded.pixels.end(), [](auto p) { return p != 0; });
     std::optional<Glyph> entry;
@@ -404,6 +634,11 @@ std::vector<char32_t> Font::characters() const {
   if (!face_) {
     for (char32_t c = 0x20; c < 0x7F; ++c)
       if (c == U' ' || Zeichensatz(c) != kBlankGlyph) result.push_back(c);
+    return result;
+  }
+  if (!face_->legacyCodes.empty()) {
+    for (const auto& [character, code] : face_->legacyCodes)
+      if (FT_Get_Char_Index(face_->face, code) != 0) result.push_back(character);
     return result;
   }
   FT_UInt index = 0;

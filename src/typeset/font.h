@@ -94,7 +94,15 @@ class Font {
  private:
   struct Face;
   Font();
-  Glyph load(char32_t character, bool& found) const;
+  enum class Loaded {
+    Missing,         // the font lacks the character
+    Found,           // the glyph was read
+    TooLarge,        // larger than any cell the program takes: a damaged font
+    UnreadableMode,  // a pixel mode the program does not read (colour)
+  };
+  Loaded load(char32_t character, Glyph& glyph) const;
+  // A glyph by FreeType's index; its size and mode only when glyph is null.
+  Loaded loadIndex(unsigned index, Glyph* glyph) const;
 
   std::unique_ptr<Face> face_;  // null for the built-in font
   std::string path_;

@@ -64,9 +64,19 @@ bool isCIdentifier(const std::string& name) {
 FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<char32_t>& wanted,
                          const std::string& name, const std::string& description) {
   FontTable table;
+  const auto bitmapBytes = [](const Glyph& glyph) {
+    return pixelIndex(0, (glyph.rows + 7) / 8, glyph.width);
+  };
+  std::size_t total = bitmapBytes(font.box());
   for (const char32_t code : wanted) {
-    if (font.glyph(code) != nullptr) {
+    if (const Glyph* glyph = font.glyph(code)) {
       table.included.push_back(code);
+      // Given up as soon as it is too large, before more glyphs are drawn.
+      total += bitmapBytes(*glyph);
+      if (total > kMaxTableBitmapBytes) {
+        table.tooLarge = true;
+        return table;
+      }
     } else {
       table.missing.push_back(code);
     }
@@ -77,14 +87,24 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
 
   // Entry 0 is the box; the glyphs follow in code point order.
   std::vector<const Glyph*> glyphs{&font.box()};
+  glyphs.reserve(table.included.size() + 1);
   for (const char32_t code : table.included) glyphs.push_back(font.glyph(code));
   std::vector<std::vector<std::uint8_t>> bitmaps;
-  std::size_t total = 0;
-  for (const Glyph* glyph : glyphs) {
-    bitmaps.push_back(pageBytes(*glyph));
-    total += bitmaps.back().size();
-  }
+  bitmaps.reserve(glyphs.size());
+  for (const Glyph* glyph : glyphs) bitmaps.push_back(pageBytes(*glyph));
   const char* offsetType = total <= 0xFFFF ? "uint16_t" : "uint32_t";
+  // The narrowest types that hold every glyph's numbers: a byte each for the
+  // small sizes firmware mostly uses, two for larger ones (up to 255 px, and
+  // the box a row short of a line of up to 510).
+  const bool smallPlacement = std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* glyph) {
+    return std::max({glyph->advance, glyph->left, glyph->top}) <= 127 &&
+           std::min({glyph->advance, glyph->left, glyph->top}) >= -128;
+  });
+  const bool smallSize = std::all_of(glyphs.begin(), glyphs.end(), [](const Glyph* glyph) {
+    return glyph->width <= 0xFF && glyph->rows <= 0xFF;
+  });
+  const std::string placementType = smallPlacement ? "int8_t " : "int16_t";
+  const std::string sizeType = smallSize ? "uint8_t " : "uint16_t";
 
   out << "/* " << name << ": " << description << ".\n"
       << " * " << table.included.size() << " glyphs and the fallback box, line height "
@@ -99,11 +119,11 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
       << "#define " << upper << "_GLYPH_COUNT " << glyphs.size() << "\n\n"
       << "typedef struct {\n"
       << "  uint32_t code;   /* Unicode code point; entry 0 is the box for missing ones */\n"
-      << "  int8_t advance;  /* pixels to the next pen position */\n"
-      << "  int8_t left;     /* first column from the pen position */\n"
-      << "  int8_t top;      /* first row from the top of the line */\n"
-      << "  uint8_t width;   /* columns */\n"
-      << "  uint8_t rows;    /* rows; (rows + 7) / 8 pages of width bytes */\n"
+      << "  " << placementType << " advance; /* pixels to the next pen position */\n"
+      << "  " << placementType << " left;    /* first column from the pen position */\n"
+      << "  " << placementType << " top;     /* first row from the top of the line */\n"
+      << "  " << sizeType << " width;   /* columns */\n"
+      << "  " << sizeType << " rows;    /* rows; (rows + 7) / 8 pages of width bytes */\n"
       << "  " << offsetType << " offset; /* first byte in " << name << "_bitmaps */\n"
       << "} " << name << "_glyph;\n\n"
       << "static const uint8_t " << name << "_bitmaps[] = {\n";
@@ -144,19 +164,25 @@ FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<cha
       << "  return &" << name << "_glyphs[0];\n"
       << "}\n\n"
       << "/* Draws one line of UTF-8 text with its top-left pixel at (x, y) into a frame of\n"
-      << " * eight pages of 128 columns; returns the pen position after the line. A byte that\n"
-      << " * starts no valid sequence draws the box. */\n"
+      << " * eight pages of 128 columns; returns the pen position after the line. What is\n"
+      << " * not UTF-8 draws the box: a stray continuation byte or a byte F8-FF one box, a\n"
+      << " * sequence cut short, overlong, a surrogate or past U+10FFFF one box for its bytes. */\n"
       << "static inline int " << name
       << "_draw(uint8_t frame[1024], int x, int y, const char *utf8) {\n"
       << "  const unsigned char *s = (const unsigned char *)utf8;\n"
       << "  while (*s != 0) {\n"
       << "    uint32_t code = *s++;\n"
       << "    int more = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;\n"
-      << "    if (code >= 0x80 && code < 0xC0) code = 0xFFFFFFFFu;\n"
-      << "    if (more > 0) code &= 0x3Fu >> more;\n"
-      << "    for (; more > 0; --more) {\n"
-      << "      if ((*s & 0xC0) != 0x80) { code = 0xFFFFFFFFu; break; }\n"
-      << "      code = (code << 6) | (uint32_t)(*s++ & 0x3F);\n"
+      << "    if (code >= 0xF8 || (code >= 0x80 && code < 0xC0)) code = 0xFFFFFFFFu;\n"
+      << "    if (code != 0xFFFFFFFFu && more > 0) {\n"
+      << "      const uint32_t least = more == 1 ? 0x80u : more == 2 ? 0x800u : 0x10000u;\n"
+      << "      code &= 0x3Fu >> more;\n"
+      << "      for (; more > 0; --more) {\n"
+      << "        if ((*s & 0xC0) != 0x80) { code = 0xFFFFFFFFu; break; }\n"
+      << "        code = (code << 6) | (uint32_t)(*s++ & 0x3F);\n"
+      << "      }\n"
+      << "      if (code < least || (code >= 0xD800u && code <= 0xDFFFu) || code > 0x10FFFFu)\n"
+      << "        code = 0xFFFFFFFFu;\n"
       << "    }\n"
       << "    {\n"
       << "      const " << name << "_glyph *g = " << name << "_find(code);\n"

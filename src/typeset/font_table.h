@@ -5,6 +5,7 @@
 // fallback, and a small function that draws one UTF-8 line into a 1024-byte
 // page frame exactly as drawLine does.
 
+#include <cstddef>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,13 +15,19 @@
 
 namespace dogs::typeset {
 
+// The most bytes of glyph bitmaps a table holds: far more than any
+// firmware's flash gives a font, and a bound on the memory spent making it.
+inline constexpr std::size_t kMaxTableBitmapBytes = std::size_t{4} * 1024 * 1024;
+
 struct FontTable {
   std::vector<char32_t> included;  // in the table, sorted
   std::vector<char32_t> missing;   // asked for but drawn as the box
+  bool tooLarge = false;           // over kMaxTableBitmapBytes: nothing written
 };
 
 // The characters of `wanted` the font draws go into the table; the others are
-// reported missing. `name` must be a C identifier.
+// reported missing. `name` must be a C identifier. A table whose bitmaps
+// would pass kMaxTableBitmapBytes is not written (tooLarge).
 FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<char32_t>& wanted,
                          const std::string& name, const std::string& description);
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,30 @@ struct BlockReport {
   int lines = 0;
 };
 
+// Bytes of a text that are not UTF-8 stand as this in the decoded text; no
+// font has it, so it is drawn as the box, as the font table's NAME_draw does.
+inline constexpr char32_t kNotUtf8 = 0xFFFFFFFF;
+
+// Where a text is not UTF-8: the offset and value of the first byte of a
+// sequence drawn as the box.
+struct Utf8Fault {
+  std::size_t offset;
+  std::uint8_t byte;
+};
+
+// UTF-8 to code points as NAME_draw reads it: a stray continuation byte or a
+// byte F8-FF is one kNotUtf8; a sequence cut short, overlong, a surrogate or
+// past U+10FFFF is one kNotUtf8 for the bytes it took.
+std::u32string decodeUtf8(std::string_view bytes, std::vector<Utf8Fault>* faults = nullptr);
+
+// A tab moves the pen on to the next multiple of this many cells (the
+// width of a blank) from the start of its line.
+inline constexpr int kTabCells = 8;
+
+// How far the character moves the pen at `pen` pixels from its line's start:
+// its glyph's advance, or for a tab the way to the next tab stop.
+int advanceAt(const Font& font, char32_t character, int pen);
+
 // The width of a line in pixels (the sum of its advances).
 int lineWidth(const Font& font, std::u32string_view line);
 
@@ -45,7 +70,8 @@ int lineWidth(const Font& font, std::u32string_view line);
 int drawLine(PageFrame& frame, const Font& font, int x, int y, std::u32string_view line,
              BlockReport* report = nullptr);
 
-// The lines of a text: split at line feeds, then wrapped when asked.
+// The lines of a text: split at line feeds (a carriage return before one is
+// dropped), then wrapped when asked.
 std::vector<std::u32string> layoutLines(const Font& font, std::u32string_view text,
                                         const BlockOptions& options);
 
