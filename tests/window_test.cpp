@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -37,6 +39,7 @@ namespace dogs {
 namespace {
 
 using testing::RecordingBridge;
+using Bytes = testing::Samples;
 
 // The dialogs, answered by the test; the end of the program is recorded
 // rather than carried out.
@@ -58,7 +61,14 @@ class ScriptedServices : public WindowServices {
     offeredFilters = filters;
     return next(files);
   }
-  void endProgram() override { ++endRequests; }
+  bool mayReplace(const QString& path) override {
+    replaceQuestions.push_back(path);
+    return next(replaceAnswers) == "yes";
+  }
+  Keep askSaveChanges() override {
+    ++saveQuestions;
+    return keep;
+  }
   static QString next(std::deque<QString>& queue) {
     if (queue.empty()) return {};
     QString front = queue.front();
@@ -70,8 +80,19 @@ class ScriptedServices : public WindowServices {
   std::vector<std::string> messages;
   std::vector<std::string> prompts;
   std::deque<std::string> answers;
-  int endRequests = 0;
+  std::deque<QString> replaceAnswers;  // "yes" or anything else, in order; empty: No
+  QStringList replaceQuestions;
+  Keep keep = Keep::cancel;  // the answer when closing with a changed picture
+  int saveQuestions = 0;
 };
+
+// Clicks the button and handles events until its bridge work, if any, is done.
+void clickAndWait(Form1& form, const char* name) {
+  auto* button = form.findChild<QPushButton*>(name);
+  ASSERT_NE(button, nullptr) << name;
+  QTest::mouseClick(button, Qt::LeftButton);
+  form.waitUntilIdle();
+}
 
 // A session on a recording bridge, its image files in the given directory.
 std::unique_ptr<Session> recordingSession(RecordingBridge*& bridge, const QString& directory) {
@@ -88,7 +109,7 @@ struct WindowFixture : ::testing::Test {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+  void click(const char* name) { clickAndWait(form, name); }
   // Pixel of the backing image under a point given in twips.
   QColor at(double x, double y) {
     return form.surfaceImage().pixelColor(
@@ -198,11 +219,11 @@ TEST(WindowSettings, ContrastAndUpsideDownAddOneWriteAfterStartAndMoveThePages) 
   Session session(std::move(made), options);
   ScriptedServices services;
   Form1 form{session, &services};
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   ASSERT_EQ(bridge->writes().size(), 2U);
   EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x81, 9, 0xA0, 0xC8}));
   bridge->calls.clear();
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   ASSERT_EQ(bridge->writes().size(), 32U);
   EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x11}));
   EXPECT_EQ(bridge->writes().at(2), testing::commandSamples({0x0E}));
@@ -211,14 +232,13 @@ TEST(WindowSettings, ContrastAndUpsideDownAddOneWriteAfterStartAndMoveThePages) 
 
 TEST(WindowSettings, TheVirtualDisplayDrawsLitPixelsByTheContrast) {
   ControllerModel model;
-  VirtualDisplay display(model, nullptr);
   model.feed(testing::commandSamples({0xAF, 0xA1, 0xA5}));  // all pixels on
   const auto lit = [&](int contrast) {
     model.feed(testing::commandSamples({0x81, contrast}));
-    return display.picture().pixelColor(0, 0).lightness();
+    return VirtualDisplay::render(model).pixelColor(0, 0).lightness();
   };
   const int usual = lit(16);
-  EXPECT_EQ(display.picture().pixelColor(5, 5), QColor(0x1C, 0x28, 0x1C));
+  EXPECT_EQ(VirtualDisplay::render(model).pixelColor(5, 5), QColor(0x1C, 0x28, 0x1C));
   EXPECT_GT(lit(2), usual);
   EXPECT_LT(lit(2), lit(0) + 1);
   EXPECT_LT(lit(40), usual);
@@ -278,28 +298,280 @@ TEST_F(WindowFixture, TheLineAdvanceClearsTheWholeSurface) {
   EXPECT_EQ(session->image()[130], 0x02);  // the buffer stays
 }
 
-TEST_F(WindowFixture, ARefusedWriteShowsItsMessageEndsTheProgramAndNothingMoreRuns) {
-  click("Command1");
-  bridge->refuse("write", 4);  // Bildschreiben's third address write
-  click("Bildschreiben");
-  EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
-  EXPECT_TRUE(form.programEnded());
-  EXPECT_EQ(services.endRequests, 1);
-  EXPECT_EQ(bridge->writes().size(), 4U);
-  click("LCDloeschen");
-  form.pressAt(250, 930);
-  EXPECT_EQ(bridge->writes().size(), 4U);
-  EXPECT_EQ(session->image()[130], 0);
+// The writes a session makes when `commands` run on it directly, without the
+// window: the window's clicks must put exactly these on the wire.
+std::vector<Bytes> directWrites(const std::function<void(Session&)>& commands) {
+  auto made = std::make_unique<RecordingBridge>();
+  RecordingBridge* bridge = made.get();
+  Session session(std::move(made));
+  commands(session);
+  return bridge->writes();
 }
 
-TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvived) {
+Bytes joined(const std::vector<Bytes>& writes) {
+  Bytes all;
+  for (const Bytes& write : writes) all.insert(all.end(), write.begin(), write.end());
+  return all;
+}
+
+Bytes fileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray bytes = file.readAll();
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// A failing bridge call shows its message, skips the rest of the click, closes
+// the bridge when it was open, and leaves the user's work as it was; "Start"
+// then works again and the next clicks put their usual bytes on the wire.
+TEST(WindowBridgeFailure, TheMessageThenTheWindowGoesOnWithTheWorkIntactAndStartWorksAgain) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> before;  // clicks that succeed
+    std::pair<std::string, int> refused;  // the bridge call refused, and its how-manyth
+    const char* failing;
+    const char* message;
+    bool closed;  // the bridge was open, so the window closes it
+  };
+  const Case cases[] = {
+      {"open refused", {}, {"open", 1}, "Command1", "Open failed", false},
+      {"rate refused", {}, {"baud", 1}, "Command1", "Baudraten Einstellungsfehler", true},
+      {"mode refused", {}, {"mode", 1}, "Command1", "Bitmode fehlerhaft gesetzt", true},
+      {"unplugged during Bildschreiben", {"Command1"}, {"write", 4}, "Bildschreiben",
+       "Schreiben fehlerhaft", true},
+      {"a send before Start", {}, {}, "LCDloeschen", "Schreiben fehlerhaft", false},
+      {"a send after Schliessen", {"Command1", "Command3"}, {"write", 2}, "Textschreiben",
+       "Schreiben fehlerhaft", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    auto made = std::make_unique<RecordingBridge>();
+    RecordingBridge* bridge = made.get();
+    SessionOptions options;
+    options.imageDirectory = dir.path().toStdString();
+    options.capturePath = dir.filePath("capture").toStdString();
+    Session session(std::move(made), options);
+    ScriptedServices services;
+    Form1 form(session, &services);
+    form.findChild<QLineEdit*>("Text2")->setText("AB");
+    clickAndWait(form, "Command4");
+    form.pressAt(250, 930);
+    form.pressAt(350, 930);
+    for (const char* name : c.before) clickAndWait(form, name);
+    const Bildpuffer picture = session.image();
+    const QImage surface = form.surfaceImage().copy();
+    const Textcursor cursor = session.cursor();
+    if (!c.refused.first.empty()) bridge->refuse(c.refused.first, c.refused.second);
+    bridge->calls.clear();
+
+    clickAndWait(form, c.failing);
+    EXPECT_EQ(services.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(!bridge->names().empty() && bridge->names().back() == "close", c.closed);
+    EXPECT_EQ(session.image().bytes(), picture.bytes());
+    EXPECT_EQ(form.surfaceImage(), surface);
+    EXPECT_EQ(session.cursor().Spalte(), cursor.Spalte());
+    EXPECT_EQ(session.cursor().Zeile(), cursor.Zeile());
+    EXPECT_FALSE(form.busy());
+    // The editor goes on: the last press can be undone, a new one drawn.
+    form.undo();
+    EXPECT_EQ(session.image()[130], 0x02);
+    form.pressAt(350, 930);
+
+    // Start works again; the wire of the clicks that succeed is as without the window.
+    bridge->refusals.clear();
+    bridge->calls.clear();
+    const Bytes captured = fileBytes(dir.filePath("capture"));
+    clickAndWait(form, "Command1");
+    clickAndWait(form, "Bildschreiben");
+    EXPECT_EQ(services.messages.size(), 1U);
+    EXPECT_EQ(bridge->names().front(), "open");
+    const std::vector<Bytes> expected = directWrites([&](Session& direct) {
+      direct.start();
+      direct.sendImage(picture);
+    });
+    EXPECT_EQ(bridge->writes(), expected);
+    Bytes wire = fileBytes(dir.filePath("capture"));
+    wire.erase(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(captured.size()));
+    EXPECT_EQ(wire, joined(expected));
+  }
+}
+
+// With the simulated bridge, which refuses a second open of its device: "Start"
+// twice starts the display twice, as the first "Start" does, and sends before
+// "Start" or after "Schliessen" cost the click, not the picture.
+TEST(WindowBridgeFailure, TheSimulatedBridgeStartsTwiceAndSurvivesSendsWhileClosed) {
+  QTemporaryDir dir;
+  SessionOptions options;
+  options.simulate = true;
+  options.capturePath = dir.filePath("capture").toStdString();
+  Session session(options, nullptr);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  form.pressAt(50, 50);
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(services.messages.size(), 1U);
+  const std::vector<Bytes> startTwice = directWrites([&](Session& direct) {
+    direct.start();
+    direct.start();
+    direct.sendImage(session.image());
+  });
+  EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(startTwice));
+  EXPECT_NE(form.virtualDisplay()->picture().pixelColor(0, 0),
+            form.virtualDisplay()->picture().pixelColor(1, 0));
+  clickAndWait(form, "Command3");
+  clickAndWait(form, "LCDloeschen");
+  EXPECT_EQ(services.messages, (std::vector<std::string>{"Schreiben fehlerhaft",
+                                                         "Schreiben fehlerhaft"}));
+  EXPECT_EQ(session.image()[0], 0x01);
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(services.messages.size(), 2U);
+  EXPECT_EQ(session.model()->oddities().total(), 0U);
+}
+
+TEST_F(WindowFixture, ACloseFailureIsShownAndTheWindowGoesOn) {
   click("Command3");
   EXPECT_EQ(services.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
-  EXPECT_FALSE(form.programEnded());
   form.findChild<QLineEdit*>("Text2")->setText("A");
   click("Textschreiben");
   EXPECT_EQ(bridge->calls.back().handle, 0U);
-  EXPECT_TRUE(form.programEnded());
+  click("Command1");
+  EXPECT_EQ(services.messages.size(), 2U);
+  EXPECT_EQ(bridge->calls.back().name, "write");
+}
+
+// "Datei laden" asks first: Cancel, a missing file or one that cannot be read
+// leaves picture, buffer and surface as they were.
+TEST_F(WindowFixture, LoadingAsksFirstAndAFileThatCannotBeReadChangesNothing) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.lcd"));
+  struct Case {
+    const char* what;
+    std::deque<std::string> answers;
+    bool message;
+  };
+  const Case cases[] = {
+      {"cancelled", {}, false},
+      {"missing", {"fehlt"}, true},
+      {"a directory", {"ordner"}, true},
+  };
+  click("Command4");
+  form.pressAt(250, 930);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage surface = form.surfaceImage().copy();
+    services.messages.clear();
+    services.prompts.clear();
+    services.answers = c.answers;
+    click("Dateiladen");
+    EXPECT_EQ(services.prompts, std::vector<std::string>{"Dateinamen"});
+    EXPECT_EQ(services.messages.size(), c.message ? 1U : 0U);
+    EXPECT_EQ(session->image()[130], 0x02);
+    EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0),
+              1023);
+    EXPECT_EQ(form.surfaceImage(), surface);
+  }
+  // A short file replaces the picture; its missing bytes are 0.
+  QFile shortFile(dir.filePath("kurz.lcd"));
+  ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+  shortFile.write("\x01\x02\x03", 3);
+  shortFile.close();
+  services.answers = {"kurz"};
+  click("Dateiladen");
+  EXPECT_EQ(session->image()[0], 0x01);
+  EXPECT_EQ(session->image()[2], 0x03);
+  EXPECT_EQ(session->image()[130], 0);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0),
+            1021);
+  EXPECT_EQ(at(250, 950), form.palette().color(QPalette::Window)) << "pixel (2, 9) is unlit";
+  EXPECT_EQ(at(50, 50), QColor(Qt::red));
+}
+
+TEST_F(WindowFixture, SavingAsksBeforeReplacingAnExistingFile) {
+  form.pressAt(50, 50);
+  services.answers = {"bild"};
+  click("Dateispeichern");
+  EXPECT_TRUE(services.replaceQuestions.isEmpty()) << "a new file is not asked about";
+  const QString path = dir.filePath("bild.lcd");
+  EXPECT_EQ(fileBytes(path).at(0), 0x01);
+
+  form.pressAt(50, 50);
+  services.answers = {"bild"};
+  click("Dateispeichern");  // No
+  EXPECT_EQ(services.replaceQuestions, QStringList{path});
+  EXPECT_EQ(fileBytes(path).at(0), 0x01);
+  EXPECT_TRUE(form.pictureChanged());
+
+  services.answers = {"bild"};
+  services.replaceAnswers = {"yes"};
+  click("Dateispeichern");
+  EXPECT_EQ(fileBytes(path), Bytes(1024, 0));
+  EXPECT_FALSE(form.pictureChanged());
+}
+
+// Closing asks only when the picture changed since it was last saved, loaded
+// or sent; Cancel, or a save that did not happen, keeps the window open.
+TEST(WindowClosing, AChangedPictureIsSavedDiscardedOrKeptOpenNothingIsAskedOtherwise) {
+  using Keep = WindowServices::Keep;
+  struct Case {
+    const char* what;
+    std::function<void(Form1&, ScriptedServices&)> before;
+    Keep answer;
+    std::deque<std::string> names;  // typed when saving
+    bool asked;
+    bool closed;
+  };
+  const auto draw = [](Form1& form, ScriptedServices&) { form.pressAt(50, 50); };
+  const Case cases[] = {
+      {"nothing drawn", [](Form1&, ScriptedServices&) {}, Keep::cancel, {}, false, true},
+      {"drawn, then undone", [](Form1& form, ScriptedServices&) {
+         form.pressAt(50, 50);
+         form.undo();
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then sent", [](Form1& form, ScriptedServices&) {
+         form.pressAt(50, 50);
+         clickAndWait(form, "Command1");
+         clickAndWait(form, "Bildschreiben");
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then saved", [](Form1& form, ScriptedServices& services) {
+         form.pressAt(50, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateispeichern");
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then a file loaded", [](Form1& form, ScriptedServices& services) {
+         form.pressAt(50, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateispeichern");
+         form.pressAt(150, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateiladen");
+       }, Keep::cancel, {}, false, true},
+      {"drawn: Cancel", draw, Keep::cancel, {}, true, false},
+      {"drawn: Discard", draw, Keep::discard, {}, true, true},
+      {"drawn: Save", draw, Keep::save, {"b"}, true, true},
+      {"drawn: Save, the name cancelled", draw, Keep::save, {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    RecordingBridge* bridge = nullptr;
+    const auto session = recordingSession(bridge, dir.path());
+    ScriptedServices services;
+    Form1 form(*session, &services);
+    form.show();
+    c.before(form, services);
+    services.keep = c.answer;
+    services.answers = c.names;
+    EXPECT_EQ(form.close(), c.closed);
+    EXPECT_EQ(services.saveQuestions, c.asked ? 1 : 0);
+    EXPECT_TRUE(services.messages.empty());
+    if (!c.names.empty()) {
+      EXPECT_EQ(fileBytes(dir.filePath("b.lcd")).at(0), 0x01);
+    }
+  }
 }
 
 // A 128 x 64 picture file, black where `lit` says, white elsewhere.
@@ -518,13 +790,11 @@ TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
   Session session(std::move(made), options);
   ScriptedServices services;
   Form1 form(session, &services);
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   const std::string notice = "Capture failed: /dev/full\nno space left";
   EXPECT_EQ(services.messages, std::vector<std::string>{notice});
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   EXPECT_EQ(services.messages.size(), 1U);
-  EXPECT_FALSE(form.programEnded());
-  EXPECT_EQ(services.endRequests, 0);
   EXPECT_EQ(bridge->writes().size(), 1U + 32U);
 }
 
@@ -547,8 +817,8 @@ TEST(WindowText, TheFieldTakesMoreThanQtsDefaultLimitAndAllOfItIsWritten) {
   auto* text = form.findChild<QLineEdit*>("Text2");
   text->setText(QString(40000, QChar('E')));
   EXPECT_EQ(text->text().size(), 40000);
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  QTest::mouseClick(form.findChild<QPushButton*>("Textschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Textschreiben");
   EXPECT_EQ(bridge->writesOfLength[192], 40000);  // one glyph, eight data bytes, per character
   EXPECT_TRUE(services.messages.empty());
 }
@@ -705,7 +975,8 @@ TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfte
   EXPECT_TRUE(questions.empty());
 }
 
-TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
+// The real message box: the failure is shown, and the event loop goes on.
+TEST(WindowBridgeFailure, ARefusedOpenShowsTheRealMessageAndTheWindowStays) {
   QTemporaryDir dir;
   RecordingBridge* bridge = nullptr;
   const auto session = recordingSession(bridge, dir.path());
@@ -721,13 +992,12 @@ TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFai
     }
   });
   dismiss.start(5);
-  QTimer::singleShot(
-      0, [&] { QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
-  const int status = QApplication::exec();
-  EXPECT_EQ(status, EXIT_FAILURE);
+  clickAndWait(form, "Command1");
   EXPECT_EQ(shown, "Open failed");
-  EXPECT_TRUE(form.programEnded());
+  EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(bridge->names(), std::vector<std::string>{"open"});
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(bridge->names(), (std::vector<std::string>{"open", "open", "baud", "mode", "write"}));
 }
 
 TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
@@ -738,10 +1008,10 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   Form1 form(session, &services);
   ASSERT_NE(form.virtualDisplay(), nullptr);
   EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   form.pressAt(50, 50);       // pixel (0, 0)
   form.pressAt(10150, 6350);  // pixel (101, 63)
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   const QImage picture = form.virtualDisplay()->picture();
   ASSERT_EQ(picture.size(), QSize(102, 64));
   const QColor on = picture.pixelColor(0, 0);
@@ -754,7 +1024,7 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   // A picture dropped on the window reaches the display with "Bildschreiben".
   QTemporaryDir dir;
   drop(form, writePicture(dir.filePath("punkt.png"), {{50, 30}}));
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   const QImage after = form.virtualDisplay()->picture();
   EXPECT_EQ(after.pixelColor(50, 30), on);
   EXPECT_EQ(after.pixelColor(0, 0), off);
@@ -790,7 +1060,10 @@ TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
       {"room right up to the last pixel", {0, 40, 1000 - 650 - 16, 200}, {1000 - 650, 40}},
       {"room left only", {700, 100, 250, 200}, {700 - 16 - 650, 100}},
       {"room left up to the first pixel", {650 + 16, 100, 300, 200}, {0, 100}},
-      {"no room: against the right edge", {300, 100, 400, 200}, {1000 - 650, 100}},
+      {"no room: over the main window's left part", {300, 100, 400, 200}, {300, 100}},
+      {"no room, main window far right: against the right edge",
+       {500, 100, 400, 200},
+       {1000 - 650, 100}},
       {"main window low: moved up", {10, 600, 300, 120}, {326, 730 - 420}},
       {"main window above the area: moved down", {10, 0, 300, 120}, {326, 30}},
       {"main window partly off the left edge", {-200, 40, 300, 200}, {116, 40}},
@@ -807,6 +1080,8 @@ TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
             QPoint(1050, 40));
   // A second screen to the right: the same rules within its own area.
   EXPECT_EQ(placeBeside({1500, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
+            QPoint(1500, 40));
+  EXPECT_EQ(placeBeside({1700, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
             QPoint(1000 + 1280 - 650, 40));
 }
 

@@ -34,7 +34,7 @@ QColor litColour(int contrast) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model) {
+    : QWidget(parent, Qt::Window), picture_(render(model)) {
   setObjectName("VirtuellesDisplay");
   setWindowTitle("Virtuelles Display");
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -42,16 +42,22 @@ VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
                ControllerModel::kVisibleHeight * kScale + 2 * kMargin);
 }
 
-QImage VirtualDisplay::picture() const {
+QImage VirtualDisplay::render(const ControllerModel& model) {
   QImage image(ControllerModel::kVisibleWidth, ControllerModel::kVisibleHeight,
                QImage::Format_RGB32);
-  const QColor lit = litColour(model_.contrast());
+  const QColor lit = litColour(model.contrast());
   for (int y = 0; y < ControllerModel::kVisibleHeight; ++y) {
     for (int x = 0; x < ControllerModel::kVisibleWidth; ++x) {
-      image.setPixelColor(x, y, model_.visiblePixel(x, y) ? lit : kGlass);
+      image.setPixelColor(x, y, model.visiblePixel(x, y) ? lit : kGlass);
     }
   }
   return image;
+}
+
+void VirtualDisplay::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+  emit pictureChanged();
 }
 
 void VirtualDisplay::paintEvent(QPaintEvent*) {
@@ -60,7 +66,7 @@ void VirtualDisplay::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QRect glass(kMargin, kMargin, ControllerModel::kVisibleWidth * kScale,
                     ControllerModel::kVisibleHeight * kScale);
-  painter.drawImage(glass, picture());
+  painter.drawImage(glass, picture_);
 }
 
 }  // namespace dogs
