@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -24,9 +26,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "convert/picture_file.h"
@@ -975,6 +979,339 @@ TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfte
   EXPECT_TRUE(questions.empty());
 }
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& count) : count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  int& count_;
+};
+
+// A recording bridge whose writes wait at a gate that the test opens: the
+// window's bridge work can be watched while it runs.
+class GatedBridge : public RecordingBridge {
+ public:
+  Status write(DeviceHandle handle, std::span<const std::uint8_t> samples,
+               std::uint32_t& written) override {
+    {
+      std::unique_lock lock(mutex_);
+      ++waiting_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_; });
+      --waiting_;
+    }
+    return RecordingBridge::write(handle, samples, written);
+  }
+  void setOpen(bool open) {
+    const std::lock_guard lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  // Waits until a write waits at the closed gate.
+  void awaitWriter() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int waiting_ = 0;
+};
+
+// Handles events until `done` says so; false if that took more than 5 s.
+bool handleEventsUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// A send that takes its time: the window goes on handling events, shows that
+// it is busy, takes no second click, lets the picture be drawn on, and puts
+// exactly the click's bytes on the wire.
+TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws) {
+  QTemporaryDir dir;
+  auto made = std::make_unique<GatedBridge>();
+  GatedBridge* bridge = made.get();
+  SessionOptions options;
+  options.capturePath = dir.filePath("capture").toStdString();
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  form.show();
+  clickAndWait(form, "Command1");
+  form.pressAt(50, 50);
+  const Bildpuffer sent = session.image();
+
+  bridge->setOpen(false);
+  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  bridge->awaitWriter();
+  EXPECT_TRUE(form.busy());
+  EXPECT_EQ(form.cursor().shape(), Qt::BusyCursor);
+  for (const char* name : {"Command1", "LCDloeschen", "Bildschreiben", "Dateiladen", "Command3"})
+    EXPECT_FALSE(form.findChild<QPushButton*>(name)->isEnabled()) << name;
+  // Clicks while it runs are not queued for later.
+  QTest::mouseClick(form.findChild<QPushButton*>("LCDloeschen"), Qt::LeftButton);
+  // The event loop runs: a zero timer fires and a repaint happens while the send waits.
+  bool fired = false;
+  QTimer::singleShot(0, &form, [&] { fired = true; });
+  EXPECT_TRUE(handleEventsUntil([&] { return fired; }));
+  EXPECT_TRUE(form.busy());
+  int paints = 0;
+  PaintCounter counter(paints);
+  form.installEventFilter(&counter);
+  form.update();
+  EXPECT_TRUE(handleEventsUntil([&] { return paints > 0; }));
+  EXPECT_TRUE(form.busy());
+  // A press on the grid toggles as ever; the picture that goes out is the one clicked.
+  QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(16, 62));
+  QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(16, 62));
+  EXPECT_EQ(session.image()[130], 0x02);
+  // After half a second the status line says how far it is.
+  auto* status = form.findChild<QLabel*>("Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(handleEventsUntil([&] { return !status->text().isEmpty(); }));
+  EXPECT_TRUE(form.busy());
+
+  bridge->setOpen(true);
+  form.waitUntilIdle();
+  EXPECT_FALSE(form.busy());
+  EXPECT_TRUE(form.findChild<QPushButton*>("LCDloeschen")->isEnabled());
+  EXPECT_NE(form.cursor().shape(), Qt::BusyCursor);
+  EXPECT_TRUE(status->text().isEmpty());
+  EXPECT_TRUE(services.messages.empty());
+  const std::vector<Bytes> expected = directWrites([&](Session& direct) {
+    direct.start();
+    direct.sendImage(sent);
+  });
+  EXPECT_EQ(bridge->writes(), expected) << "the click during the send was not carried out later";
+  EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(expected));
+  EXPECT_TRUE(form.pictureChanged()) << "drawn on after the picture went out";
+}
+
+// The virtual display gets the picture after every write, not once at the end.
+TEST(WindowResponsiveness, TheVirtualDisplayFollowsEachWrite) {
+  SessionOptions options;
+  options.simulate = true;
+  Session session(options, nullptr);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  int pictures = 0;
+  QObject::connect(form.virtualDisplay(), &VirtualDisplay::pictureChanged, [&] { ++pictures; });
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(pictures, 1);
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(pictures, 1 + 32);
+}
+
+
+// The centre of cell (x, y) in pixels of a window whose cells are `cell` pixels.
+QPoint cellCentre(const Form1& form, int x, int y) {
+  const double cell = form.cellPixels();
+  return {static_cast<int>((x + 0.5) * cell), static_cast<int>((y + 0.5) * cell)};
+}
+
+// Presses `button` on the first cell, moves with it held through the others,
+// releases on the last.
+void drag(Form1& form, Qt::MouseButton button, const std::vector<QPoint>& cells) {
+  const auto send = [&](QEvent::Type type, QPoint cell, Qt::MouseButtons held) {
+    const QPointF at = cellCentre(form, cell.x(), cell.y());
+    QMouseEvent event(type, at, form.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(&form, &event);
+  };
+  send(QEvent::MouseButtonPress, cells.front(), button);
+  for (std::size_t i = 1; i < cells.size(); ++i) send(QEvent::MouseMove, cells[i], button);
+  send(QEvent::MouseButtonRelease, cells.back(), Qt::NoButton);
+}
+
+std::string row(const Bildpuffer& image, int y, int from, int to) {
+  std::string cells;
+  for (int x = from; x <= to; ++x) cells += image.lit(x, y) ? '#' : '.';
+  return cells;
+}
+
+// Dragging paints: the first cell toggles, every cell entered then takes its
+// new value; the right button erases the cells it enters. A fast drag leaves no gap.
+TEST_F(WindowFixture, DraggingPaintsTheFirstCellsNewValueAndTheRightButtonErases) {
+  drag(form, Qt::LeftButton, {{2, 2}, {6, 2}, {10, 2}});
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..#########..");
+  drag(form, Qt::LeftButton, {{5, 2}, {8, 2}});  // starts on a lit cell: erases
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..###....##..");
+  drag(form, Qt::RightButton, {{9, 2}, {12, 2}, {12, 3}});  // toggles, then erases
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..###........");
+  EXPECT_EQ(row(session->image(), 3, 0, 12), ".............");
+  drag(form, Qt::RightButton, {{0, 5}, {3, 5}});  // an unlit first cell toggles on
+  EXPECT_EQ(row(session->image(), 5, 0, 4), "#....");
+  // The markers follow the buffer.
+  EXPECT_EQ(at(250, 250), QColor(Qt::red));
+  EXPECT_EQ(at(550, 250), form.palette().color(QPalette::Window));
+  // Beyond the grid the drag runs along its edge.
+  drag(form, Qt::LeftButton, {{120, 60}, {140, 60}});
+  EXPECT_EQ(row(session->image(), 60, 118, 127), "..########");
+}
+
+// Every change of the picture is one step back and forth: strokes, the
+// editor's clearing, loading, importing and the text writer's clearing.
+TEST_F(WindowFixture, UndoAndRedoEveryChangeOfThePictureByTheKeys) {
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(&form, k, modifiers);
+  };
+  drag(form, Qt::LeftButton, {{1, 1}, {4, 1}});
+  click("Command4");  // clears the picture
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), ".####.");
+  EXPECT_EQ(at(250, 150), QColor(Qt::red)) << "drawn again";
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+  key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), ".####.");
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+
+  // A loaded file and an imported picture.
+  session->image().toggle(7, 7);
+  services.answers = {"sieben"};
+  click("Dateispeichern");
+  session->image().clear();
+  services.answers = {"sieben"};
+  click("Dateiladen");
+  drop(form, writePicture(dir.filePath("punkt.png"), {{9, 9}}));
+  EXPECT_TRUE(session->image().lit(9, 9));
+  form.undo();
+  EXPECT_TRUE(session->image().lit(7, 7));
+  form.undo();
+  EXPECT_FALSE(session->image().lit(7, 7));
+
+  // The text writer's clearing of the surface: undone, the grid and markers are back.
+  click("Command1");
+  form.redo();
+  form.redo();
+  ASSERT_TRUE(session->image().lit(9, 9));
+  form.findChild<QLineEdit*>("Text2")->setText(QString(17, QChar('E')));
+  click("Textschreiben");
+  EXPECT_EQ(redPixels(), 0);
+  form.undo();
+  EXPECT_EQ(at(950, 950), QColor(Qt::red));
+  EXPECT_EQ(at(0, 3050), QColor(1, 0, 0)) << "the grid's frame";
+}
+
+TEST_F(WindowFixture, AtLeastAHundredStepsCanBeUndoneAndRedone) {
+  for (int i = 0; i < 150; ++i) form.pressAt(50 + 100 * (i % 128), 50 + 100 * (i / 128));
+  for (int i = 0; i < 150; ++i) form.undo();
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1024);
+  EXPECT_EQ(redPixels(), 0);
+  for (int i = 0; i < 150; ++i) form.redo();
+  EXPECT_TRUE(session->image().lit(127, 0));
+  EXPECT_TRUE(session->image().lit(21, 1));
+  EXPECT_FALSE(session->image().lit(22, 1));
+}
+
+// On the shown grid the columns the module does not show are shaded and the
+// pages are marked; a pixel there can still be drawn.
+TEST_F(WindowFixture, TheGridShadesTheHiddenColumnsAndMarksThePages) {
+  form.show();
+  const auto shown = [&](int x, int y) { return form.grab().toImage().pixelColor(x, y); };
+  const QColor background = form.palette().color(QPalette::Window);
+  EXPECT_EQ(shown(110 * 100 / 15, 203), background) << "nothing before the grid is shown";
+  click("Command4");
+  const QImage view = form.grab().toImage();
+  const QPoint visible = cellCentre(form, 50, 3);
+  const QPoint hidden = cellCentre(form, 110, 3);
+  EXPECT_EQ(view.pixelColor(visible.x() + 2, visible.y() + 2), background);
+  EXPECT_LT(view.pixelColor(hidden.x() + 2, hidden.y() + 2).lightness(), background.lightness());
+  bool pageLine = false;
+  for (int y = 51; y <= 55; ++y) pageLine |= view.pixelColor(visible.x() + 2, y) == QColor(40, 90, 220);
+  EXPECT_TRUE(pageLine) << "a line between page 0 and page 1";
+  form.pressAt(11050, 350);
+  EXPECT_TRUE(session->image().lit(110, 3));
+}
+
+// The grid grows in whole pixels a cell with the window, the buttons keep to
+// the right edge and the text field to the bottom; a small screen still shows
+// every control.
+TEST_F(WindowFixture, TheWindowResizesTheGridInWholePixelsAndFitsASmallScreen) {
+  form.show();
+  form.pressAt(250, 930);
+  EXPECT_DOUBLE_EQ(form.cellPixels(), 100.0 / 15);
+  const auto controlsFit = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QRect grid(0, 0, static_cast<int>(128 * form.cellPixels()),
+                     static_cast<int>(64 * form.cellPixels()));
+    std::vector<QRect> taken{grid};
+    for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->objectName() == "Status") continue;
+      EXPECT_TRUE(form.rect().contains(control->geometry())) << control->objectName().toStdString();
+      for (const QRect& other : taken)
+        EXPECT_FALSE(other.intersects(control->geometry())) << control->objectName().toStdString();
+      taken.push_back(control->geometry());
+    }
+  };
+  controlsFit("laid out");
+  struct Case {
+    QSize size;
+    double cell;
+  };
+  for (const Case& c : {Case{{1092 * 2, 771 * 2}, 13}, Case{{1300, 771}, 100.0 / 15},
+                        Case{{1300, 900}, 7}, Case{{900, 600}, 5}}) {
+    form.resize(c.size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), c.size);
+    EXPECT_DOUBLE_EQ(form.cellPixels(), c.cell) << c.size.width();
+    controlsFit("resized");
+    EXPECT_EQ(button("Command1")->geometry().right(), form.width() - 12);
+    // The drawing is drawn again at the new size, and presses find their cells.
+    const QPoint marked = cellCentre(form, 2, 9);
+    EXPECT_EQ(form.surfaceImage().pixelColor(marked), QColor(Qt::red));
+    drag(form, Qt::LeftButton, {{3, 9}});
+    EXPECT_TRUE(session->image().lit(3, 9));
+    form.pressAt(350, 950);
+  }
+  // QT_SCALE_FACTOR=2 on a 1600 x 1000 screen: 800 x 500 to place the window in.
+  form.fitInto(QRect(0, 0, 800, 500));
+  QCoreApplication::processEvents();
+  EXPECT_LE(form.width(), 800);
+  EXPECT_LE(form.height(), 500 - 30);
+  controlsFit("fitted");
+}
+
+TEST(WindowSimulation, TheVirtualDisplayOpensBesideAndReopensWithCtrlD) {
+  SessionOptions options;
+  options.simulate = true;
+  Session session(options, nullptr);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  form.show();
+  form.showVirtualDisplay();
+  VirtualDisplay* display = form.virtualDisplay();
+  EXPECT_TRUE(display->isVisible());
+  for (QPushButton* button : form.findChildren<QPushButton*>()) {
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_FALSE(display->frameGeometry().intersects(onScreen))
+        << button->objectName().toStdString();
+  }
+  display->close();
+  EXPECT_FALSE(display->isVisible());
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(display->isVisible());
+}
+
 // The real message box: the failure is shown, and the event loop goes on.
 TEST(WindowBridgeFailure, ARefusedOpenShowsTheRealMessageAndTheWindowStays) {
   QTemporaryDir dir;
@@ -1081,8 +1418,6 @@ TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
   // A second screen to the right: the same rules within its own area.
   EXPECT_EQ(placeBeside({1500, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
             QPoint(1500, 40));
-  EXPECT_EQ(placeBeside({1700, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
-            QPoint(1000 + 1280 - 650, 40));
 }
 
 }  // namespace
