@@ -860,6 +860,35 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(services->prompt("Dateinamen"), "");
 }
 
+// The question on closing with a changed picture: Save, Discard and Cancel,
+// each answered as the user clicks it; Escape is Cancel.
+TEST(WindowDialogs, TheCloseQuestionOffersSaveDiscardAndCancel) {
+  auto services = makeDesktopServices(nullptr);
+  using Keep = WindowServices::Keep;
+  const std::pair<QMessageBox::StandardButton, Keep> answers[] = {
+      {QMessageBox::Save, Keep::save},
+      {QMessageBox::Discard, Keep::discard},
+      {QMessageBox::Cancel, Keep::cancel},
+      {QMessageBox::NoButton, Keep::cancel},  // Escape
+  };
+  for (const auto& [button, keep] : answers) {
+    QTimer::singleShot(0, [button = button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "dogs102-usb");
+      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      EXPECT_EQ(box->standardButtons(),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      if (button == QMessageBox::NoButton) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        box->button(button)->click();
+      }
+    });
+    EXPECT_EQ(services->askSaveChanges(), keep);
+  }
+}
+
 // Qt's dialogs speak the user's language: German where the program has a
 // German translation, English otherwise (Qt's French would stand beside the
 // program's English).

@@ -904,6 +904,10 @@ cannot be listened on ends it with status 4.</source>
         <source>unknown output format (use %1, or - for standard output)</source>
         <translation>unbekanntes Ausgabeformat (möglich: %1 oder - für die Standardausgabe)</translation>
     </message>
+    <message>
+        <source>The rate &quot;Start&quot; sets on the bridge (default 38400); a rate the bridge refuses shows &quot;Baudraten Einstellungsfehler&quot;.</source>
+        <translation>Die Baudrate, die &quot;Start&quot; an der Brücke einstellt (Vorgabe 38400); eine Rate, die die Brücke ablehnt, zeigt &quot;Baudraten Einstellungsfehler&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>files</name>
@@ -1176,6 +1180,16 @@ Export als PNG, PBM, XBM oder C-Quelltext für Firmware: Strg+E.</translation>
 Replace it?</source>
         <translation>%1 existiert bereits.
 Soll die Datei ersetzt werden?</translation>
+    </message>
+    <message>
+        <source>Sending to the display: %L1 samples, %2 s</source>
+        <translation>Senden an das Display: %L1 Abtastwerte, %2 s</translation>
+    </message>
+    <message>
+        <source>The picture has changed since it was last saved, loaded or sent.
+Save it before closing, or discard the changes?</source>
+        <translation>Das Bild wurde seit dem letzten Speichern, Laden oder Senden geändert.
+Vor dem Schließen speichern oder die Änderungen verwerfen?</translation>
     </message>
 </context>
 </TS>
