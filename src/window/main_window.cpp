@@ -532,13 +532,19 @@ void Form1::fitInto(const QRect& available) {
 
 void Form1::showVirtualDisplay() {
   if (virtualDisplay_ == nullptr) return;
-  if (!virtualDisplayPlaced_ || !virtualDisplay_->isVisible()) {
-    const QScreen* const screen = this->screen();
-    if (screen != nullptr && isVisible()) {
-      virtualDisplay_->move(placeBeside(frameGeometry(), virtualDisplay_->frameGeometry().size(),
-                                        screen->availableGeometry()));
-      virtualDisplayPlaced_ = true;
+  const QScreen* const screen = this->screen();
+  if (!virtualDisplay_->isVisible() && screen != nullptr && isVisible()) {
+    // As large as there is room for beside this window; where there is none,
+    // as small as it goes, so that it covers as little as it can.
+    const QSize frame = virtualDisplay_->frameGeometry().size() - virtualDisplay_->size();
+    for (int scale = VirtualDisplay::kScale; scale >= VirtualDisplay::kSmallestScale; --scale) {
+      virtualDisplay_->setScale(scale);
+      const QSize size = virtualDisplay_->size() + frame;
+      const QPoint at = placeBeside(frameGeometry(), size, screen->availableGeometry());
+      if (!QRect(at, size).intersects(frameGeometry())) break;
     }
+    virtualDisplay_->move(placeBeside(frameGeometry(), virtualDisplay_->size() + frame,
+                                      screen->availableGeometry()));
   }
   virtualDisplay_->show();
   virtualDisplay_->raise();

@@ -173,7 +173,6 @@ class Form1 : public QWidget, public DrawingSurface {
   QLineEdit* Text2 = nullptr;
   QLabel* status_ = nullptr;
   VirtualDisplay* virtualDisplay_ = nullptr;
-  bool virtualDisplayPlaced_ = false;
 
   std::thread worker_;
   bool bridgeOpen_ = false;  // "Start" succeeded and no close since

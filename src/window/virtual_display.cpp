@@ -38,8 +38,13 @@ VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
   setObjectName("VirtuellesDisplay");
   setWindowTitle("Virtuelles Display");
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFixedSize(ControllerModel::kVisibleWidth * kScale + 2 * kMargin,
-               ControllerModel::kVisibleHeight * kScale + 2 * kMargin);
+  setScale(kScale);
+}
+
+void VirtualDisplay::setScale(int scale) {
+  scale_ = scale;
+  setFixedSize(ControllerModel::kVisibleWidth * scale + 2 * kMargin,
+               ControllerModel::kVisibleHeight * scale + 2 * kMargin);
 }
 
 QImage VirtualDisplay::render(const ControllerModel& model) {
@@ -64,8 +69,8 @@ void VirtualDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBezel);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRect glass(kMargin, kMargin, ControllerModel::kVisibleWidth * kScale,
-                    ControllerModel::kVisibleHeight * kScale);
+  const QRect glass(kMargin, kMargin, ControllerModel::kVisibleWidth * scale_,
+                    ControllerModel::kVisibleHeight * scale_);
   painter.drawImage(glass, picture_);
 }
 

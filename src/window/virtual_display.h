@@ -14,7 +14,8 @@ class VirtualDisplay : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kScale = 6;
+  static constexpr int kScale = 6;  // display pixels are kScale screen pixels wide at first
+  static constexpr int kSmallestScale = 3;
   static constexpr int kMargin = 18;
 
   // A separate top-level window owned by parent; closing it does not end the program.
@@ -26,6 +27,9 @@ class VirtualDisplay : public QWidget {
   // Renders the model's picture; for the thread that writes to the model.
   static QImage render(const ControllerModel& model);
   void setPicture(const QImage& picture);
+  // Screen pixels per display pixel: smaller where the screen has no room beside the main window.
+  void setScale(int scale);
+  int scale() const { return scale_; }
 
  signals:
   void pictureChanged();
@@ -35,6 +39,7 @@ class VirtualDisplay : public QWidget {
 
  private:
   QImage picture_;
+  int scale_ = kScale;
 };
 
 }  // namespace dogs
