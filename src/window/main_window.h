@@ -115,7 +115,7 @@ class Form1 : public QWidget, public DrawingSurface {
   enum class View { cleared, markers, grid };
   struct EditorState {
     Bildpuffer picture;
-    View view;
+    View view = View::markers;
   };
   // What was drawn on the surface since it was last cleared, in twips, so that
   // it can be drawn again at another size. A fill covers what lies inside it.
