@@ -34,6 +34,8 @@
 #include <thread>
 
 #include "convert/picture_file.h"
+#include "display/controller.h"
+#include "display/transfer.h"
 #include "fakes.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
@@ -302,14 +304,14 @@ TEST_F(WindowFixture, TheLineAdvanceClearsTheWholeSurface) {
   EXPECT_EQ(session->image()[130], 0x02);  // the buffer stays
 }
 
-// The writes a session makes when `commands` run on it directly, without the
-// window: the window's clicks must put exactly these on the wire.
-std::vector<Bytes> directWrites(const std::function<void(Session&)>& commands) {
-  auto made = std::make_unique<RecordingBridge>();
-  RecordingBridge* bridge = made.get();
-  Session session(std::move(made));
-  commands(session);
-  return bridge->writes();
+// The writes the display link makes when the controller's commands run on it
+// directly, without window or session: the window's clicks must put exactly
+// these on the wire.
+std::vector<Bytes> directWrites(const std::function<void(DisplayLink&)>& commands) {
+  RecordingBridge bridge;
+  DisplayLink link(bridge);
+  commands(link);
+  return bridge.writes();
 }
 
 Bytes joined(const std::vector<Bytes>& writes) {
@@ -390,9 +392,9 @@ TEST(WindowBridgeFailure, TheMessageThenTheWindowGoesOnWithTheWorkIntactAndStart
     clickAndWait(form, "Bildschreiben");
     EXPECT_EQ(services.messages.size(), 1U);
     EXPECT_EQ(bridge->names().front(), "open");
-    const std::vector<Bytes> expected = directWrites([&](Session& direct) {
-      direct.start();
-      direct.sendImage(picture);
+    const std::vector<Bytes> expected = directWrites([&](DisplayLink& link) {
+      Start(link);
+      Bildschreiben(link, picture.bytes());
     });
     EXPECT_EQ(bridge->writes(), expected);
     Bytes wire = fileBytes(dir.filePath("capture"));
@@ -419,10 +421,10 @@ TEST(WindowBridgeFailure, TheSimulatedBridgeStartsTwiceAndSurvivesSendsWhileClos
   clickAndWait(form, "Command1");
   clickAndWait(form, "Bildschreiben");
   EXPECT_EQ(services.messages.size(), 1U);
-  const std::vector<Bytes> startTwice = directWrites([&](Session& direct) {
-    direct.start();
-    direct.start();
-    direct.sendImage(session.image());
+  const std::vector<Bytes> startTwice = directWrites([&](DisplayLink& link) {
+    Start(link);
+    Start(link);
+    Bildschreiben(link, session.image().bytes());
   });
   EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(startTwice));
   EXPECT_NE(form.virtualDisplay()->picture().pixelColor(0, 0),
@@ -1119,9 +1121,9 @@ TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws
   EXPECT_NE(form.cursor().shape(), Qt::BusyCursor);
   EXPECT_TRUE(status->text().isEmpty());
   EXPECT_TRUE(services.messages.empty());
-  const std::vector<Bytes> expected = directWrites([&](Session& direct) {
-    direct.start();
-    direct.sendImage(sent);
+  const std::vector<Bytes> expected = directWrites([&](DisplayLink& link) {
+    Start(link);
+    Bildschreiben(link, sent.bytes());
   });
   EXPECT_EQ(bridge->writes(), expected) << "the click during the send was not carried out later";
   EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(expected));
