@@ -109,6 +109,22 @@ std::unique_ptr<Session> recordingSession(RecordingBridge*& bridge, const QStrin
   return std::make_unique<Session>(std::move(made), options);
 }
 
+// A window on the simulated bridge and display, capturing into `capture` when given.
+struct SimulatedWindow {
+  explicit SimulatedWindow(const QString& capture = {})
+      : session(
+            [&] {
+              SessionOptions options;
+              options.simulate = true;
+              options.capturePath = capture.toStdString();
+              return options;
+            }(),
+            nullptr) {}
+  Session session;
+  ScriptedServices services;
+  Form1 form{session, &services};
+};
+
 struct WindowFixture : ::testing::Test {
   QPushButton* button(const char* name) {
     auto* found = form.findChild<QPushButton*>(name);
@@ -408,12 +424,10 @@ TEST(WindowBridgeFailure, TheMessageThenTheWindowGoesOnWithTheWorkIntactAndStart
 // "Start" or after "Schliessen" cost the click, not the picture.
 TEST(WindowBridgeFailure, TheSimulatedBridgeStartsTwiceAndSurvivesSendsWhileClosed) {
   QTemporaryDir dir;
-  SessionOptions options;
-  options.simulate = true;
-  options.capturePath = dir.filePath("capture").toStdString();
-  Session session(options, nullptr);
-  ScriptedServices services;
-  Form1 form(session, &services);
+  SimulatedWindow simulated(dir.filePath("capture"));
+  Session& session = simulated.session;
+  ScriptedServices& services = simulated.services;
+  Form1& form = simulated.form;
   form.pressAt(50, 50);
   clickAndWait(form, "Bildschreiben");
   EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
@@ -1132,11 +1146,8 @@ TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws
 
 // The virtual display gets the picture after every write, not once at the end.
 TEST(WindowResponsiveness, TheVirtualDisplayFollowsEachWrite) {
-  SessionOptions options;
-  options.simulate = true;
-  Session session(options, nullptr);
-  ScriptedServices services;
-  Form1 form(session, &services);
+  SimulatedWindow simulated;
+  Form1& form = simulated.form;
   int pictures = 0;
   QObject::connect(form.virtualDisplay(), &VirtualDisplay::pictureChanged, [&] { ++pictures; });
   clickAndWait(form, "Command1");
@@ -1321,11 +1332,8 @@ TEST_F(WindowFixture, TheWindowResizesTheGridInWholePixelsAndFitsASmallScreen) {
 }
 
 TEST(WindowSimulation, TheVirtualDisplayOpensBesideAndReopensWithCtrlD) {
-  SessionOptions options;
-  options.simulate = true;
-  Session session(options, nullptr);
-  ScriptedServices services;
-  Form1 form(session, &services);
+  SimulatedWindow simulated;
+  Form1& form = simulated.form;
   form.show();
   form.showVirtualDisplay();
   VirtualDisplay* display = form.virtualDisplay();
@@ -1369,11 +1377,10 @@ TEST(WindowBridgeFailure, ARefusedOpenShowsTheRealMessageAndTheWindowStays) {
 }
 
 TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
-  SessionOptions options;
-  options.simulate = true;
-  Session session(options, nullptr);
-  ScriptedServices services;
-  Form1 form(session, &services);
+  SimulatedWindow simulated;
+  Session& session = simulated.session;
+  ScriptedServices& services = simulated.services;
+  Form1& form = simulated.form;
   ASSERT_NE(form.virtualDisplay(), nullptr);
   EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
   clickAndWait(form, "Command1");
