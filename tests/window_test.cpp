@@ -1081,6 +1081,11 @@ bool handleEventsUntil(const std::function<bool()>& done) {
   return true;
 }
 
+void clickAndWaitForWriter(Form1& form, const char* name, GatedBridge& bridge) {
+  QTest::mouseClick(form.findChild<QPushButton*>(name), Qt::LeftButton);
+  bridge.awaitWriter();
+}
+
 // A send that takes its time: the window goes on handling events, shows that
 // it is busy, takes no second click, lets the picture be drawn on, and puts
 // exactly the click's bytes on the wire.
@@ -1099,8 +1104,7 @@ TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws
   const Bildpuffer sent = session.image();
 
   bridge->setOpen(false);
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
-  bridge->awaitWriter();
+  clickAndWaitForWriter(form, "Bildschreiben", *bridge);
   EXPECT_TRUE(form.busy());
   EXPECT_EQ(form.cursor().shape(), Qt::BusyCursor);
   for (const char* name : {"Command1", "LCDloeschen", "Bildschreiben", "Dateiladen", "Command3"})
@@ -1142,6 +1146,17 @@ TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws
   EXPECT_EQ(bridge->writes(), expected) << "the click during the send was not carried out later";
   EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(expected));
   EXPECT_TRUE(form.pictureChanged()) << "drawn on after the picture went out";
+
+  // Closed during a send, the window waits for the send, then asks and closes.
+  bridge->setOpen(false);
+  clickAndWaitForWriter(form, "LCDloeschen", *bridge);
+  services.keep = WindowServices::Keep::discard;
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  bridge->setOpen(true);
+  form.waitUntilIdle();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(services.saveQuestions, 1);
 }
 
 // The virtual display gets the picture after every write, not once at the end.

@@ -148,7 +148,7 @@ class Form1 : public QWidget, public DrawingSurface {
   EditorState state() const { return {session_.image(), view_}; }
   // Keeps `before` for undo when the picture or the view differs from it now.
   void recordChange(const EditorState& before);
-  void restore(const EditorState& state);
+  void restore(const EditorState& target);
   std::optional<std::pair<int, int>> cellAt(const QPointF& position) const;
 
   void layOut();
