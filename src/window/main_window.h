@@ -61,7 +61,7 @@ class Form1 : public QWidget, public DrawingSurface {
   // Shows it beside this window, where it covers none of its controls if the
   // screen has room (Ctrl+D); nothing without a simulated display.
   void showVirtualDisplay();
-  // Shrinks the window into the screen's available area when the specified
+  // Shrinks the window into the screen's available area when the laid-out
   // size does not fit there.
   void fitInto(const QRect& available);
 
