@@ -17,6 +17,7 @@
 #include "cli/bridge_command.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
+#include "cli/numbers.h"
 #include "cli/std_console.h"
 #include "device/description.h"
 #include "files/image_directory.h"
@@ -63,12 +64,19 @@ struct Options {
           "s:VID:PID:SERIAL (numbers decimal, or hex with 0x; see `dogs102-usb list`). "
           "Default: the first FTDI bridge."),
       "desc"};
+  QCommandLineOption baud{
+      "baud",
+      QCoreApplication::translate(
+          "cli",
+          "The rate \"Start\" sets on the bridge (default 38400); a rate the bridge refuses "
+          "shows \"Baudraten Einstellungsfehler\"."),
+      "n"};
   // The same as the commands': one text each.
   QCommandLineOption contrast = dogs::cli::contrastOption();
   QCommandLineOption rotate = dogs::cli::rotateOption();
 
   QList<QCommandLineOption> all() const {
-    return {simulate, capture, imageDirectory, device, contrast, rotate};
+    return {simulate, capture, imageDirectory, device, baud, contrast, rotate};
   }
 };
 
@@ -308,6 +316,12 @@ int main(int argc, char* argv[]) {
   sessionOptions.device = parser.value(options.device).toStdString();
   if (const auto problem = dogs::cli::readDisplayOptions(parser, sessionOptions))
     return usageError(*problem);
+  // 0 and rates the bridge cannot make are the bridge's to refuse, as on the command line.
+  QString baudError;
+  if (const auto baud =
+          dogs::cli::readWholeNumber(parser, options.baud, 0, dogs::cli::kNoLimit, baudError))
+    sessionOptions.baud = static_cast<std::uint32_t>(*baud);
+  if (!baudError.isEmpty()) return usageError(baudError);
 
   std::unique_ptr<dogs::Session> session;
   try {
@@ -318,11 +332,8 @@ int main(int argc, char* argv[]) {
   }
   dogs::identifyApplication();
   dogs::Form1 window(*session);
+  window.fitInto(window.screen()->availableGeometry());
   window.show();
-  if (QWidget* const display = window.virtualDisplay()) {
-    display->move(dogs::placeBeside(window.frameGeometry(), display->frameGeometry().size(),
-                                    window.screen()->availableGeometry()));
-    display->show();
-  }
+  window.showVirtualDisplay();
   return QApplication::exec();
 }

@@ -35,7 +35,8 @@ class Answers : public WindowServices {
   QString prompt(const QString&) override { return next(names); }
   QString openFileName(const QString&, const QStringList&) override { return next(files); }
   QString saveFileName(const QString&, const QStringList&) override { return next(files); }
-  void endProgram() override {}
+  bool mayReplace(const QString&) override { return true; }
+  Keep askSaveChanges() override { return Keep::discard; }
 
   static QString next(std::deque<QString>& queue) {
     if (queue.empty()) return {};
@@ -73,6 +74,7 @@ struct Window {
     auto* button = form->findChild<QPushButton*>(name);
     ASSERT_NE(button, nullptr) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+    form->waitUntilIdle();
   }
 
   RecordingBridge* bridge = nullptr;

@@ -224,7 +224,7 @@ TEST_F(Program, ReportsUsageErrorsAndHelpWithoutADisplay) {
   // The window's own options, each above the commands.
   const QString windowOptions = out.left(out.indexOf("Commands"));
   for (const char* option : {"--simulate", "--capture FILE", "--image-dir DIR", "--device DESC",
-                             "--contrast N", "--rotate 0|180"})
+                             "--baud N", "--contrast N", "--rotate 0|180"})
     EXPECT_TRUE(windowOptions.contains(option)) << option << "\n" << out.toStdString();
   EXPECT_EQ(run({"clear", "--device", "0403:6001"}), 2);
   EXPECT_TRUE(err.contains("d:BUS/ADDR")) << err.toStdString();
@@ -278,7 +278,8 @@ TEST_F(Program, AnUnknownWindowOptionIsAUsageError) {
 
 TEST_F(Program, TheWindowsDisplaySettingsOutOfRangeAreUsageErrors) {
   for (const QStringList& arguments :
-       {QStringList{"--simulate", "--rotate", "90"}, QStringList{"--contrast", "64"}}) {
+       {QStringList{"--simulate", "--rotate", "90"}, QStringList{"--contrast", "64"},
+        QStringList{"--simulate", "--baud", "fast"}}) {
     process.setProcessEnvironment([] {
       QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
       environment.insert("QT_QPA_PLATFORM", "offscreen");

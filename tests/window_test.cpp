@@ -8,8 +8,11 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLineEdit>
@@ -23,11 +26,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "convert/picture_file.h"
+#include "display/controller.h"
+#include "display/transfer.h"
 #include "fakes.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
@@ -37,6 +45,7 @@ namespace dogs {
 namespace {
 
 using testing::RecordingBridge;
+using Bytes = testing::Samples;
 
 // The dialogs, answered by the test; the end of the program is recorded
 // rather than carried out.
@@ -58,7 +67,14 @@ class ScriptedServices : public WindowServices {
     offeredFilters = filters;
     return next(files);
   }
-  void endProgram() override { ++endRequests; }
+  bool mayReplace(const QString& path) override {
+    replaceQuestions.push_back(path);
+    return next(replaceAnswers) == "yes";
+  }
+  Keep askSaveChanges() override {
+    ++saveQuestions;
+    return keep;
+  }
   static QString next(std::deque<QString>& queue) {
     if (queue.empty()) return {};
     QString front = queue.front();
@@ -70,8 +86,19 @@ class ScriptedServices : public WindowServices {
   std::vector<std::string> messages;
   std::vector<std::string> prompts;
   std::deque<std::string> answers;
-  int endRequests = 0;
+  std::deque<QString> replaceAnswers;  // "yes" or anything else, in order; empty: No
+  QStringList replaceQuestions;
+  Keep keep = Keep::cancel;  // the answer when closing with a changed picture
+  int saveQuestions = 0;
 };
+
+// Clicks the button and handles events until its bridge work, if any, is done.
+void clickAndWait(Form1& form, const char* name) {
+  auto* button = form.findChild<QPushButton*>(name);
+  ASSERT_NE(button, nullptr) << name;
+  QTest::mouseClick(button, Qt::LeftButton);
+  form.waitUntilIdle();
+}
 
 // A session on a recording bridge, its image files in the given directory.
 std::unique_ptr<Session> recordingSession(RecordingBridge*& bridge, const QString& directory) {
@@ -82,13 +109,29 @@ std::unique_ptr<Session> recordingSession(RecordingBridge*& bridge, const QStrin
   return std::make_unique<Session>(std::move(made), options);
 }
 
+// A window on the simulated bridge and display, capturing into `capture` when given.
+struct SimulatedWindow {
+  explicit SimulatedWindow(const QString& capture = {})
+      : session(
+            [&] {
+              SessionOptions options;
+              options.simulate = true;
+              options.capturePath = capture.toStdString();
+              return options;
+            }(),
+            nullptr) {}
+  Session session;
+  ScriptedServices services;
+  Form1 form{session, &services};
+};
+
 struct WindowFixture : ::testing::Test {
   QPushButton* button(const char* name) {
     auto* found = form.findChild<QPushButton*>(name);
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+  void click(const char* name) { clickAndWait(form, name); }
   // Pixel of the backing image under a point given in twips.
   QColor at(double x, double y) {
     return form.surfaceImage().pixelColor(
@@ -198,11 +241,11 @@ TEST(WindowSettings, ContrastAndUpsideDownAddOneWriteAfterStartAndMoveThePages) 
   Session session(std::move(made), options);
   ScriptedServices services;
   Form1 form{session, &services};
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   ASSERT_EQ(bridge->writes().size(), 2U);
   EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x81, 9, 0xA0, 0xC8}));
   bridge->calls.clear();
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   ASSERT_EQ(bridge->writes().size(), 32U);
   EXPECT_EQ(bridge->writes().at(1), testing::commandSamples({0x11}));
   EXPECT_EQ(bridge->writes().at(2), testing::commandSamples({0x0E}));
@@ -211,14 +254,13 @@ TEST(WindowSettings, ContrastAndUpsideDownAddOneWriteAfterStartAndMoveThePages) 
 
 TEST(WindowSettings, TheVirtualDisplayDrawsLitPixelsByTheContrast) {
   ControllerModel model;
-  VirtualDisplay display(model, nullptr);
   model.feed(testing::commandSamples({0xAF, 0xA1, 0xA5}));  // all pixels on
   const auto lit = [&](int contrast) {
     model.feed(testing::commandSamples({0x81, contrast}));
-    return display.picture().pixelColor(0, 0).lightness();
+    return VirtualDisplay::render(model).pixelColor(0, 0).lightness();
   };
   const int usual = lit(16);
-  EXPECT_EQ(display.picture().pixelColor(5, 5), QColor(0x1C, 0x28, 0x1C));
+  EXPECT_EQ(VirtualDisplay::render(model).pixelColor(5, 5), QColor(0x1C, 0x28, 0x1C));
   EXPECT_GT(lit(2), usual);
   EXPECT_LT(lit(2), lit(0) + 1);
   EXPECT_LT(lit(40), usual);
@@ -278,28 +320,278 @@ TEST_F(WindowFixture, TheLineAdvanceClearsTheWholeSurface) {
   EXPECT_EQ(session->image()[130], 0x02);  // the buffer stays
 }
 
-TEST_F(WindowFixture, ARefusedWriteShowsItsMessageEndsTheProgramAndNothingMoreRuns) {
-  click("Command1");
-  bridge->refuse("write", 4);  // Bildschreiben's third address write
-  click("Bildschreiben");
-  EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
-  EXPECT_TRUE(form.programEnded());
-  EXPECT_EQ(services.endRequests, 1);
-  EXPECT_EQ(bridge->writes().size(), 4U);
-  click("LCDloeschen");
-  form.pressAt(250, 930);
-  EXPECT_EQ(bridge->writes().size(), 4U);
-  EXPECT_EQ(session->image()[130], 0);
+// The writes the display link makes when the controller's commands run on it
+// directly, without window or session: the window's clicks must put exactly
+// these on the wire.
+std::vector<Bytes> directWrites(const std::function<void(DisplayLink&)>& commands) {
+  RecordingBridge bridge;
+  DisplayLink link(bridge);
+  commands(link);
+  return bridge.writes();
 }
 
-TEST_F(WindowFixture, WritesBeforeStartGoOutWithHandleZeroAndCloseFailureIsSurvived) {
+Bytes joined(const std::vector<Bytes>& writes) {
+  Bytes all;
+  for (const Bytes& write : writes) all.insert(all.end(), write.begin(), write.end());
+  return all;
+}
+
+Bytes fileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray bytes = file.readAll();
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// A failing bridge call shows its message, skips the rest of the click, closes
+// the bridge when it was open, and leaves the user's work as it was; "Start"
+// then works again and the next clicks put their usual bytes on the wire.
+TEST(WindowBridgeFailure, TheMessageThenTheWindowGoesOnWithTheWorkIntactAndStartWorksAgain) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> before;  // clicks that succeed
+    std::pair<std::string, int> refused;  // the bridge call refused, and its how-manyth
+    const char* failing;
+    const char* message;
+    bool closed;  // the bridge was open, so the window closes it
+  };
+  const Case cases[] = {
+      {"open refused", {}, {"open", 1}, "Command1", "Open failed", false},
+      {"rate refused", {}, {"baud", 1}, "Command1", "Baudraten Einstellungsfehler", true},
+      {"mode refused", {}, {"mode", 1}, "Command1", "Bitmode fehlerhaft gesetzt", true},
+      {"unplugged during Bildschreiben", {"Command1"}, {"write", 4}, "Bildschreiben",
+       "Schreiben fehlerhaft", true},
+      {"a send before Start", {}, {}, "LCDloeschen", "Schreiben fehlerhaft", false},
+      {"a send after Schliessen", {"Command1", "Command3"}, {"write", 2}, "Textschreiben",
+       "Schreiben fehlerhaft", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    auto made = std::make_unique<RecordingBridge>();
+    RecordingBridge* bridge = made.get();
+    SessionOptions options;
+    options.imageDirectory = dir.path().toStdString();
+    options.capturePath = dir.filePath("capture").toStdString();
+    Session session(std::move(made), options);
+    ScriptedServices services;
+    Form1 form(session, &services);
+    form.findChild<QLineEdit*>("Text2")->setText("AB");
+    clickAndWait(form, "Command4");
+    form.pressAt(250, 930);
+    form.pressAt(350, 930);
+    for (const char* name : c.before) clickAndWait(form, name);
+    const Bildpuffer picture = session.image();
+    const QImage surface = form.surfaceImage().copy();
+    const Textcursor cursor = session.cursor();
+    if (!c.refused.first.empty()) bridge->refuse(c.refused.first, c.refused.second);
+    bridge->calls.clear();
+
+    clickAndWait(form, c.failing);
+    EXPECT_EQ(services.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(!bridge->names().empty() && bridge->names().back() == "close", c.closed);
+    EXPECT_EQ(session.image().bytes(), picture.bytes());
+    EXPECT_EQ(form.surfaceImage(), surface);
+    EXPECT_EQ(session.cursor().Spalte(), cursor.Spalte());
+    EXPECT_EQ(session.cursor().Zeile(), cursor.Zeile());
+    EXPECT_FALSE(form.busy());
+    // The editor goes on: the last press can be undone, a new one drawn.
+    form.undo();
+    EXPECT_EQ(session.image()[130], 0x02);
+    form.pressAt(350, 930);
+
+    // Start works again; the wire of the clicks that succeed is as without the window.
+    bridge->refusals.clear();
+    bridge->calls.clear();
+    const Bytes captured = fileBytes(dir.filePath("capture"));
+    clickAndWait(form, "Command1");
+    clickAndWait(form, "Bildschreiben");
+    EXPECT_EQ(services.messages.size(), 1U);
+    EXPECT_EQ(bridge->names().front(), "open");
+    const std::vector<Bytes> expected = directWrites([&](DisplayLink& link) {
+      Start(link);
+      Bildschreiben(link, picture.bytes());
+    });
+    EXPECT_EQ(bridge->writes(), expected);
+    Bytes wire = fileBytes(dir.filePath("capture"));
+    wire.erase(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(captured.size()));
+    EXPECT_EQ(wire, joined(expected));
+  }
+}
+
+// With the simulated bridge, which refuses a second open of its device: "Start"
+// twice starts the display twice, as the first "Start" does, and sends before
+// "Start" or after "Schliessen" cost the click, not the picture.
+TEST(WindowBridgeFailure, TheSimulatedBridgeStartsTwiceAndSurvivesSendsWhileClosed) {
+  QTemporaryDir dir;
+  SimulatedWindow simulated(dir.filePath("capture"));
+  Session& session = simulated.session;
+  ScriptedServices& services = simulated.services;
+  Form1& form = simulated.form;
+  form.pressAt(50, 50);
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(services.messages, std::vector<std::string>{"Schreiben fehlerhaft"});
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(services.messages.size(), 1U);
+  const std::vector<Bytes> startTwice = directWrites([&](DisplayLink& link) {
+    Start(link);
+    Start(link);
+    Bildschreiben(link, session.image().bytes());
+  });
+  EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(startTwice));
+  EXPECT_NE(form.virtualDisplay()->picture().pixelColor(0, 0),
+            form.virtualDisplay()->picture().pixelColor(1, 0));
+  clickAndWait(form, "Command3");
+  clickAndWait(form, "LCDloeschen");
+  EXPECT_EQ(services.messages, (std::vector<std::string>{"Schreiben fehlerhaft",
+                                                         "Schreiben fehlerhaft"}));
+  EXPECT_EQ(session.image()[0], 0x01);
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(services.messages.size(), 2U);
+  EXPECT_EQ(session.model()->oddities().total(), 0U);
+}
+
+TEST_F(WindowFixture, ACloseFailureIsShownAndTheWindowGoesOn) {
   click("Command3");
   EXPECT_EQ(services.messages, std::vector<std::string>{"Schliessen FTDI Schaltkreis fehlerhaft"});
-  EXPECT_FALSE(form.programEnded());
   form.findChild<QLineEdit*>("Text2")->setText("A");
   click("Textschreiben");
   EXPECT_EQ(bridge->calls.back().handle, 0U);
-  EXPECT_TRUE(form.programEnded());
+  click("Command1");
+  EXPECT_EQ(services.messages.size(), 2U);
+  EXPECT_EQ(bridge->calls.back().name, "write");
+}
+
+// "Datei laden" asks first: Cancel, a missing file or one that cannot be read
+// leaves picture, buffer and surface as they were.
+TEST_F(WindowFixture, LoadingAsksFirstAndAFileThatCannotBeReadChangesNothing) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("ordner.lcd"));
+  struct Case {
+    const char* what;
+    std::deque<std::string> answers;
+    bool message;
+  };
+  const Case cases[] = {
+      {"cancelled", {}, false},
+      {"missing", {"fehlt"}, true},
+      {"a directory", {"ordner"}, true},
+  };
+  click("Command4");
+  form.pressAt(250, 930);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage surface = form.surfaceImage().copy();
+    services.messages.clear();
+    services.prompts.clear();
+    services.answers = c.answers;
+    click("Dateiladen");
+    EXPECT_EQ(services.prompts, std::vector<std::string>{"Dateinamen"});
+    EXPECT_EQ(services.messages.size(), c.message ? 1U : 0U);
+    EXPECT_EQ(session->image()[130], 0x02);
+    EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0),
+              1023);
+    EXPECT_EQ(form.surfaceImage(), surface);
+  }
+  // A short file replaces the picture; its missing bytes are 0.
+  QFile shortFile(dir.filePath("kurz.lcd"));
+  ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+  shortFile.write("\x01\x02\x03", 3);
+  shortFile.close();
+  services.answers = {"kurz"};
+  click("Dateiladen");
+  EXPECT_EQ(session->image()[0], 0x01);
+  EXPECT_EQ(session->image()[2], 0x03);
+  EXPECT_EQ(session->image()[130], 0);
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0),
+            1021);
+  EXPECT_EQ(at(250, 950), form.palette().color(QPalette::Window)) << "pixel (2, 9) is unlit";
+  EXPECT_EQ(at(50, 50), QColor(Qt::red));
+}
+
+TEST_F(WindowFixture, SavingAsksBeforeReplacingAnExistingFile) {
+  form.pressAt(50, 50);
+  services.answers = {"bild"};
+  click("Dateispeichern");
+  EXPECT_TRUE(services.replaceQuestions.isEmpty()) << "a new file is not asked about";
+  const QString path = dir.filePath("bild.lcd");
+  EXPECT_EQ(fileBytes(path).at(0), 0x01);
+
+  form.pressAt(50, 50);
+  services.answers = {"bild"};
+  click("Dateispeichern");  // No
+  EXPECT_EQ(services.replaceQuestions, QStringList{path});
+  EXPECT_EQ(fileBytes(path).at(0), 0x01);
+  EXPECT_TRUE(form.pictureChanged());
+
+  services.answers = {"bild"};
+  services.replaceAnswers = {"yes"};
+  click("Dateispeichern");
+  EXPECT_EQ(fileBytes(path), Bytes(1024, 0));
+  EXPECT_FALSE(form.pictureChanged());
+}
+
+// Closing asks only when the picture changed since it was last saved, loaded
+// or sent; Cancel, or a save that did not happen, keeps the window open.
+TEST(WindowClosing, AChangedPictureIsSavedDiscardedOrKeptOpenNothingIsAskedOtherwise) {
+  using Keep = WindowServices::Keep;
+  struct Case {
+    const char* what;
+    std::function<void(Form1&, ScriptedServices&)> before;
+    Keep answer;
+    std::deque<std::string> names;  // typed when saving
+    bool asked;
+    bool closed;
+  };
+  const auto draw = [](Form1& form, ScriptedServices&) { form.pressAt(50, 50); };
+  const Case cases[] = {
+      {"nothing drawn", [](Form1&, ScriptedServices&) {}, Keep::cancel, {}, false, true},
+      {"drawn, then undone", [](Form1& form, ScriptedServices&) {
+         form.pressAt(50, 50);
+         form.undo();
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then sent", [](Form1& form, ScriptedServices&) {
+         form.pressAt(50, 50);
+         clickAndWait(form, "Command1");
+         clickAndWait(form, "Bildschreiben");
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then saved", [](Form1& form, ScriptedServices& services) {
+         form.pressAt(50, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateispeichern");
+       }, Keep::cancel, {}, false, true},
+      {"drawn, then a file loaded", [](Form1& form, ScriptedServices& services) {
+         form.pressAt(50, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateispeichern");
+         form.pressAt(150, 50);
+         services.answers = {"a"};
+         clickAndWait(form, "Dateiladen");
+       }, Keep::cancel, {}, false, true},
+      {"drawn: Cancel", draw, Keep::cancel, {}, true, false},
+      {"drawn: Discard", draw, Keep::discard, {}, true, true},
+      {"drawn: Save", draw, Keep::save, {"b"}, true, true},
+      {"drawn: Save, the name cancelled", draw, Keep::save, {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    RecordingBridge* bridge = nullptr;
+    const auto session = recordingSession(bridge, dir.path());
+    ScriptedServices services;
+    Form1 form(*session, &services);
+    form.show();
+    c.before(form, services);
+    services.keep = c.answer;
+    services.answers = c.names;
+    EXPECT_EQ(form.close(), c.closed);
+    EXPECT_EQ(services.saveQuestions, c.asked ? 1 : 0);
+    EXPECT_TRUE(services.messages.empty());
+    if (!c.names.empty()) {
+      EXPECT_EQ(fileBytes(dir.filePath("b.lcd")).at(0), 0x01);
+    }
+  }
 }
 
 // A 128 x 64 picture file, black where `lit` says, white elsewhere.
@@ -519,13 +811,11 @@ TEST(WindowNotices, AFailedCaptureIsShownOnceAndTheProgramGoesOn) {
   Session session(std::move(made), options);
   ScriptedServices services;
   Form1 form(session, &services);
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   const std::string notice = "Capture failed: /dev/full\nno space left";
   EXPECT_EQ(services.messages, std::vector<std::string>{notice});
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   EXPECT_EQ(services.messages.size(), 1U);
-  EXPECT_FALSE(form.programEnded());
-  EXPECT_EQ(services.endRequests, 0);
   EXPECT_EQ(bridge->writes().size(), 1U + 32U);
 }
 
@@ -548,8 +838,8 @@ TEST(WindowText, TheFieldTakesMoreThanQtsDefaultLimitAndAllOfItIsWritten) {
   auto* text = form.findChild<QLineEdit*>("Text2");
   text->setText(QString(40000, QChar('E')));
   EXPECT_EQ(text->text().size(), 40000);
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-  QTest::mouseClick(form.findChild<QPushButton*>("Textschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
+  clickAndWait(form, "Textschreiben");
   EXPECT_EQ(bridge->writesOfLength[192], 40000);  // one glyph, eight data bytes, per character
   EXPECT_TRUE(services.messages.empty());
 }
@@ -585,6 +875,35 @@ TEST(WindowDialogs, MessageBoxHasTheTextOneOkButtonNoIconAndTheApplicationsName)
   EXPECT_EQ(services->prompt("Dateinamen"), "mein bild");
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_EQ(services->prompt("Dateinamen"), "");
+}
+
+// The question on closing with a changed picture: Save, Discard and Cancel,
+// each answered as the user clicks it; Escape is Cancel.
+TEST(WindowDialogs, TheCloseQuestionOffersSaveDiscardAndCancel) {
+  auto services = makeDesktopServices(nullptr);
+  using Keep = WindowServices::Keep;
+  const std::pair<QMessageBox::StandardButton, Keep> answers[] = {
+      {QMessageBox::Save, Keep::save},
+      {QMessageBox::Discard, Keep::discard},
+      {QMessageBox::Cancel, Keep::cancel},
+      {QMessageBox::NoButton, Keep::cancel},  // Escape
+  };
+  for (const auto& [button, keep] : answers) {
+    QTimer::singleShot(0, [button = button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->windowTitle(), "dogs102-usb");
+      EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      EXPECT_EQ(box->standardButtons(),
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+      if (button == QMessageBox::NoButton) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        box->button(button)->click();
+      }
+    });
+    EXPECT_EQ(services->askSaveChanges(), keep);
+  }
 }
 
 // Qt's dialogs speak the user's language: German where the program has a
@@ -706,7 +1025,350 @@ TEST(WindowDialogs, AnExistingFileNamedOnlyByTheAddedExtensionIsReplacedOnlyAfte
   EXPECT_TRUE(questions.empty());
 }
 
-TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFailure) {
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& count) : count_(count) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  int& count_;
+};
+
+// A recording bridge whose writes wait at a gate that the test opens: the
+// window's bridge work can be watched while it runs.
+class GatedBridge : public RecordingBridge {
+ public:
+  Status write(DeviceHandle handle, std::span<const std::uint8_t> samples,
+               std::uint32_t& written) override {
+    {
+      std::unique_lock lock(mutex_);
+      ++waiting_;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return open_; });
+      --waiting_;
+    }
+    return RecordingBridge::write(handle, samples, written);
+  }
+  void setOpen(bool open) {
+    const std::lock_guard lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+  // Waits until a write waits at the closed gate.
+  void awaitWriter() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = true;
+  int waiting_ = 0;
+};
+
+// Handles events until `done` says so; false if that took more than 5 s.
+bool handleEventsUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void clickAndWaitForWriter(Form1& form, const char* name, GatedBridge& bridge) {
+  QTest::mouseClick(form.findChild<QPushButton*>(name), Qt::LeftButton);
+  bridge.awaitWriter();
+}
+
+// A send that takes its time: the window goes on handling events, shows that
+// it is busy, takes no second click, lets the picture be drawn on, and puts
+// exactly the click's bytes on the wire.
+TEST(WindowResponsiveness, DuringASendTheWindowRepaintsTakesNoClickAndStillDraws) {
+  QTemporaryDir dir;
+  auto made = std::make_unique<GatedBridge>();
+  GatedBridge* bridge = made.get();
+  SessionOptions options;
+  options.capturePath = dir.filePath("capture").toStdString();
+  Session session(std::move(made), options);
+  ScriptedServices services;
+  Form1 form(session, &services);
+  form.show();
+  clickAndWait(form, "Command1");
+  form.pressAt(50, 50);
+  const Bildpuffer sent = session.image();
+
+  bridge->setOpen(false);
+  clickAndWaitForWriter(form, "Bildschreiben", *bridge);
+  EXPECT_TRUE(form.busy());
+  EXPECT_EQ(form.cursor().shape(), Qt::BusyCursor);
+  for (const char* name : {"Command1", "LCDloeschen", "Bildschreiben", "Dateiladen", "Command3"})
+    EXPECT_FALSE(form.findChild<QPushButton*>(name)->isEnabled()) << name;
+  // Clicks while it runs are not queued for later.
+  QTest::mouseClick(form.findChild<QPushButton*>("LCDloeschen"), Qt::LeftButton);
+  // The event loop runs: a zero timer fires and a repaint happens while the send waits.
+  bool fired = false;
+  QTimer::singleShot(0, &form, [&] { fired = true; });
+  EXPECT_TRUE(handleEventsUntil([&] { return fired; }));
+  EXPECT_TRUE(form.busy());
+  int paints = 0;
+  PaintCounter counter(paints);
+  form.installEventFilter(&counter);
+  form.update();
+  EXPECT_TRUE(handleEventsUntil([&] { return paints > 0; }));
+  EXPECT_TRUE(form.busy());
+  // A press on the grid toggles as ever; the picture that goes out is the one clicked.
+  QTest::mousePress(&form, Qt::LeftButton, {}, QPoint(16, 62));
+  QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(16, 62));
+  EXPECT_EQ(session.image()[130], 0x02);
+  // After half a second the status line says how far it is.
+  auto* status = form.findChild<QLabel*>("Status");
+  ASSERT_NE(status, nullptr);
+  EXPECT_TRUE(handleEventsUntil([&] { return !status->text().isEmpty(); }));
+  EXPECT_TRUE(form.busy());
+
+  bridge->setOpen(true);
+  form.waitUntilIdle();
+  EXPECT_FALSE(form.busy());
+  EXPECT_TRUE(form.findChild<QPushButton*>("LCDloeschen")->isEnabled());
+  EXPECT_NE(form.cursor().shape(), Qt::BusyCursor);
+  EXPECT_TRUE(status->text().isEmpty());
+  EXPECT_TRUE(services.messages.empty());
+  const std::vector<Bytes> expected = directWrites([&](DisplayLink& link) {
+    Start(link);
+    Bildschreiben(link, sent.bytes());
+  });
+  EXPECT_EQ(bridge->writes(), expected) << "the click during the send was not carried out later";
+  EXPECT_EQ(fileBytes(dir.filePath("capture")), joined(expected));
+  EXPECT_TRUE(form.pictureChanged()) << "drawn on after the picture went out";
+
+  // Closed during a send, the window waits for the send, then asks and closes.
+  bridge->setOpen(false);
+  clickAndWaitForWriter(form, "LCDloeschen", *bridge);
+  services.keep = WindowServices::Keep::discard;
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  bridge->setOpen(true);
+  form.waitUntilIdle();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(services.saveQuestions, 1);
+}
+
+// The virtual display gets the picture after every write, not once at the end.
+TEST(WindowResponsiveness, TheVirtualDisplayFollowsEachWrite) {
+  SimulatedWindow simulated;
+  Form1& form = simulated.form;
+  int pictures = 0;
+  QObject::connect(form.virtualDisplay(), &VirtualDisplay::pictureChanged, [&] { ++pictures; });
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(pictures, 1);
+  clickAndWait(form, "Bildschreiben");
+  EXPECT_EQ(pictures, 1 + 32);
+}
+
+
+// The centre of cell (x, y) in pixels of a window whose cells are `cell` pixels.
+QPoint cellCentre(const Form1& form, int x, int y) {
+  const double cell = form.cellPixels();
+  return {static_cast<int>((x + 0.5) * cell), static_cast<int>((y + 0.5) * cell)};
+}
+
+// Presses `button` on the first cell, moves with it held through the others,
+// releases on the last.
+void drag(Form1& form, Qt::MouseButton button, const std::vector<QPoint>& cells) {
+  const auto send = [&](QEvent::Type type, QPoint cell, Qt::MouseButtons held) {
+    const QPointF at = cellCentre(form, cell.x(), cell.y());
+    QMouseEvent event(type, at, form.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      held, Qt::NoModifier);
+    QApplication::sendEvent(&form, &event);
+  };
+  send(QEvent::MouseButtonPress, cells.front(), button);
+  for (std::size_t i = 1; i < cells.size(); ++i) send(QEvent::MouseMove, cells[i], button);
+  send(QEvent::MouseButtonRelease, cells.back(), Qt::NoButton);
+}
+
+std::string row(const Bildpuffer& image, int y, int from, int to) {
+  std::string cells;
+  for (int x = from; x <= to; ++x) cells += image.lit(x, y) ? '#' : '.';
+  return cells;
+}
+
+// Dragging paints: the first cell toggles, every cell entered then takes its
+// new value; the right button erases the cells it enters. A fast drag leaves no gap.
+TEST_F(WindowFixture, DraggingPaintsTheFirstCellsNewValueAndTheRightButtonErases) {
+  drag(form, Qt::LeftButton, {{2, 2}, {6, 2}, {10, 2}});
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..#########..");
+  drag(form, Qt::LeftButton, {{5, 2}, {8, 2}});  // starts on a lit cell: erases
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..###....##..");
+  drag(form, Qt::RightButton, {{9, 2}, {12, 2}, {12, 3}});  // toggles, then erases
+  EXPECT_EQ(row(session->image(), 2, 0, 12), "..###........");
+  EXPECT_EQ(row(session->image(), 3, 0, 12), ".............");
+  drag(form, Qt::RightButton, {{0, 5}, {3, 5}});  // an unlit first cell toggles on
+  EXPECT_EQ(row(session->image(), 5, 0, 4), "#....");
+  // The markers follow the buffer.
+  EXPECT_EQ(at(250, 250), QColor(Qt::red));
+  EXPECT_EQ(at(550, 250), form.palette().color(QPalette::Window));
+  // Beyond the grid the drag runs along its edge.
+  drag(form, Qt::LeftButton, {{120, 60}, {140, 60}});
+  EXPECT_EQ(row(session->image(), 60, 118, 127), "..########");
+}
+
+// Every change of the picture is one step back and forth: strokes, the
+// editor's clearing, loading, importing and the text writer's clearing.
+TEST_F(WindowFixture, UndoAndRedoEveryChangeOfThePictureByTheKeys) {
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(&form, k, modifiers);
+  };
+  drag(form, Qt::LeftButton, {{1, 1}, {4, 1}});
+  click("Command4");  // clears the picture
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), ".####.");
+  EXPECT_EQ(at(250, 150), QColor(Qt::red)) << "drawn again";
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+  key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), ".####.");
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(row(session->image(), 1, 0, 5), "......");
+
+  // A loaded file and an imported picture.
+  session->image().toggle(7, 7);
+  services.answers = {"sieben"};
+  click("Dateispeichern");
+  session->image().clear();
+  services.answers = {"sieben"};
+  click("Dateiladen");
+  drop(form, writePicture(dir.filePath("punkt.png"), {{9, 9}}));
+  EXPECT_TRUE(session->image().lit(9, 9));
+  form.undo();
+  EXPECT_TRUE(session->image().lit(7, 7));
+  form.undo();
+  EXPECT_FALSE(session->image().lit(7, 7));
+
+  // The text writer's clearing of the surface: undone, the grid and markers are back.
+  click("Command1");
+  form.redo();
+  form.redo();
+  ASSERT_TRUE(session->image().lit(9, 9));
+  form.findChild<QLineEdit*>("Text2")->setText(QString(17, QChar('E')));
+  click("Textschreiben");
+  EXPECT_EQ(redPixels(), 0);
+  form.undo();
+  EXPECT_EQ(at(950, 950), QColor(Qt::red));
+  EXPECT_EQ(at(0, 3050), QColor(1, 0, 0)) << "the grid's frame";
+}
+
+TEST_F(WindowFixture, AtLeastAHundredStepsCanBeUndoneAndRedone) {
+  for (int i = 0; i < 150; ++i) form.pressAt(50 + 100 * (i % 128), 50 + 100 * (i / 128));
+  for (int i = 0; i < 150; ++i) form.undo();
+  EXPECT_EQ(std::count(session->image().bytes().begin(), session->image().bytes().end(), 0), 1024);
+  EXPECT_EQ(redPixels(), 0);
+  for (int i = 0; i < 150; ++i) form.redo();
+  EXPECT_TRUE(session->image().lit(127, 0));
+  EXPECT_TRUE(session->image().lit(21, 1));
+  EXPECT_FALSE(session->image().lit(22, 1));
+}
+
+// On the shown grid the columns the module does not show are shaded and the
+// pages are marked; a pixel there can still be drawn.
+TEST_F(WindowFixture, TheGridShadesTheHiddenColumnsAndMarksThePages) {
+  form.show();
+  const auto shown = [&](int x, int y) { return form.grab().toImage().pixelColor(x, y); };
+  const QColor background = form.palette().color(QPalette::Window);
+  EXPECT_EQ(shown(110 * 100 / 15, 203), background) << "nothing before the grid is shown";
+  click("Command4");
+  const QImage view = form.grab().toImage();
+  const QPoint visible = cellCentre(form, 50, 3);
+  const QPoint hidden = cellCentre(form, 110, 3);
+  EXPECT_EQ(view.pixelColor(visible.x() + 2, visible.y() + 2), background);
+  EXPECT_LT(view.pixelColor(hidden.x() + 2, hidden.y() + 2).lightness(), background.lightness());
+  bool pageLine = false;
+  for (int y = 51; y <= 55; ++y) pageLine |= view.pixelColor(visible.x() + 2, y) == QColor(40, 90, 220);
+  EXPECT_TRUE(pageLine) << "a line between page 0 and page 1";
+  form.pressAt(11050, 350);
+  EXPECT_TRUE(session->image().lit(110, 3));
+}
+
+// The grid grows in whole pixels a cell with the window, the buttons keep to
+// the right edge and the text field to the bottom; a small screen still shows
+// every control.
+TEST_F(WindowFixture, TheWindowResizesTheGridInWholePixelsAndFitsASmallScreen) {
+  form.show();
+  form.pressAt(250, 930);
+  EXPECT_DOUBLE_EQ(form.cellPixels(), 100.0 / 15);
+  const auto controlsFit = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QRect grid(0, 0, static_cast<int>(128 * form.cellPixels()),
+                     static_cast<int>(64 * form.cellPixels()));
+    std::vector<QRect> taken{grid};
+    for (QWidget* control : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (control->objectName() == "Status") continue;
+      EXPECT_TRUE(form.rect().contains(control->geometry())) << control->objectName().toStdString();
+      for (const QRect& other : taken)
+        EXPECT_FALSE(other.intersects(control->geometry())) << control->objectName().toStdString();
+      taken.push_back(control->geometry());
+    }
+  };
+  controlsFit("laid out");
+  struct Case {
+    QSize size;
+    double cell;
+  };
+  for (const Case& c : {Case{{1092 * 2, 771 * 2}, 13}, Case{{1300, 771}, 100.0 / 15},
+                        Case{{1300, 900}, 7}, Case{{900, 600}, 5}}) {
+    form.resize(c.size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.size(), c.size);
+    EXPECT_DOUBLE_EQ(form.cellPixels(), c.cell) << c.size.width();
+    controlsFit("resized");
+    EXPECT_EQ(button("Command1")->geometry().right(), form.width() - 12);
+    // The drawing is drawn again at the new size, and presses find their cells.
+    const QPoint marked = cellCentre(form, 2, 9);
+    EXPECT_EQ(form.surfaceImage().pixelColor(marked), QColor(Qt::red));
+    drag(form, Qt::LeftButton, {{3, 9}});
+    EXPECT_TRUE(session->image().lit(3, 9));
+    form.pressAt(350, 950);
+  }
+  // QT_SCALE_FACTOR=2 on a 1600 x 1000 screen: 800 x 500 to place the window in.
+  form.fitInto(QRect(0, 0, 800, 500));
+  QCoreApplication::processEvents();
+  EXPECT_LE(form.width(), 800);
+  EXPECT_LE(form.height(), 500 - 30);
+  controlsFit("fitted");
+}
+
+TEST(WindowSimulation, TheVirtualDisplayOpensBesideAndReopensWithCtrlD) {
+  SimulatedWindow simulated;
+  Form1& form = simulated.form;
+  form.show();
+  form.showVirtualDisplay();
+  VirtualDisplay* display = form.virtualDisplay();
+  EXPECT_TRUE(display->isVisible());
+  for (QPushButton* button : form.findChildren<QPushButton*>()) {
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_FALSE(display->frameGeometry().intersects(onScreen))
+        << button->objectName().toStdString();
+  }
+  display->close();
+  EXPECT_FALSE(display->isVisible());
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(display->isVisible());
+}
+
+// The real message box: the failure is shown, and the event loop goes on.
+TEST(WindowBridgeFailure, ARefusedOpenShowsTheRealMessageAndTheWindowStays) {
   QTemporaryDir dir;
   RecordingBridge* bridge = nullptr;
   const auto session = recordingSession(bridge, dir.path());
@@ -722,27 +1384,25 @@ TEST(WindowProgramEnd, ARefusedOpenShowsTheRealMessageAndEndsTheEventLoopWithFai
     }
   });
   dismiss.start(5);
-  QTimer::singleShot(
-      0, [&] { QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
-  const int status = QApplication::exec();
-  EXPECT_EQ(status, EXIT_FAILURE);
+  clickAndWait(form, "Command1");
   EXPECT_EQ(shown, "Open failed");
-  EXPECT_TRUE(form.programEnded());
+  EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(bridge->names(), std::vector<std::string>{"open"});
+  clickAndWait(form, "Command1");
+  EXPECT_EQ(bridge->names(), (std::vector<std::string>{"open", "open", "baud", "mode", "write"}));
 }
 
 TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
-  SessionOptions options;
-  options.simulate = true;
-  Session session(options, nullptr);
-  ScriptedServices services;
-  Form1 form(session, &services);
+  SimulatedWindow simulated;
+  Session& session = simulated.session;
+  ScriptedServices& services = simulated.services;
+  Form1& form = simulated.form;
   ASSERT_NE(form.virtualDisplay(), nullptr);
   EXPECT_EQ(form.virtualDisplay()->windowTitle(), "Virtuelles Display");
-  QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  clickAndWait(form, "Command1");
   form.pressAt(50, 50);       // pixel (0, 0)
   form.pressAt(10150, 6350);  // pixel (101, 63)
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   const QImage picture = form.virtualDisplay()->picture();
   ASSERT_EQ(picture.size(), QSize(102, 64));
   const QColor on = picture.pixelColor(0, 0);
@@ -755,7 +1415,7 @@ TEST(WindowSimulation, TheVirtualDisplayShowsWhatTheWindowSent) {
   // A picture dropped on the window reaches the display with "Bildschreiben".
   QTemporaryDir dir;
   drop(form, writePicture(dir.filePath("punkt.png"), {{50, 30}}));
-  QTest::mouseClick(form.findChild<QPushButton*>("Bildschreiben"), Qt::LeftButton);
+  clickAndWait(form, "Bildschreiben");
   const QImage after = form.virtualDisplay()->picture();
   EXPECT_EQ(after.pixelColor(50, 30), on);
   EXPECT_EQ(after.pixelColor(0, 0), off);
@@ -791,7 +1451,10 @@ TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
       {"room right up to the last pixel", {0, 40, 1000 - 650 - 16, 200}, {1000 - 650, 40}},
       {"room left only", {700, 100, 250, 200}, {700 - 16 - 650, 100}},
       {"room left up to the first pixel", {650 + 16, 100, 300, 200}, {0, 100}},
-      {"no room: against the right edge", {300, 100, 400, 200}, {1000 - 650, 100}},
+      {"no room: over the main window's left part", {300, 100, 400, 200}, {300, 100}},
+      {"no room, main window far right: against the right edge",
+       {500, 100, 400, 200},
+       {1000 - 650, 100}},
       {"main window low: moved up", {10, 600, 300, 120}, {326, 730 - 420}},
       {"main window above the area: moved down", {10, 0, 300, 120}, {326, 30}},
       {"main window partly off the left edge", {-200, 40, 300, 200}, {116, 40}},
@@ -808,7 +1471,7 @@ TEST(VirtualDisplayPlacement, BesideTheMainWindowInsideTheAvailableArea) {
             QPoint(1050, 40));
   // A second screen to the right: the same rules within its own area.
   EXPECT_EQ(placeBeside({1500, 40, 300, 200}, display, QRect(1000, 0, 1280, 1024)),
-            QPoint(1000 + 1280 - 650, 40));
+            QPoint(1500, 40));
 }
 
 }  // namespace

@@ -18,12 +18,14 @@ namespace {
 
 void click(dogs::Form1& form, const char* name) {
   QTest::mouseClick(form.findChild<QPushButton*>(name), Qt::LeftButton);
+  form.waitUntilIdle();
 }
 
 // Presses the editor cell of pixel (x, y) the way a user would, with the mouse.
 void press(dogs::Form1& form, int x, int y) {
   const QPoint at((x * 100 + 50) / dogs::kTwipsPerPixel, (y * 100 + 50) / dogs::kTwipsPerPixel);
   QTest::mousePress(&form, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(&form, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void drawPicture(dogs::Form1& form, const dogs::Bildpuffer& image) {
@@ -95,8 +97,7 @@ int main(int argc, char** argv) {
   dogs::Session session(options, nullptr);
   dogs::Form1 form(session);
   form.show();
-  form.virtualDisplay()->move(form.geometry().topRight() + QPoint(20, 0));
-  form.virtualDisplay()->show();
+  form.showVirtualDisplay();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
 
   click(form, "Command1");

@@ -1095,6 +1095,10 @@ TEXT when it holds spaces; put -- before a TEXT that starts with a dash.</source
             <source>the table would hold more than %1 MB of glyphs: ask for fewer characters or a smaller size</source>
             <translation>die Tabelle hielte mehr als %1 MB Glyphen: weniger Zeichen oder eine kleinere Größe wählen</translation>
         </message>
+        <message>
+            <source>The rate "Start" sets on the bridge (default 38400); a rate the bridge refuses shows "Baudraten Einstellungsfehler".</source>
+            <translation>Die Baudrate, die "Start" an der Brücke einstellt (Vorgabe 38400); eine Rate, die die Brücke ablehnt, zeigt "Baudraten Einstellungsfehler".</translation>
+        </message>
     </context>
     <context>
         <name>files</name>
@@ -1395,6 +1399,16 @@ Export als PNG, PBM, XBM oder C-Quelltext für Firmware: Strg+E.</translation>
 Replace it?</source>
             <translation>%1 existiert bereits.
 Soll die Datei ersetzt werden?</translation>
+        </message>
+        <message>
+            <source>Sending to the display: %L1 samples, %2 s</source>
+            <translation>Senden an das Display: %L1 Abtastwerte, %2 s</translation>
+        </message>
+        <message>
+            <source>The picture has changed since it was last saved, loaded or sent.
+Save it before closing, or discard the changes?</source>
+            <translation>Das Bild wurde seit dem letzten Speichern, Laden oder Senden geändert.
+Vor dem Schließen speichern oder die Änderungen verwerfen?</translation>
         </message>
     </context>
 </TS>

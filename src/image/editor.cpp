@@ -31,6 +31,11 @@ void Mausdruck(DrawingSurface& surface, Bildpuffer& image, double x, double y) {
   if (image.lit(column, row)) Pixelmarke(surface, column, row, kRed);
 }
 
+void Malen(DrawingSurface& surface, Bildpuffer& image, int x, int y, bool lit) {
+  if (!Bildpuffer::contains(x, y) || image.lit(x, y) == lit) return;
+  Mausdruck(surface, image, x * kCellTwips + kCellTwips / 2.0, y * kCellTwips + kCellTwips / 2.0);
+}
+
 void PunkteZeichnen(DrawingSurface& surface, const Bildpuffer& image) {
   for (int y = 0; y < Bildpuffer::kHeight; ++y) {
     for (int x = 0; x < Bildpuffer::kWidth; ++x) {

@@ -30,6 +30,32 @@ class NoBridge : public Bridge {
   BridgeReason lastError() const override { return BridgeProblem::noUsbSupport; }
 };
 
+// Passes every call on and counts the samples of each write, for the window's
+// progress.
+class CountingBridge : public Bridge {
+ public:
+  CountingBridge(std::unique_ptr<Bridge> inner, std::atomic<std::uint64_t>& count)
+      : inner_(std::move(inner)), count_(count) {}
+  Status open(int index, DeviceHandle& handle) override { return inner_->open(index, handle); }
+  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
+    return inner_->setBaudRate(handle, baud);
+  }
+  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
+    return inner_->setBitMode(handle, mask, mode);
+  }
+  Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override {
+    const Status status = inner_->write(handle, samples, written);
+    count_.fetch_add(samples.size(), std::memory_order_relaxed);
+    return status;
+  }
+  Status close(DeviceHandle handle) override { return inner_->close(handle); }
+  BridgeReason lastError() const override { return inner_->lastError(); }
+
+ private:
+  std::unique_ptr<Bridge> inner_;
+  std::atomic<std::uint64_t>& count_;
+};
+
 // Simulated with its model, or made by the hardware factory; a capture in front when asked.
 std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
                                        const HardwareFactory& hardware, ControllerModel* model,
@@ -64,13 +90,15 @@ std::unique_ptr<Bridge> assembleBridge(const SessionOptions& options,
 Session::Session(SessionOptions options, const HardwareFactory& hardware)
     : options_(std::move(options)),
       model_(options_.simulate ? std::make_unique<ControllerModel>() : nullptr),
-      bridge_(assembleBridge(options_, hardware, model_.get(), simulated_,
-                             [this](const CaptureFailure& failure) {
-                               const FileError error{
-                                   QString::fromStdString(failure.path),
-                                   fileErrorReason(failure.error, FileAction::Save)};
-                               notice(fileErrorMessage(FileTask::capture, error).toStdString());
-                             })),
+      bridge_(std::make_unique<CountingBridge>(
+          assembleBridge(options_, hardware, model_.get(), simulated_,
+                         [this](const CaptureFailure& failure) {
+                           const FileError error{
+                               QString::fromStdString(failure.path),
+                               fileErrorReason(failure.error, FileAction::Save)};
+                           notice(fileErrorMessage(FileTask::capture, error).toStdString());
+                         }),
+          samplesSent_)),
       link_(*bridge_, options_.baud),
       frames_(link_),
       writer_(link_, cursor_) {
@@ -102,9 +130,11 @@ void Session::clearDisplay() {
   cursor_.home();
 }
 
-void Session::sendImage() {
+void Session::sendImage() { sendImage(Bildpuffer_); }
+
+void Session::sendImage(const Bildpuffer& picture) {
   frames_.forget();
-  Bildschreiben(link_, Bildpuffer_.bytes());
+  Bildschreiben(link_, picture.bytes());
 }
 
 void Session::writeText(std::u32string_view text) {

@@ -5,6 +5,7 @@
 // they turn clicks or arguments into these calls, and each handles a
 // BridgeError in one place.
 
+#include <atomic>
 #include <bitset>
 #include <functional>
 #include <memory>
@@ -68,6 +69,9 @@ class Session {
   void applySettings(std::span<const SettingValue> settings);
   void clearDisplay();                       // "LCD loeschen": also homes the text cursor
   void sendImage();                          // "Bildschreiben"
+  // "Bildschreiben" of a picture taken earlier: the window sends the picture
+  // as it was at the click while the user goes on drawing.
+  void sendImage(const Bildpuffer& picture);
   void writeText(std::u32string_view text);  // "Textschreiben"
   // One frame of an animation or stream in the faster wire form: one write with
   // the pages that changed since the last frame (all after start()). Returns
@@ -105,6 +109,9 @@ class Session {
   const TextWriter& textWriter() const { return writer_; }
   const DisplayLink& link() const { return link_; }
   const SessionOptions& options() const { return options_; }
+  // Samples handed to the bridge so far, accepted or not; safe to read from
+  // any thread while a command runs on another.
+  std::uint64_t samplesSent() const { return samplesSent_.load(std::memory_order_relaxed); }
   // The simulated display, or null when driving hardware.
   const ControllerModel* model() const { return model_.get(); }
 
@@ -123,6 +130,7 @@ class Session {
   void notice(const std::string& message) const;
 
   SessionOptions options_;
+  std::atomic<std::uint64_t> samplesSent_{0};
   // Declared before the bridge that feeds them, so that they outlive the bridge.
   NoticeHandler notice_;
   std::unique_ptr<ControllerModel> model_;

@@ -34,33 +34,44 @@ QColor litColour(int contrast) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(const ControllerModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(model) {
+    : QWidget(parent, Qt::Window), picture_(render(model)) {
   setObjectName("VirtuellesDisplay");
   setWindowTitle("Virtuelles Display");
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFixedSize(ControllerModel::kVisibleWidth * kScale + 2 * kMargin,
-               ControllerModel::kVisibleHeight * kScale + 2 * kMargin);
+  setScale(kScale);
 }
 
-QImage VirtualDisplay::picture() const {
+void VirtualDisplay::setScale(int scale) {
+  scale_ = scale;
+  setFixedSize(ControllerModel::kVisibleWidth * scale + 2 * kMargin,
+               ControllerModel::kVisibleHeight * scale + 2 * kMargin);
+}
+
+QImage VirtualDisplay::render(const ControllerModel& model) {
   QImage image(ControllerModel::kVisibleWidth, ControllerModel::kVisibleHeight,
                QImage::Format_RGB32);
-  const QColor lit = litColour(model_.contrast());
+  const QColor lit = litColour(model.contrast());
   for (int y = 0; y < ControllerModel::kVisibleHeight; ++y) {
     for (int x = 0; x < ControllerModel::kVisibleWidth; ++x) {
-      image.setPixelColor(x, y, model_.visiblePixel(x, y) ? lit : kGlass);
+      image.setPixelColor(x, y, model.visiblePixel(x, y) ? lit : kGlass);
     }
   }
   return image;
+}
+
+void VirtualDisplay::setPicture(const QImage& picture) {
+  picture_ = picture;
+  update();
+  emit pictureChanged();
 }
 
 void VirtualDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kBezel);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRect glass(kMargin, kMargin, ControllerModel::kVisibleWidth * kScale,
-                    ControllerModel::kVisibleHeight * kScale);
-  painter.drawImage(glass, picture());
+  const QRect glass(kMargin, kMargin, ControllerModel::kVisibleWidth * scale_,
+                    ControllerModel::kVisibleHeight * scale_);
+  painter.drawImage(glass, picture_);
 }
 
 }  // namespace dogs

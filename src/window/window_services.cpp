@@ -25,7 +25,11 @@ QPoint placeBeside(const QRect& mainFrame, const QSize& frame, const QRect& avai
   int x = mainFrame.right() + 1 + kGap;
   if (x + frame.width() - 1 > available.right()) {
     const int left = mainFrame.left() - kGap - frame.width();
-    x = left >= available.left() ? left : available.right() + 1 - frame.width();
+    // No room on either side: over the main window's left part, its grid,
+    // rather than over the column of buttons at its right edge.
+    x = left >= available.left()
+            ? left
+            : std::min(mainFrame.left(), available.right() + 1 - frame.width());
   }
   // Pushed back to the left or top edge when the window is larger than the area.
   x = std::max(x, available.left());
@@ -74,10 +78,7 @@ class DesktopServices : public WindowServices {
     }
   }
 
-  void endProgram() override { QCoreApplication::exit(EXIT_FAILURE); }
-
- private:
-  bool mayReplace(const QString& path) {
+  bool mayReplace(const QString& path) override {
     QMessageBox box(QMessageBox::NoIcon, kApplicationName,
                     QCoreApplication::translate("window", "%1 already exists.\nReplace it?")
                         .arg(QDir::toNativeSeparators(path)),
@@ -86,6 +87,26 @@ class DesktopServices : public WindowServices {
     return box.exec() == QMessageBox::Yes;
   }
 
+  Keep askSaveChanges() override {
+    QMessageBox box(QMessageBox::NoIcon, kApplicationName,
+                    QCoreApplication::translate(
+                        "window",
+                        "The picture has changed since it was last saved, loaded or sent.\n"
+                        "Save it before closing, or discard the changes?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+      case QMessageBox::Save:
+        return Keep::save;
+      case QMessageBox::Discard:
+        return Keep::discard;
+      default:
+        return Keep::cancel;
+    }
+  }
+
+ private:
   QWidget* parent_;
 };
 

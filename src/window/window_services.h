@@ -1,7 +1,8 @@
 #pragma once
 // What the window needs from the desktop beyond its own widgets: the modal
-// message box, the file-name prompt, and ending the program. The program uses
-// the real dialogs; tests answer them from a script.
+// message box, the file-name prompt, the file dialogs and the questions before
+// work is replaced or dropped. The program uses the real dialogs; tests answer
+// them from a script.
 
 #include <QPoint>
 #include <QRect>
@@ -29,8 +30,11 @@ class WindowServices {
   // without an extension gets the chosen filter's, and when that names an
   // existing file the user is asked before it is replaced. Empty on Cancel.
   virtual QString saveFileName(const QString& caption, const QStringList& filters) = 0;
-  // Ends the program with a failure status once the current event has unwound.
-  virtual void endProgram() = 0;
+  // Asks before the existing file at path is replaced; true for Yes.
+  virtual bool mayReplace(const QString& path) = 0;
+  // Asks what becomes of a changed picture when the window closes.
+  enum class Keep { save, discard, cancel };
+  virtual Keep askSaveChanges() = 0;
 };
 
 // The name as chosen when it ends in an extension that one of the filters
@@ -46,7 +50,8 @@ void identifyApplication();
 
 // Where a top-level window with a frame of the given size opens beside the
 // main window's frame, inside the screen's available area: right of it when
-// there is room, else left of it, else as far right as the area allows; its
+// there is room, else left of it, else over its left part (the grid, not the
+// buttons at its right edge) as far as the area allows; its
 // top level with the main window's, moved down or up into the area. A window
 // larger than the area keeps its top-left corner inside.
 QPoint placeBeside(const QRect& mainFrame, const QSize& frame, const QRect& available);
