@@ -55,12 +55,13 @@ foreach(path
     "${root}/${DATA_DIR}/icons/hicolor/48x48/apps/dogs102-usb.png"
     "${root}/${DATA_DIR}/icons/hicolor/256x256/apps/dogs102-usb.png"
     "${root}/${DATA_DIR}/doc/dogs102-usb/copyright"
-    "${root}/${DATA_DIR}/doc/dogs102-usb/README.md")
+    "${root}/${DATA_DIR}/doc/dogs102-usb/README.md.gz")
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "missing after install: ${path}")
   endif()
 endforeach()
-file(READ "${root}/${DATA_DIR}/doc/dogs102-usb/README.md" installed_readme)
+execute_process(COMMAND gzip -dc "${root}/${DATA_DIR}/doc/dogs102-usb/README.md.gz"
+                OUTPUT_VARIABLE installed_readme COMMAND_ERROR_IS_FATAL ANY)
 file(READ "${CMAKE_CURRENT_LIST_DIR}/../README.md" source_readme)
 if(NOT installed_readme STREQUAL source_readme)
   message(FATAL_ERROR "the installed README.md is not the project's README.md")

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -49,6 +53,8 @@ struct Case {
   QByteArray input = {};       // on standard input
   bool closedInput = false;    // standard input closed instead
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 class Languages : public ::testing::Test {
  protected:
@@ -142,27 +148,50 @@ const Case kCases[] = {
      {"QT_QPA_PLATFORM=offscreen"}},
 };
 
-TEST_F(Languages, EveryMessageReadsWhollyInTheUsersLanguage) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString());
-    QByteArray english, german;
-    for (const Locale& locale : kLocales) {
-      SCOPED_TRACE(locale.name);
-      const QByteArray output = run(c, locale);
-      const QString text = QString::fromUtf8(output);
-      const QStringList words = wordsOf(text);
-      // No word of the other language, some of the one spoken, and the same
-      // bytes as under the first locale of that language.
-      const QSet<QString>& spoken = language::wordsOfLanguage(locale.german);
-      const QSet<QString>& other = language::wordsOfLanguage(!locale.german);
-      QByteArray& first = locale.german ? german : english;
-      EXPECT_EQ(foundIn(words, other).join(' ').toStdString(), "") << text.toStdString();
-      EXPECT_FALSE(foundIn(words, spoken).isEmpty()) << text.toStdString();
-      if (first.isNull()) first = output;
-      EXPECT_EQ(output.toStdString(), first.toStdString());
-    }
+// One test per message, so that CTest runs them side by side; each starts the
+// program under every locale.
+class EveryMessage : public Languages, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(EveryMessage, ReadsWhollyInTheUsersLanguage) {
+  const Case& c = GetParam();
+  SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString());
+  QByteArray english, german;
+  for (const Locale& locale : kLocales) {
+    SCOPED_TRACE(locale.name);
+    const QByteArray output = run(c, locale);
+    const QString text = QString::fromUtf8(output);
+    const QStringList words = wordsOf(text);
+    // No word of the other language, some of the one spoken, and the same
+    // bytes as under the first locale of that language.
+    const QSet<QString>& spoken = language::wordsOfLanguage(locale.german);
+    const QSet<QString>& other = language::wordsOfLanguage(!locale.german);
+    QByteArray& first = locale.german ? german : english;
+    EXPECT_EQ(foundIn(words, other).join(' ').toStdString(), "") << text.toStdString();
+    EXPECT_FALSE(foundIn(words, spoken).isEmpty()) << text.toStdString();
+    if (first.isNull()) first = output;
+    EXPECT_EQ(output.toStdString(), first.toStdString());
   }
 }
+
+// The test's name from the case's description: "a missing input file" is
+// AMissingInputFile.
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (ch == '\'') continue;  // "Qt's" is Qts
+    if (std::isalnum(ch) == 0) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(ch)) : static_cast<char>(ch);
+    wordStart = false;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryMessage, ::testing::ValuesIn(kCases), caseName);
 
 // LANGUAGE lists languages in order of preference, as gettext reads it: the
 // first one the program has a translation for wins.
