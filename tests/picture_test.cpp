@@ -486,6 +486,25 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
   };
   le32(18, 12000);
   le32(22, 10000);
+  // The same header over 20 MB of rows: 20 megapixels may be in there, so it
+  // is decoded (and found short); in a file of a few bytes they may not.
+  QByteArray tallBmp = bmp;
+  const auto setSize = [&tallBmp](int at, quint32 v) {
+    for (int i = 0; i < 4; ++i) tallBmp[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  setSize(18, 5000);
+  setSize(22, 4000);
+  // Above 100 megapixels no file is large enough.
+  QByteArray wideBmpLarge = bmp;
+  wideBmpLarge.append(QByteArray(200'000 - bmp.size(), '\0'));
+  QByteArray tallBmpLarge = tallBmp;
+  tallBmpLarge.append(QByteArray(20'000 - tallBmp.size(), '\0'));
+  // A lossless WebP's header alone, declaring 9999 x 9999 (its rows, all
+  // alike, would compress to a few hundred bytes).
+  QByteArray webp("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f", 21);
+  const quint32 bits = (9999U - 1) | ((9999U - 1) << 14);
+  for (int i = 0; i < 4; ++i) webp.append(static_cast<char>(bits >> (8 * i)));
+  webp.append(QByteArray(8, '\0'));
   // A small JPEG whose frame header says 40000 x 30000.
   QByteArray bombJpeg = jpegOf(QImage(16, 16, QImage::Format_RGB32));
   const qsizetype frame = bombJpeg.indexOf(QByteArrayLiteral("\xFF\xC0"));
@@ -500,7 +519,18 @@ TEST_F(PictureFiles, LargePicturesAreReadAndOnlyHugeOnesAreCalledTooLarge) {
             std::string("picture too large: 40000 x 30000 pixels (at most 1000 megapixels)")},
         std::tuple{
             QStringLiteral("wide.bmp"), bmp,
-            std::string("picture too large: 12000 x 10000 pixels (at most 100 megapixels)")}}) {
+            std::string("picture too large: 12000 x 10000 pixels (at most 16 megapixels)")},
+        std::tuple{
+            QStringLiteral("wide-rows.bmp"), wideBmpLarge,
+            std::string("picture too large: 12000 x 10000 pixels (at most 100 megapixels)")},
+        std::tuple{
+            QStringLiteral("tall.bmp"), tallBmp,
+            std::string("picture too large: 5000 x 4000 pixels (at most 16 megapixels)")},
+        std::tuple{QStringLiteral("tall-rows.bmp"), tallBmpLarge,
+                   std::string("picture damaged or incomplete")},
+        std::tuple{
+            QStringLiteral("bomb.webp"), webp,
+            std::string("picture too large: 9999 x 9999 pixels (at most 16 megapixels)")}}) {
     const picture::Loaded loaded = picture::loadFrames(write(name, data));
     ASSERT_FALSE(loaded.ok()) << name.toStdString();
     EXPECT_EQ(loaded.failure->reason, q(reason)) << name.toStdString();
@@ -557,7 +587,7 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
     buffer.open(QIODevice::WriteOnly);
     QImage(1, 1, QImage::Format_RGB32).save(&buffer, "bmp");
     for (const int at : {18, 22})
-      headerBmp.replace(at, 4, QByteArray("\x0f\x27\0\0", 4));  // 9999 x 9999
+      headerBmp.replace(at, 4, QByteArray("\x9f\x0f\0\0", 4));  // 3999 x 3999
   }
   for (const auto& [name, data, reason] :
        {std::tuple{"cut.jpg", jpeg.left(jpeg.size() - 40), "picture damaged or incomplete"},
@@ -570,10 +600,10 @@ TEST_F(PictureFiles, DamagedAndUnsupportedFilesSayWhy) {
         std::tuple{"pillow.tga", pillowTga,
                    "TGA is not supported (save the picture as PNG, for example)"},
         std::tuple{"grey.dat", tga, "no picture in a known format"},
-        // Headers that ask for 100 megapixels with a few bytes of them: not
+        // Headers that ask for 16 megapixels with a few bytes of them: not
         // given the memory (Qt's BMP reader would fill in the rows missing).
         std::tuple{"header.bmp", headerBmp, "picture damaged or incomplete"},
-        std::tuple{"header.pbm", QByteArray("P1\n9999 9999\n0 1 0\n"), "picture damaged or incomplete"}}) {
+        std::tuple{"header.pbm", QByteArray("P1\n3999 3999\n0 1 0\n"), "picture damaged or incomplete"}}) {
     const picture::Loaded loaded = picture::loadFrames(write(QString::fromLatin1(name), data));
     ASSERT_FALSE(loaded.ok()) << name;
     EXPECT_EQ(loaded.failure->reason, QString::fromUtf8(reason)) << name;

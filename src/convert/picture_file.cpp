@@ -413,7 +413,10 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
   const QSize size = reader.size();
   const bool reducible = format == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize);
   const long long pixels = static_cast<long long>(size.width()) * size.height();
-  const long long maxPixels = reducible ? kMaxReducedPixels : kMaxPixels;
+  const long long maxPixels =
+      reducible ? kMaxReducedPixels
+                : std::min(kMaxPixels, std::max(kMaxPixelsOfAnyFile,
+                                                static_cast<long long>(data.size()) * kPixelsPerFileByte));
   const bool drawn = format == "svg" || format == "svgz";  // at the size set above
   if (size.isValid() && pixels > maxPixels && !drawn) {
     return tooLarge(name, size.width(), size.height(), maxPixels);
@@ -445,8 +448,8 @@ Loaded decodePicture(const QByteArray& data, const QString& name, const Conversi
   for (int i = 0; i < count; ++i) {
     if (i > 0) {
       const QSize page = reader.size();
-      if (page.isValid() && static_cast<long long>(page.width()) * page.height() > kMaxPixels)
-        return tooLarge(name, page.width(), page.height(), kMaxPixels);
+      if (page.isValid() && static_cast<long long>(page.width()) * page.height() > maxPixels)
+        return tooLarge(name, page.width(), page.height(), maxPixels);
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {

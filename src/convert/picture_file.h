@@ -56,6 +56,12 @@ inline constexpr qint64 kMaxPictureFileBytes = qint64{256} * 1024 * 1024;
 // second number.
 inline constexpr long long kMaxPixels = 100'000'000;
 inline constexpr long long kMaxReducedPixels = 1'000'000'000;
+// A format decoded whole past this many pixels needs a file of at least a byte
+// for every kPixelsPerFileByte of them: a few hundred bytes of a compressed
+// format can declare a picture of gigabytes (pictures really stored at that
+// size are far larger files).
+inline constexpr long long kMaxPixelsOfAnyFile = 16'000'000;
+inline constexpr long long kPixelsPerFileByte = 1'000;
 // The most frames a file may give: each takes 1 KiB once converted.
 inline constexpr int kMaxFrames = 10'000;
 
