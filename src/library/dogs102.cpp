@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "display/bridge_words.h"
 #include "display/capture_bridge.h"
 #include "display/controller.h"
+#include "display/encoder.h"
 #include "display/frame_stream.h"
 #include "display/link.h"
 #include "display/simulated_bridge.h"
@@ -76,6 +78,9 @@ class NoBridge : public Bridge {
 #endif
 
 constexpr std::string_view kSimulate = "simulate";
+
+// One write's samples go to libftdi as an int.
+static_assert(DOGS102_MOST_BYTES == INT_MAX / kSamplesPerByte);
 
 int errorFor(BridgeOperation operation) {
   switch (operation) {
@@ -146,6 +151,13 @@ struct dogs102 {
   // what the display holds.
   int sendBytes(const unsigned char* bytes, std::size_t n, bool data) {
     if (bytes == nullptr && n > 0) return fail(DOGS102_ERROR_ARGUMENT, "no bytes given");
+    // Checked before a byte is read: a size that went negative in the caller
+    // arrives here huge, and the bytes behind the pointer end long before.
+    if (n > DOGS102_MOST_BYTES) {
+      return fail(DOGS102_ERROR_ARGUMENT, "one write takes at most " +
+                                              std::to_string(DOGS102_MOST_BYTES) + " bytes, not " +
+                                              std::to_string(n));
+    }
     return guarded([&] {
       frames.forget();
       if (n == 0) return 0;
