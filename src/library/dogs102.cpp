@@ -31,6 +31,8 @@
 
 #ifdef DOGS102_WITH_FTDI
 #include "device/ftdi_bridge.h"
+#else
+#include "display/no_bridge.h"
 #endif
 
 namespace {
@@ -60,22 +62,6 @@ class ForwardingBridge : public Bridge {
  private:
   Bridge* target_;
 };
-
-#ifndef DOGS102_WITH_FTDI
-// Stands in for the hardware in a build without libftdi.
-class NoBridge : public Bridge {
- public:
-  Status open(int, DeviceHandle&) override { return Status::deviceNotFound; }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::invalidHandle; }
-  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::invalidHandle; }
-  Status write(DeviceHandle, Samples, std::uint32_t& written) override {
-    written = 0;
-    return Status::invalidHandle;
-  }
-  Status close(DeviceHandle) override { return Status::invalidHandle; }
-  BridgeReason lastError() const override { return BridgeProblem::noUsbSupport; }
-};
-#endif
 
 constexpr std::string_view kSimulate = "simulate";
 
