@@ -32,6 +32,7 @@
 #ifdef DOGS102_WITH_FTDI
 #include "device/ftdi_bridge.h"
 #else
+#include "device/bridge_listing.h"
 #include "display/no_bridge.h"
 #endif
 
