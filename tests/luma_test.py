@@ -5,6 +5,8 @@ contrast, show/hide and cleanup as luma's own devices do them. Runs against
 whatever `dogs102` package is on the path (the install test: the installed one)."""
 
 import os
+import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -170,6 +172,22 @@ class LumaDevice(unittest.TestCase):
             display.set(dogs102.CONTRAST, 64)
         with self.assertRaises(ValueError):
             display.frame(bytes(10))
+
+
+class Loading(unittest.TestCase):
+    def imported(self, library):
+        environment = dict(os.environ, DOGS102_LIBRARY=library)
+        return subprocess.run([sys.executable, "-c", "import dogs102; print(dogs102._lib._name)"],
+                              env=environment, capture_output=True, text=True, check=False)
+
+    def test_the_library_named_is_the_one_loaded(self):
+        loaded = dogs102._lib._name
+        self.assertEqual(self.imported(loaded).stdout.strip(), loaded)
+        with tempfile.TemporaryDirectory() as work:
+            missing = os.path.join(work, "libdogs102.so.0")
+            result = self.imported(missing)
+        self.assertNotEqual(result.returncode, 0, "another library loaded: " + result.stdout)
+        self.assertIn("DOGS102_LIBRARY=" + missing, result.stderr)
 
 
 if __name__ == "__main__":

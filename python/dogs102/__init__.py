@@ -28,12 +28,9 @@ _SONAME = "libdogs102.so.0"
 
 
 def _candidates():
-    """Where libdogs102 may be: DOGS102_LIBRARY, beside this package's prefix
+    """Where libdogs102 may be: beside this package's prefix
     (PREFIX/lib/python3/dist-packages/dogs102 -> PREFIX/lib[/*]), then the
     dynamic loader's own search."""
-    named = os.environ.get("DOGS102_LIBRARY")
-    if named:
-        yield named
     here = os.path.dirname(os.path.abspath(__file__))
     lib = os.path.normpath(os.path.join(here, "..", "..", ".."))
     yield os.path.join(lib, _SONAME)
@@ -42,6 +39,14 @@ def _candidates():
 
 
 def _load():
+    # A library chosen by name is the one or none: a mistyped path must not
+    # quietly load another libdogs102.
+    named = os.environ.get("DOGS102_LIBRARY")
+    if named:
+        try:
+            return ctypes.CDLL(named)
+        except OSError as error:
+            raise ImportError("cannot load DOGS102_LIBRARY=" + named + ": " + str(error)) from error
     reasons = []
     for path in _candidates():
         if path != _SONAME and not os.path.exists(path):
