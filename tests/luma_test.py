@@ -10,6 +10,7 @@ import sys
 import tempfile
 import unittest
 
+from luma.core.error import DeviceDisplayModeError
 from luma.core.render import canvas
 from PIL import Image, ImageDraw
 
@@ -160,6 +161,13 @@ class LumaDevice(unittest.TestCase):
                 device.cleanup()
                 self.assertEqual(self.wire() > before, writes)
                 device.cleanup()  # a second call does nothing
+
+    def test_sizes_other_than_the_modules_are_refused(self):
+        self.assertEqual(self.device(width=102, height=64).size, (102, 64))
+        for width, height in ((128, 64), (102, 32), (64, 102)):
+            with self.subTest(width=width, height=height):
+                with self.assertRaises(DeviceDisplayModeError):
+                    luma_dogs102(device="simulate", width=width, height=height)
 
     def test_errors_are_exceptions(self):
         with self.assertRaises(dogs102.Error) as raised:
