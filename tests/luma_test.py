@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 from luma.core.error import DeviceDisplayModeError
@@ -180,6 +181,37 @@ class LumaDevice(unittest.TestCase):
             display.set(dogs102.CONTRAST, 64)
         with self.assertRaises(ValueError):
             display.frame(bytes(10))
+
+
+class SharedDisplay(unittest.TestCase):
+    def test_threads_take_turns_on_one_display(self):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "capture.bin")
+            display = dogs102.Display("simulate")
+            self.addCleanup(display.close)
+            display.capture(path)
+            display.start()
+            start = os.path.getsize(path)
+            chunk, calls, failures = bytes(range(256)) * 2, 100, []
+
+            def send():
+                try:
+                    for _ in range(calls):
+                        display.data(chunk)
+                        with self.assertRaises(dogs102.Error) as raised:
+                            display.set(dogs102.SCROLL, 64)
+                        self.assertIn("out of range", str(raised.exception))
+                except Exception as failure:  # reported by the main thread
+                    failures.append(failure)
+
+            threads = [threading.Thread(target=send) for _ in range(2)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(failures, [])
+            self.assertEqual(os.path.getsize(path) - start,
+                             len(threads) * calls * len(chunk) * SAMPLES_PER_BYTE)
 
 
 class Loading(unittest.TestCase):

@@ -113,7 +113,7 @@ class dogs102(_device):
     def cleanup(self):
         """As luma's devices do: unless persist is set, hide and clear; then
         the bridge is closed. A second call does nothing."""
-        if not self._display._handle:
+        if self._display.closed:
             return
         try:
             if not self.persist:
