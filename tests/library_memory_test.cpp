@@ -72,6 +72,7 @@ TEST(LibraryMemory, EveryCallSaysOutOfMemoryAndRaisesNothing) {
   failing = false;
   EXPECT_EQ(opened, DOGS102_ERROR_MEMORY);
   EXPECT_EQ(none, nullptr);
+  EXPECT_STREQ(dogs102_error(none), "out of memory");
 }
 
 }  // namespace

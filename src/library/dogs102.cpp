@@ -86,7 +86,8 @@ int errorFor(BridgeOperation operation) {
 
 std::string errnoText(int error) { return std::strerror(error); }  // NOLINT(concurrency-mt-unsafe)
 
-// Why the last handle-less call (dogs102_list) failed, per thread.
+// Why the last handle-less call (dogs102_list, or dogs102_open without the
+// memory for a handle) failed, per thread.
 thread_local std::string listError;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
@@ -190,6 +191,7 @@ int dogs102_open(dogs102** handle, const char* device) {
   try {
     made = new dogs102;  // NOLINT(cppcoreguidelines-owning-memory): freed by dogs102_close
   } catch (...) {
+    listError.assign("out of memory");  // short enough never to allocate
     return DOGS102_ERROR_MEMORY;
   }
   *handle = made;

@@ -61,12 +61,14 @@ enum dogs102_setting {
  * i:VID:PID:INDEX, s:VID:PID:SERIAL), or "simulate" for a simulated bridge
  * with a simulated module. On success and on failure alike *handle is set
  * (NULL only when there was no memory for it) and must be given to
- * dogs102_close; after a failure dogs102_error(*handle) says why. */
+ * dogs102_close; after a failure dogs102_error(*handle) says why (with NULL
+ * too). */
 DOGS102_API int dogs102_open(dogs102** handle, const char* device);
 /* Closes the bridge and frees the handle; NULL is ignored. */
 DOGS102_API void dogs102_close(dogs102* handle);
 /* Why the last call on the handle failed ("" when none has). With NULL: why
- * the last dogs102_list of this thread failed. Valid until the next call. */
+ * the last dogs102_list of this thread failed, or its last dogs102_open that
+ * had no memory for a handle. Valid until the next call. */
 DOGS102_API const char* dogs102_error(const dogs102* handle);
 /* The library's version, "MAJOR.MINOR.PATCH". */
 DOGS102_API const char* dogs102_version(void);
