@@ -35,7 +35,9 @@ done
 [ "$(readelf -d "$libdir/libdogs102.so.0" | sed -n 's/.*soname: \[\(.*\)\]/\1/p')" = libdogs102.so.0 ] ||
   fail "soname is not libdogs102.so.0"
 # Only the C interface is exported: nothing of the C++ core or the standard library.
-exported=$(nm -D --defined-only "$libdir/libdogs102.so.0" | awk '$2 == "T" || $2 == "D" || $2 == "B" || $2 == "W" {print $3}')
+# Every kind of symbol counts (vtables are V, read-only data R, unique objects u):
+# all but the version node itself.
+exported=$(nm -D --defined-only "$libdir/libdogs102.so.0" | awk '$2 != "A" {print $3}')
 stray=$(grep -v '^dogs102_[a-z_]*@@DOGS102_0$' <<<"$exported" || true)
 [ -z "$stray" ] || fail "exported beyond the C interface: $stray"
 
