@@ -35,7 +35,9 @@ done
 [ "$(readelf -d "$libdir/libdogs102.so.0" | sed -n 's/.*soname: \[\(.*\)\]/\1/p')" = libdogs102.so.0 ] ||
   fail "soname is not libdogs102.so.0"
 # Only the C interface is exported: nothing of the C++ core or the standard library.
-exported=$(nm -D --defined-only "$libdir/libdogs102.so.0" | awk '$2 == "T" || $2 == "D" || $2 == "B" || $2 == "W" {print $3}')
+# Every kind of symbol counts (vtables are V, read-only data R, unique objects u):
+# all but the version node itself.
+exported=$(nm -D --defined-only "$libdir/libdogs102.so.0" | awk '$2 != "A" {print $3}')
 stray=$(grep -v '^dogs102_[a-z_]*@@DOGS102_0$' <<<"$exported" || true)
 [ -z "$stray" ] || fail "exported beyond the C interface: $stray"
 
@@ -81,6 +83,22 @@ loaded=$("$python" -c 'import dogs102; print(dogs102._lib._name)')
 [ "$(realpath "$loaded")" = "$(realpath "$libdir/libdogs102.so.0")" ] || fail "Python loaded $loaded"
 "$python" -c 'import dogs102, sys; sys.exit(0 if dogs102.library_version() else 1)'
 "$python" "$source/tests/luma_test.py" -q
+# Each setting through the package: the same wire as `dogs102-usb set` (which starts first).
+for row in "--contrast 40:0:40" "--inverse on:2:1" "--all-on on:3:1" "--sleep:4:1" "--wake:4:0" \
+           "--scroll 5:5:5"; do
+  IFS=: read -r option setting value <<<"$row"
+  # shellcheck disable=SC2086
+  "$program" set --simulate --capture "$work/set.bin" $option >/dev/null
+  "$python" - "$work/library-set.bin" "$setting" "$value" <<'EOF'
+import sys
+import dogs102
+with dogs102.Display("simulate") as display:
+    display.capture(sys.argv[1])
+    display.start()
+    display.set(int(sys.argv[2]), int(sys.argv[3]))
+EOF
+  cmp "$work/set.bin" "$work/library-set.bin" || fail "the library's $option differs from set's"
+done
 # The clock example for a second, against the installed package.
 "$python" "$source/examples/luma_clock.py" --device simulate --seconds 1 --screenshot "$work/clock.png"
 [ -s "$work/clock.png" ] || fail "the luma clock wrote no screenshot"

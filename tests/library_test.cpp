@@ -208,6 +208,14 @@ TEST_F(Simulated, CommandAndDataAreOneWriteEach) {
   EXPECT_EQ(dogs102_command(display, nullptr, 0), DOGS102_OK);
   EXPECT_EQ(sinceStart(), expected) << "no bytes, no write";
   EXPECT_EQ(dogs102_data(display, nullptr, 3), DOGS102_ERROR_ARGUMENT);
+  // More than one write can carry (a negative size cast to size_t among
+  // them): refused before a byte is read, nothing written.
+  for (const std::size_t n : {std::size_t{DOGS102_MOST_BYTES} + 1, SIZE_MAX}) {
+    EXPECT_EQ(dogs102_data(display, data, n), DOGS102_ERROR_ARGUMENT) << n;
+    EXPECT_EQ(dogs102_command(display, address, n), DOGS102_ERROR_ARGUMENT) << n;
+    EXPECT_NE(std::string(dogs102_error(display)).find("at most"), std::string::npos);
+  }
+  EXPECT_EQ(sinceStart(), expected);
 }
 
 TEST_F(Simulated, ScreenshotIsTheGlassAsPng) {

@@ -5,9 +5,13 @@ contrast, show/hide and cleanup as luma's own devices do them. Runs against
 whatever `dogs102` package is on the path (the install test: the installed one)."""
 
 import os
+import subprocess
+import sys
 import tempfile
+import threading
 import unittest
 
+from luma.core.error import DeviceDisplayModeError
 from luma.core.render import canvas
 from PIL import Image, ImageDraw
 
@@ -159,6 +163,13 @@ class LumaDevice(unittest.TestCase):
                 self.assertEqual(self.wire() > before, writes)
                 device.cleanup()  # a second call does nothing
 
+    def test_sizes_other_than_the_modules_are_refused(self):
+        self.assertEqual(self.device(width=102, height=64).size, (102, 64))
+        for width, height in ((128, 64), (102, 32), (64, 102)):
+            with self.subTest(width=width, height=height):
+                with self.assertRaises(DeviceDisplayModeError):
+                    luma_dogs102(device="simulate", width=width, height=height)
+
     def test_errors_are_exceptions(self):
         with self.assertRaises(dogs102.Error) as raised:
             dogs102.Display("q:nothing")
@@ -170,6 +181,53 @@ class LumaDevice(unittest.TestCase):
             display.set(dogs102.CONTRAST, 64)
         with self.assertRaises(ValueError):
             display.frame(bytes(10))
+
+
+class SharedDisplay(unittest.TestCase):
+    def test_threads_take_turns_on_one_display(self):
+        with tempfile.TemporaryDirectory() as work:
+            path = os.path.join(work, "capture.bin")
+            display = dogs102.Display("simulate")
+            self.addCleanup(display.close)
+            display.capture(path)
+            display.start()
+            start = os.path.getsize(path)
+            chunk, calls, failures = bytes(range(256)) * 2, 100, []
+
+            def send():
+                try:
+                    for _ in range(calls):
+                        display.data(chunk)
+                        with self.assertRaises(dogs102.Error) as raised:
+                            display.set(dogs102.SCROLL, 64)
+                        self.assertIn("out of range", str(raised.exception))
+                except Exception as failure:  # reported by the main thread
+                    failures.append(failure)
+
+            threads = [threading.Thread(target=send) for _ in range(2)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(failures, [])
+            self.assertEqual(os.path.getsize(path) - start,
+                             len(threads) * calls * len(chunk) * SAMPLES_PER_BYTE)
+
+
+class Loading(unittest.TestCase):
+    def imported(self, library):
+        environment = dict(os.environ, DOGS102_LIBRARY=library)
+        return subprocess.run([sys.executable, "-c", "import dogs102; print(dogs102._lib._name)"],
+                              env=environment, capture_output=True, text=True, check=False)
+
+    def test_the_library_named_is_the_one_loaded(self):
+        loaded = dogs102._lib._name
+        self.assertEqual(self.imported(loaded).stdout.strip(), loaded)
+        with tempfile.TemporaryDirectory() as work:
+            missing = os.path.join(work, "libdogs102.so.0")
+            result = self.imported(missing)
+        self.assertNotEqual(result.returncode, 0, "another library loaded: " + result.stdout)
+        self.assertIn("DOGS102_LIBRARY=" + missing, result.stderr)
 
 
 if __name__ == "__main__":

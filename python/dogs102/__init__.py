@@ -13,6 +13,7 @@ the library, never here.
 import ctypes
 import glob
 import os
+import threading
 
 __all__ = ["Display", "Error", "CONTRAST", "MOUNTING", "INVERSE", "ALL_ON", "SLEEP", "SCROLL",
            "WIDTH", "HEIGHT", "FRAME_BYTES", "list_bridges", "library_version"]
@@ -28,12 +29,9 @@ _SONAME = "libdogs102.so.0"
 
 
 def _candidates():
-    """Where libdogs102 may be: DOGS102_LIBRARY, beside this package's prefix
+    """Where libdogs102 may be: beside this package's prefix
     (PREFIX/lib/python3/dist-packages/dogs102 -> PREFIX/lib[/*]), then the
     dynamic loader's own search."""
-    named = os.environ.get("DOGS102_LIBRARY")
-    if named:
-        yield named
     here = os.path.dirname(os.path.abspath(__file__))
     lib = os.path.normpath(os.path.join(here, "..", "..", ".."))
     yield os.path.join(lib, _SONAME)
@@ -42,6 +40,14 @@ def _candidates():
 
 
 def _load():
+    # A library chosen by name is the one or none: a mistyped path must not
+    # quietly load another libdogs102.
+    named = os.environ.get("DOGS102_LIBRARY")
+    if named:
+        try:
+            return ctypes.CDLL(named)
+        except OSError as error:
+            raise ImportError("cannot load DOGS102_LIBRARY=" + named + ": " + str(error)) from error
     reasons = []
     for path in _candidates():
         if path != _SONAME and not os.path.exists(path):
@@ -127,9 +133,13 @@ def list_bridges(capacity=16):
 class Display:
     """One bridge with the module on it: None for the first FTDI bridge, a
     libftdi description (d:BUS/ADDR, i:VID:PID, s:VID:PID:SERIAL), or
-    "simulate" for the simulated bridge and module."""
+    "simulate" for the simulated bridge and module.
+
+    A Display may be shared between threads: its calls take turns (the
+    library lets only one call at a time work on a handle)."""
 
     def __init__(self, device=None):
+        self._lock = threading.Lock()
         self._handle = _handle()
         code = _lib.dogs102_open(ctypes.byref(self._handle),
                                  device.encode() if device is not None else None)
@@ -139,9 +149,10 @@ class Display:
             raise Error(code, message)
 
     def close(self):
-        if self._handle:
-            _lib.dogs102_close(self._handle)
-            self._handle = _handle()
+        with self._lock:
+            if self._handle:
+                _lib.dogs102_close(self._handle)
+                self._handle = _handle()
 
     def __enter__(self):
         return self
@@ -155,52 +166,57 @@ class Display:
         except Exception:  # the interpreter may be shutting down around it
             pass
 
-    def _check(self, code):
-        if code < 0:
-            raise Error(code, _text(_lib.dogs102_error(self._handle)))
-        return code
-
-    def _live(self):
-        if not self._handle:
-            raise ValueError("the display has been closed")
-        return self._handle
+    def _call(self, function, *arguments):
+        """One library call on the open handle; its reason read before
+        another thread's call can replace it."""
+        with self._lock:
+            if not self._handle:
+                raise ValueError("the display has been closed")
+            code = function(self._handle, *arguments)
+            if code < 0:
+                raise Error(code, _text(_lib.dogs102_error(self._handle)))
+            return code
 
     def set_baudrate(self, baud):
-        self._check(_lib.dogs102_set_baudrate(self._live(), int(baud)))
+        self._call(_lib.dogs102_set_baudrate, int(baud))
 
     def capture(self, path):
         """Every later write's samples into a file; None ends the capture."""
-        self._check(_lib.dogs102_capture(self._live(), _path(path)))
+        self._call(_lib.dogs102_capture, _path(path))
 
     def start(self):
         """The window's "Start": baud rate, bit-bang mode, the start-up sequence."""
-        self._check(_lib.dogs102_start(self._live()))
+        self._call(_lib.dogs102_start)
 
     def clear(self):
-        self._check(_lib.dogs102_clear(self._live()))
+        self._call(_lib.dogs102_clear)
 
     def frame(self, frame):
         """Sends the pages of a 1024-byte frame that changed; returns how many."""
         frame = bytes(frame)
         if len(frame) != FRAME_BYTES:
             raise ValueError("a frame is %d bytes, not %d" % (FRAME_BYTES, len(frame)))
-        return self._check(_lib.dogs102_frame(self._live(), frame))
+        return self._call(_lib.dogs102_frame, frame)
 
     def command(self, data):
         data = bytes(data)
-        self._check(_lib.dogs102_command(self._live(), data, len(data)))
+        self._call(_lib.dogs102_command, data, len(data))
 
     def data(self, data):
         data = bytes(data)
-        self._check(_lib.dogs102_data(self._live(), data, len(data)))
+        self._call(_lib.dogs102_data, data, len(data))
 
     def set(self, setting, value):
-        self._check(_lib.dogs102_set(self._live(), int(setting), int(value)))
+        self._call(_lib.dogs102_set, int(setting), int(value))
 
     def screenshot(self, path):
         """The simulated module's glass as a PNG file."""
-        self._check(_lib.dogs102_screenshot(self._live(), _path(path)))
+        self._call(_lib.dogs102_screenshot, _path(path))
 
     def pixel(self, x, y):
         """True when the simulated module shows the pixel lit."""
-        return self._check(_lib.dogs102_pixel(self._live(), int(x), int(y))) == 1
+        return self._call(_lib.dogs102_pixel, int(x), int(y)) == 1
+
+    @property
+    def closed(self):
+        return not self._handle

@@ -12,6 +12,7 @@ Lit pixels are the image's non-zero ("white") ones, as on every luma device.
 """
 
 from luma.core.device import device as _device
+from luma.core.error import DeviceDisplayModeError
 from luma.core.interface.serial import noop
 from PIL import Image
 
@@ -46,11 +47,15 @@ class dogs102(_device):
     "simulate" (as simulate=True) for the simulated bridge and module.
     rotate: luma's 0..3; 2 turns the picture through the controller's
     upside-down mounting instead of in Python. capture: a file that gets
-    every written sample, as --capture does.
+    every written sample, as --capture does. width and height, as luma's
+    command line passes them, must be the module's 102 x 64.
     """
 
     def __init__(self, device=None, simulate=False, baud=38400, rotate=0, capture=None,
-                 **kwargs):
+                 width=102, height=64, **kwargs):
+        if (width, height) != (102, 64):
+            raise DeviceDisplayModeError(
+                "Unsupported display mode: {0} x {1}".format(width, height))
         super().__init__(serial_interface=noop())
         self.capabilities(102, 64, rotate, mode="1")
         self._display = Display("simulate" if simulate else device)
@@ -108,7 +113,7 @@ class dogs102(_device):
     def cleanup(self):
         """As luma's devices do: unless persist is set, hide and clear; then
         the bridge is closed. A second call does nothing."""
-        if not self._display._handle:
+        if self._display.closed:
             return
         try:
             if not self.persist:

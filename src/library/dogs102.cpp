@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "display/bridge_words.h"
 #include "display/capture_bridge.h"
 #include "display/controller.h"
+#include "display/encoder.h"
 #include "display/frame_stream.h"
 #include "display/link.h"
 #include "display/simulated_bridge.h"
@@ -29,6 +31,9 @@
 
 #ifdef DOGS102_WITH_FTDI
 #include "device/ftdi_bridge.h"
+#else
+#include "device/bridge_listing.h"
+#include "display/no_bridge.h"
 #endif
 
 namespace {
@@ -59,23 +64,10 @@ class ForwardingBridge : public Bridge {
   Bridge* target_;
 };
 
-#ifndef DOGS102_WITH_FTDI
-// Stands in for the hardware in a build without libftdi.
-class NoBridge : public Bridge {
- public:
-  Status open(int, DeviceHandle&) override { return Status::deviceNotFound; }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::invalidHandle; }
-  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::invalidHandle; }
-  Status write(DeviceHandle, Samples, std::uint32_t& written) override {
-    written = 0;
-    return Status::invalidHandle;
-  }
-  Status close(DeviceHandle) override { return Status::invalidHandle; }
-  BridgeReason lastError() const override { return BridgeProblem::noUsbSupport; }
-};
-#endif
-
 constexpr std::string_view kSimulate = "simulate";
+
+// One write's samples go to libftdi as an int.
+static_assert(DOGS102_MOST_BYTES == INT_MAX / kSamplesPerByte);
 
 int errorFor(BridgeOperation operation) {
   switch (operation) {
@@ -94,7 +86,8 @@ int errorFor(BridgeOperation operation) {
 
 std::string errnoText(int error) { return std::strerror(error); }  // NOLINT(concurrency-mt-unsafe)
 
-// Why the last handle-less call (dogs102_list) failed, per thread.
+// Why the last handle-less call (dogs102_list, or dogs102_open without the
+// memory for a handle) failed, per thread.
 thread_local std::string listError;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 }  // namespace
@@ -115,10 +108,29 @@ struct dogs102 {
     return code;
   }
 
+  // For a text that could not be made: short enough never to allocate.
+  int outOfMemory() noexcept {
+    error.assign("out of memory");
+    return DOGS102_ERROR_MEMORY;
+  }
+
   // Runs one piece of work on the core and turns whatever it raises into the
-  // library's numbers; returns the work's own non-negative result otherwise.
+  // library's numbers; returns the work's own result otherwise. The texts of
+  // refused arguments are made in here too: making one may run out of memory.
   template <typename Work>
   int guarded(Work&& work) noexcept {
+    try {
+      return reported(work);
+    } catch (const std::bad_alloc&) {
+      return outOfMemory();
+    } catch (...) {
+      // Even the reason for a failure could not be put into words.
+      return outOfMemory();
+    }
+  }
+
+  template <typename Work>
+  int reported(Work&& work) {
     try {
       error.clear();
       const int result = work();
@@ -134,7 +146,7 @@ struct dogs102 {
       return fail(errorFor(failure.operation()),
                   failure.message() + std::string(" (") + bridgeDiagnosticText(failure) + ")");
     } catch (const std::bad_alloc&) {
-      return fail(DOGS102_ERROR_MEMORY, "out of memory");
+      return outOfMemory();
     } catch (const std::exception& failure) {
       return fail(DOGS102_ERROR_WRITE, failure.what());
     } catch (...) {
@@ -145,8 +157,15 @@ struct dogs102 {
   // Sends bytes of one kind in one write; the frame stream no longer knows
   // what the display holds.
   int sendBytes(const unsigned char* bytes, std::size_t n, bool data) {
-    if (bytes == nullptr && n > 0) return fail(DOGS102_ERROR_ARGUMENT, "no bytes given");
     return guarded([&] {
+      if (bytes == nullptr && n > 0) return fail(DOGS102_ERROR_ARGUMENT, "no bytes given");
+      // Checked before a byte is read: a size that went negative in the caller
+      // arrives here huge, and the bytes behind the pointer end long before.
+      if (n > DOGS102_MOST_BYTES) {
+        return fail(DOGS102_ERROR_ARGUMENT, "one write takes at most " +
+                                                std::to_string(DOGS102_MOST_BYTES) +
+                                                " bytes, not " + std::to_string(n));
+      }
       frames.forget();
       if (n == 0) return 0;
       link.emptyBuffer();
@@ -168,8 +187,13 @@ extern "C" {
 int dogs102_open(dogs102** handle, const char* device) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
   *handle = nullptr;
-  auto* made = new (std::nothrow) dogs102;
-  if (made == nullptr) return DOGS102_ERROR_MEMORY;
+  dogs102* made = nullptr;
+  try {
+    made = new dogs102;  // NOLINT(cppcoreguidelines-owning-memory): freed by dogs102_close
+  } catch (...) {
+    listError.assign("out of memory");  // short enough never to allocate
+    return DOGS102_ERROR_MEMORY;
+  }
   *handle = made;
   return made->guarded([&] {
     const std::string_view wanted = device == nullptr ? std::string_view() : device;
@@ -207,8 +231,8 @@ const char* dogs102_version(void) { return DOGS102_VERSION; }
 
 int dogs102_set_baudrate(dogs102* handle, int baud) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
-  if (baud <= 0) return handle->fail(DOGS102_ERROR_ARGUMENT, "the baud rate must be positive");
   return handle->guarded([&] {
+    if (baud <= 0) return handle->fail(DOGS102_ERROR_ARGUMENT, "the baud rate must be positive");
     // A rate the bridge refuses is not kept for the next start.
     const std::uint32_t previous = handle->link.baudRate();
     handle->link.setBaudRate(static_cast<std::uint32_t>(baud));
@@ -271,8 +295,10 @@ int dogs102_clear(dogs102* handle) {
 
 int dogs102_frame(dogs102* handle, const unsigned char frame[DOGS102_FRAME_BYTES]) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
-  if (frame == nullptr) return handle->fail(DOGS102_ERROR_ARGUMENT, "no frame given");
-  return handle->guarded([&] { return handle->frames.send(PageImage(frame, kPageImageBytes)); });
+  return handle->guarded([&] {
+    if (frame == nullptr) return handle->fail(DOGS102_ERROR_ARGUMENT, "no frame given");
+    return handle->frames.send(PageImage(frame, kPageImageBytes));
+  });
 }
 
 int dogs102_command(dogs102* handle, const unsigned char* bytes, size_t n) {
@@ -287,40 +313,40 @@ int dogs102_data(dogs102* handle, const unsigned char* bytes, size_t n) {
 
 int dogs102_set(dogs102* handle, int setting, int value) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
-  const auto onOff = [value](Setting on, Setting off) -> std::optional<SettingValue> {
-    if (value != 0 && value != 1) return std::nullopt;
-    return SettingValue{value == 1 ? on : off};
-  };
-  std::optional<SettingValue> wanted;
-  switch (setting) {
-    case DOGS102_CONTRAST:
-      if (value >= 0 && value <= kMaxContrast) wanted = SettingValue{Setting::contrast, value};
-      break;
-    case DOGS102_MOUNTING:
-      if (value == 0) wanted = SettingValue{Setting::upright};
-      if (value == 180) wanted = SettingValue{Setting::upsideDown};
-      break;
-    case DOGS102_INVERSE:
-      wanted = onOff(Setting::inverseOn, Setting::inverseOff);
-      break;
-    case DOGS102_ALL_ON:
-      wanted = onOff(Setting::allOnOn, Setting::allOnOff);
-      break;
-    case DOGS102_SLEEP:
-      wanted = onOff(Setting::sleep, Setting::wake);
-      break;
-    case DOGS102_SCROLL:
-      if (value >= 0 && value <= kMaxScrollLine) wanted = SettingValue{Setting::scroll, value};
-      break;
-    default:
-      return handle->fail(DOGS102_ERROR_ARGUMENT, "no such setting: " + std::to_string(setting));
-  }
-  if (!wanted) {
-    return handle->fail(
-        DOGS102_ERROR_ARGUMENT,
-        "value " + std::to_string(value) + " out of range for setting " + std::to_string(setting));
-  }
   return handle->guarded([&] {
+    const auto onOff = [value](Setting on, Setting off) -> std::optional<SettingValue> {
+      if (value != 0 && value != 1) return std::nullopt;
+      return SettingValue{value == 1 ? on : off};
+    };
+    std::optional<SettingValue> wanted;
+    switch (setting) {
+      case DOGS102_CONTRAST:
+        if (value >= 0 && value <= kMaxContrast) wanted = SettingValue{Setting::contrast, value};
+        break;
+      case DOGS102_MOUNTING:
+        if (value == 0) wanted = SettingValue{Setting::upright};
+        if (value == 180) wanted = SettingValue{Setting::upsideDown};
+        break;
+      case DOGS102_INVERSE:
+        wanted = onOff(Setting::inverseOn, Setting::inverseOff);
+        break;
+      case DOGS102_ALL_ON:
+        wanted = onOff(Setting::allOnOn, Setting::allOnOff);
+        break;
+      case DOGS102_SLEEP:
+        wanted = onOff(Setting::sleep, Setting::wake);
+        break;
+      case DOGS102_SCROLL:
+        if (value >= 0 && value <= kMaxScrollLine) wanted = SettingValue{Setting::scroll, value};
+        break;
+      default:
+        return handle->fail(DOGS102_ERROR_ARGUMENT, "no such setting: " + std::to_string(setting));
+    }
+    if (!wanted) {
+      return handle->fail(DOGS102_ERROR_ARGUMENT, "value " + std::to_string(value) +
+                                                      " out of range for setting " +
+                                                      std::to_string(setting));
+    }
     sendSettings(handle->link, std::span(&*wanted, 1));
     if (setting == DOGS102_MOUNTING) {
       // Every later page write addresses the columns of the new mounting;
@@ -334,12 +360,12 @@ int dogs102_set(dogs102* handle, int setting, int value) {
 
 int dogs102_screenshot(dogs102* handle, const char* png_path) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
-  if (png_path == nullptr) return handle->fail(DOGS102_ERROR_ARGUMENT, "no file name given");
-  if (!handle->model) {
-    return handle->fail(DOGS102_ERROR_NOT_SIMULATED,
-                        "a screenshot needs the simulated module (\"simulate\")");
-  }
   return handle->guarded([&] {
+    if (png_path == nullptr) return handle->fail(DOGS102_ERROR_ARGUMENT, "no file name given");
+    if (!handle->model) {
+      return handle->fail(DOGS102_ERROR_NOT_SIMULATED,
+                          "a screenshot needs the simulated module (\"simulate\")");
+    }
     if (const int error = writePictureAsPng(png_path, *handle->model); error != 0) {
       return handle->fail(DOGS102_ERROR_FILE, std::string("cannot write the screenshot ") +
                                                   png_path + ": " + errnoText(error));
@@ -350,16 +376,17 @@ int dogs102_screenshot(dogs102* handle, const char* png_path) {
 
 int dogs102_pixel(dogs102* handle, int x, int y) {
   if (handle == nullptr) return DOGS102_ERROR_ARGUMENT;
-  if (!handle->model) {
-    return handle->fail(DOGS102_ERROR_NOT_SIMULATED,
-                        "pixels can be read from the simulated module only (\"simulate\")");
-  }
-  if (x < 0 || x >= DOGS102_WIDTH || y < 0 || y >= DOGS102_HEIGHT) {
-    return handle->fail(DOGS102_ERROR_ARGUMENT, "no pixel at " + std::to_string(x) + "," +
-                                                    std::to_string(y) + " (102 x 64)");
-  }
-  handle->error.clear();
-  return handle->model->visiblePixel(x, y) ? 1 : 0;
+  return handle->guarded([&] {
+    if (!handle->model) {
+      return handle->fail(DOGS102_ERROR_NOT_SIMULATED,
+                          "pixels can be read from the simulated module only (\"simulate\")");
+    }
+    if (x < 0 || x >= DOGS102_WIDTH || y < 0 || y >= DOGS102_HEIGHT) {
+      return handle->fail(DOGS102_ERROR_ARGUMENT, "no pixel at " + std::to_string(x) + "," +
+                                                      std::to_string(y) + " (102 x 64)");
+    }
+    return handle->model->visiblePixel(x, y) ? 1 : 0;
+  });
 }
 
 int dogs102_list(dogs102_bridge_info* bridges, size_t capacity) {

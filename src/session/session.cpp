@@ -8,6 +8,7 @@
 #include "convert/picture_file.h"
 #include "display/capture_bridge.h"
 #include "display/controller.h"
+#include "display/no_bridge.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
 #include "files/image_directory.h"
@@ -15,20 +16,6 @@
 
 namespace dogs {
 namespace {
-
-// Stands in for the hardware where there is none to drive.
-class NoBridge : public Bridge {
- public:
-  Status open(int, DeviceHandle&) override { return Status::deviceNotFound; }
-  Status setBaudRate(DeviceHandle, std::uint32_t) override { return Status::invalidHandle; }
-  Status setBitMode(DeviceHandle, PinMask, BitMode) override { return Status::invalidHandle; }
-  Status write(DeviceHandle, Samples, std::uint32_t& written) override {
-    written = 0;
-    return Status::invalidHandle;
-  }
-  Status close(DeviceHandle) override { return Status::invalidHandle; }
-  BridgeReason lastError() const override { return BridgeProblem::noUsbSupport; }
-};
 
 // Passes every call on and counts the samples of each write, for the window's
 // progress.

@@ -52,18 +52,23 @@ enum dogs102_setting {
 #define DOGS102_WIDTH 102
 #define DOGS102_HEIGHT 64
 #define DOGS102_FRAME_BYTES 1024
+/* The most bytes one dogs102_command or dogs102_data takes: what a single
+ * write to the bridge carries (24 samples a byte, at most INT_MAX samples). */
+#define DOGS102_MOST_BYTES 89478485
 
 /* Opens a bridge: device NULL (or "") for the first FTDI bridge attached, a
  * libftdi description as --device takes (d:BUS/ADDR, i:VID:PID,
  * i:VID:PID:INDEX, s:VID:PID:SERIAL), or "simulate" for a simulated bridge
  * with a simulated module. On success and on failure alike *handle is set
  * (NULL only when there was no memory for it) and must be given to
- * dogs102_close; after a failure dogs102_error(*handle) says why. */
+ * dogs102_close; after a failure dogs102_error(*handle) says why (with NULL
+ * too). */
 DOGS102_API int dogs102_open(dogs102** handle, const char* device);
 /* Closes the bridge and frees the handle; NULL is ignored. */
 DOGS102_API void dogs102_close(dogs102* handle);
 /* Why the last call on the handle failed ("" when none has). With NULL: why
- * the last dogs102_list of this thread failed. Valid until the next call. */
+ * the last dogs102_list of this thread failed, or its last dogs102_open that
+ * had no memory for a handle. Valid until the next call. */
 DOGS102_API const char* dogs102_error(const dogs102* handle);
 /* The library's version, "MAJOR.MINOR.PATCH". */
 DOGS102_API const char* dogs102_version(void);
@@ -87,7 +92,8 @@ DOGS102_API int dogs102_clear(dogs102* handle);
  * command, data or a mounting goes out whole). Returns the number of pages
  * sent (0: equal to the last frame, no write). */
 DOGS102_API int dogs102_frame(dogs102* handle, const unsigned char frame[DOGS102_FRAME_BYTES]);
-/* Sends bytes as commands, or as display data, in one write (none for n 0). */
+/* Sends bytes as commands, or as display data, in one write (none for n 0);
+ * n above DOGS102_MOST_BYTES is refused. */
 DOGS102_API int dogs102_command(dogs102* handle, const unsigned char* bytes, size_t n);
 DOGS102_API int dogs102_data(dogs102* handle, const unsigned char* bytes, size_t n);
 /* Changes one setting (enum dogs102_setting) in one write. */
