@@ -397,6 +397,8 @@ TEST(ServerScreens, BackgroundScreensStayOutOfTheRotation) {
   for (const char* line :
        {"screen_add i1", "screen_set i1 -duration 1", "screen_add i2", "screen_set i2 -duration 1"})
     client.ask(line);
+  // A screen of a higher class takes over at the next tick, as in LCDd.
+  client.protocol.tick();
   EXPECT_EQ(seenInTenTicks(), (std::set<std::string>{"i1", "i2"}));
   // The info screens go: the first background screen again, for good.
   client.ask("screen_del i1");
