@@ -661,7 +661,7 @@ struct TableFixture : ::testing::Test {
   QTemporaryDir temp;
   fs::path dir = fs::path(temp.path().toStdString());
 
-  std::string header(const Font& font, const std::set<char32_t>& wanted, const std::string& name,
+  std::string header(const Font& font, const CharacterSet& wanted, const std::string& name,
                      FontTable* table = nullptr) {
     std::ostringstream out;
     const FontTable made = writeFontTable(out, font, wanted, name, "a test font");
@@ -778,7 +778,7 @@ TEST_F(TableFixture, TheTablesDrawFunctionMakesTheFrameThatTextSendsByteForByte)
     const Font font =
         Font::open(fontName, size != 0 ? std::optional<int>(size) : std::optional<int>());
     const auto ours = [&](const RoundTrip& c) { return c.font == fontName && c.size == size; };
-    std::set<char32_t> wanted;
+    CharacterSet wanted;
     for (const RoundTrip& c : kRoundTrips)
       for (const char32_t character : QString::fromStdString(c.text).toStdU32String())
         wanted.insert(character);

@@ -2,7 +2,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <set>
 #include <sstream>
 
 #include "cli/bridge_command.h"
@@ -59,14 +58,14 @@ bool wantedCharacter(char32_t character) {
   return character >= 0x20 && character != 0x7F && !(character >= 0x80 && character < 0xA0);
 }
 
-void addCharacters(std::set<char32_t>& wanted, const QString& text) {
+void addCharacters(typeset::CharacterSet& wanted, const QString& text) {
   for (const char32_t character : text.toStdU32String())
     if (wantedCharacter(character)) wanted.insert(character);
 }
 
 // The characters a UTF-8 text file uses, read piece by piece: memory for one
 // piece and one bit a code point, whatever the file's size.
-std::optional<FileError> addCharactersFrom(std::set<char32_t>& wanted, const QString& path,
+std::optional<FileError> addCharactersFrom(typeset::CharacterSet& wanted, const QString& path,
                                            Console& console) {
   std::vector<bool> used(0x110000, false);
   QStringDecoder decoder(QStringDecoder::Utf8);
@@ -113,7 +112,7 @@ int runFont(const QStringList& arguments, Console& console, const CommandContext
   const QString name = QString::fromStdString(
       tableName(parser.isSet(kName) ? parser.value(kName) : defaultStem(output)));
 
-  std::set<char32_t> wanted;
+  typeset::CharacterSet wanted;
   for (const QString& range : parser.values(kRange)) {
     const QStringList ends = range.split(QLatin1Char('-'));
     const auto first = parseCodePoint(ends.value(0));

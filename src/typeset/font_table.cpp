@@ -61,14 +61,15 @@ bool isCIdentifier(const std::string& name) {
   });
 }
 
-FontTable writeFontTable(std::ostream& out, const Font& font, const std::set<char32_t>& wanted,
+FontTable writeFontTable(std::ostream& out, const Font& font, const CharacterSet& wanted,
                          const std::string& name, const std::string& description) {
   FontTable table;
   const auto bitmapBytes = [](const Glyph& glyph) {
     return pixelIndex(0, (glyph.rows + 7) / 8, glyph.width);
   };
   std::size_t total = bitmapBytes(font.box());
-  for (const char32_t code : wanted) {
+  for (char32_t code = 0; code < CharacterSet::kEnd; ++code) {
+    if (!wanted.contains(code)) continue;
     if (const Glyph* glyph = font.glyph(code)) {
       table.included.push_back(code);
       // Given up as soon as it is too large, before more glyphs are drawn.

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dogs::typeset::drawBlock(frame, font, text, options);
     std::ostringstream table;
     const std::vector<char32_t> characters = font.characters();
-    std::set<char32_t> wanted(text.begin(), text.end());
+    dogs::typeset::CharacterSet wanted(text.begin(), text.end());
     for (std::size_t i = 0; i < characters.size() && i < 64; ++i) wanted.insert(characters[i]);
     dogs::typeset::writeFontTable(table, font, wanted, "fuzz", "a fuzzed font");
   } catch (const dogs::typeset::FontError&) {
