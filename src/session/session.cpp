@@ -10,8 +10,8 @@
 #include "display/controller.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
+#include "files/file_layer.h"
 #include "files/image_directory.h"
-#include "files/lcd_file.h"
 
 namespace dogs {
 namespace {
