@@ -8,11 +8,12 @@ set(rules
   "typeset|#include [<\"](session/|window/|cli/|convert/|picture/|files/|device/|Q)"
   "session|#include [<\"](window/|cli/|device/|Q)"
   # The command line runs without a display: no widgets, no window, no libftdi.
-  "cli|#include [<\"](window/|device/ftdi|server/|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)"
+  "cli|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|ftdi)"
   # The C library: the display core and the libftdi bridge; no Qt, no front end.
   "library|#include [<\"](typeset/|text/|image/|session/|window/|cli/|server/|convert/|picture/|files/|translations/|Q)"
-  # The server: QtCore, QtNetwork and the session; no window, no pictures, no libftdi.
-  "server|#include [<\"](window/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|QImage|QGui|ftdi)")
+  # The server: QtCore, QtNetwork and the session; no window, no pictures, no libftdi,
+  # no command line.
+  "server|#include [<\"](window/|cli/|device/ftdi|Q[A-Za-z]*Widget|QPainter|QPixmap|QImage|QGui|ftdi)")
 set(failures "")
 foreach(rule IN LISTS rules)
   string(REPLACE "|" ";" parts "${rule}")
