@@ -18,10 +18,10 @@
 #include "cli/command_line.h"
 #include "cli/help.h"
 #include "cli/numbers.h"
+#include "cli/serve_command.h"
 #include "cli/std_console.h"
 #include "device/description.h"
 #include "files/image_directory.h"
-#include "server/serve_command.h"
 #include "session/session.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
@@ -136,7 +136,7 @@ std::optional<int> checkWindowArguments(int argc, char* argv[], const Options& o
 dogs::cli::CommandContext commandContext() {
   dogs::cli::CommandContext context;
   context.hardware = hardwareFactory();
-  context.serve = &dogs::server::runServe;
+  context.serve = &dogs::cli::runServe;
 #if DOGS_HAVE_FTDI
   context.listBridges = &dogs::listFtdiBridges;
 #endif

@@ -8,8 +8,8 @@
 #include "bench_common.h"
 #include "convert/conversion.h"
 #ifdef DOGS_BENCH_PICTURE
-#include "convert/picture_file.h"
 #include "gif_builder.h"
+#include "picture/picture_file.h"
 #endif
 
 namespace dogs::bench {

@@ -21,8 +21,8 @@
 #include <functional>
 #include <ostream>
 
+#include "files/file_layer.h"
 #include "files/image_directory.h"
-#include "files/lcd_file.h"
 
 // Readable failure output for Qt's strings.
 inline void PrintTo(const QString& text, std::ostream* out) {

@@ -16,9 +16,9 @@
 #include <deque>
 #include <functional>
 
-#include "convert/picture_file.h"
 #include "fakes.h"
 #include "language_words.h"
+#include "picture/picture_file.h"
 #include "translations/bridge_texts.h"
 #include "translations/translations.h"
 #include "window/main_window.h"

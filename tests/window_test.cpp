@@ -33,10 +33,10 @@
 #include <mutex>
 #include <thread>
 
-#include "convert/picture_file.h"
 #include "display/controller.h"
 #include "display/transfer.h"
 #include "fakes.h"
+#include "picture/picture_file.h"
 #include "translations/translations.h"
 #include "window/main_window.h"
 #include "window/virtual_display.h"

@@ -9,7 +9,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/std_console.h"
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 namespace dogs::cli {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "cli/console.h"
 #include "convert/conversion.h"
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace dogs::cli {
 

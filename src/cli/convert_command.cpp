@@ -6,7 +6,7 @@
 #include "cli/bridge_command.h"
 #include "cli/conversion_options.h"
 #include "cli/muted_standard_error.h"
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace dogs::cli {
 namespace {

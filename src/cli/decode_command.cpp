@@ -10,7 +10,7 @@
 #include "cli/numbers.h"
 #include "cli/screenshot.h"
 #include "display/capture_decoder.h"
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 namespace dogs::cli {
 namespace {

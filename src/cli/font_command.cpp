@@ -8,7 +8,7 @@
 #include "cli/commands.h"
 #include "cli/font_options.h"
 #include "convert/frame_formats.h"
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 #include "typeset/font_table.h"
 
 namespace dogs::cli {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 #include "typeset/font.h"
 
 namespace dogs::cli {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 namespace dogs::cli {
 

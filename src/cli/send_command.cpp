@@ -10,7 +10,7 @@
 #include "cli/conversion_options.h"
 #include "cli/interrupt.h"
 #include "cli/numbers.h"
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace dogs::cli {
 namespace {

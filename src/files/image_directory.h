@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 namespace dogs {
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <new>
 
-#include "convert/picture_file.h"
 #include "display/capture_bridge.h"
 #include "display/controller.h"
 #include "display/no_bridge.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
+#include "files/file_layer.h"
 #include "files/image_directory.h"
-#include "files/lcd_file.h"
+#include "picture/picture_file.h"
 
 namespace dogs {
 namespace {

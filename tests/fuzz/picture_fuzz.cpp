@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   // As the command line: QtCore's application, no window, no fonts.

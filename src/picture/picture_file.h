@@ -25,7 +25,7 @@
 #include "convert/frame.h"
 #include "convert/grey_image.h"
 #include "convert/messages.h"
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 namespace dogs::picture {
 

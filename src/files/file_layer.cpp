@@ -1,4 +1,4 @@
-#include "files/lcd_file.h"
+#include "files/file_layer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "convert/gif_file.h"
+#include "picture/gif_file.h"
 
 #include <gif_lib.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "convert/frame.h"
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 namespace dogs::picture {
 namespace {

@@ -1,4 +1,4 @@
-#include "convert/png_file.h"
+#include "picture/png_file.h"
 
 #include <png.h>
 

@@ -4,11 +4,10 @@
 
 #include "cli/command_line.h"
 
-namespace dogs::server {
+namespace dogs::cli {
 
 inline constexpr int kExitListen = 4;  // the address could not be listened on
 
-int runServe(const QStringList& arguments, cli::Console& console,
-             const cli::CommandContext& context);
+int runServe(const QStringList& arguments, Console& console, const CommandContext& context);
 
-}  // namespace dogs::server
+}  // namespace dogs::cli

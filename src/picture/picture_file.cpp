@@ -1,4 +1,4 @@
-#include "convert/picture_file.h"
+#include "picture/picture_file.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -20,9 +20,9 @@
 #include <zlib.h>
 
 #include "convert/frame_formats.h"
-#include "convert/gif_file.h"
-#include "convert/jpeg_file.h"
-#include "convert/png_file.h"
+#include "picture/gif_file.h"
+#include "picture/jpeg_file.h"
+#include "picture/png_file.h"
 
 namespace dogs::picture {
 namespace {

@@ -1,6 +1,6 @@
 // `serve`: listens for status clients (lcdproc's protocol) and shows their
 // screens on the display until SIGINT, SIGTERM or SIGHUP.
-#include "server/serve_command.h"
+#include "cli/serve_command.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -11,10 +11,10 @@
 #include "cli/numbers.h"
 #include "server/display_server.h"
 
-namespace dogs::server {
+namespace dogs::cli {
 namespace {
 
-const cli::CommandHelp kHelp{
+const CommandHelp kHelp{
     "serve [--listen ADDR:PORT] [options]",
     QT_TRANSLATE_NOOP(
         "cli",
@@ -58,7 +58,7 @@ std::optional<Address> parseAddress(const QString& text) {
     return std::nullopt;  // an IPv6 address needs its brackets
   QString error;
   const auto port =
-      cli::parseWholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0, 65535, error);
+      parseWholeNumber(QStringLiteral("--listen"), text.mid(colon + 1), 0, 65535, error);
   if (!port) return std::nullopt;
   Address address;
   if (host == QLatin1String("localhost"))
@@ -77,9 +77,8 @@ QString hostText(const QHostAddress& host) {
 
 }  // namespace
 
-int runServe(const QStringList& arguments, cli::Console& console,
-             const cli::CommandContext& context) {
-  cli::BridgeCommand command("serve", kHelp);
+int runServe(const QStringList& arguments, Console& console, const CommandContext& context) {
+  BridgeCommand command("serve", kHelp);
   const QCommandLineOption listenOption(QStringLiteral("listen"), QString(),
                                         QStringLiteral("addr"));
   const QCommandLineOption fontOption(QStringLiteral("font"), QString(), QStringLiteral("font"));
@@ -93,14 +92,14 @@ int runServe(const QStringList& arguments, cli::Console& console,
     command.parser().addOption(*option);
   // A stop asked for while the server is still being set up ends it as one
   // asked for later does: cleanly, with status 0.
-  cli::InterruptScope interrupts;
+  InterruptScope interrupts;
   if (const auto status = command.parse(arguments, console)) return *status;
   if (!command.parser().positionalArguments().isEmpty()) {
     return command.usageError(console,
                               QCoreApplication::translate("serve", "unexpected argument %1")
                                   .arg(command.parser().positionalArguments().first()));
   }
-  ServerOptions options;
+  server::ServerOptions options;
   if (command.parser().isSet(listenOption)) {
     const QString given = command.parser().value(listenOption);
     const auto address = parseAddress(given);
@@ -115,28 +114,28 @@ int runServe(const QStringList& arguments, cli::Console& console,
   }
 
   QString sizeError;
-  const auto size = cli::readPixelSize(command.parser(), sizeOption, sizeError);
+  const auto size = readPixelSize(command.parser(), sizeOption, sizeError);
   if (!sizeError.isEmpty()) return command.usageError(console, sizeError);
   QString fpsError;
-  const auto fps = cli::readWholeNumber(command.parser(), fpsOption, 1, 60, fpsError);
+  const auto fps = readWholeNumber(command.parser(), fpsOption, 1, 60, fpsError);
   if (!fps) return command.usageError(console, fpsError);
   options.framesPerSecond = static_cast<int>(*fps);
   options.serverScreen = !command.parser().isSet(noServerScreenOption);
-  int status = cli::kExitOk;
+  int status = kExitOk;
   const QString fontName = command.parser().isSet(fontOption) ? command.parser().value(fontOption)
                                                               : QStringLiteral("fixed");
-  auto font = cli::openFont(QStringLiteral("serve"), fontName, size, console, status);
+  auto font = openFont(QStringLiteral("serve"), fontName, size, console, status);
   if (!font) return status;
   options.font = std::make_shared<const typeset::Font>(std::move(*font));
 
   const auto session = command.openSession(context, console, status);
   // A stop asked for while the session was being opened may have cut it short
   // (an interrupted open): what was asked for is done.
-  if (!session) return cli::interruptRequested() ? cli::kExitOk : status;
-  DisplayServer server(*session, options, [&console](const QString& line) {
+  if (!session) return interruptRequested() ? kExitOk : status;
+  server::DisplayServer server(*session, options, [&console](const QString& line) {
     console.error(QStringLiteral("serve: ") + line);
   });
-  if (cli::interruptRequested()) return command.finish(*session, console, status, false);
+  if (interruptRequested()) return command.finish(*session, console, status, false);
   if (!server.listen()) {
     QString line = QCoreApplication::translate("serve", "serve: cannot listen on %1:%2: %3")
                        .arg(hostText(options.address))
@@ -160,14 +159,14 @@ int runServe(const QStringList& arguments, cli::Console& console,
                     .arg(hostText(options.address))
                     .arg(server.port()));
 
-  QSocketNotifier stopRequest(cli::interruptWakeFd(), QSocketNotifier::Read);
+  QSocketNotifier stopRequest(interruptWakeFd(), QSocketNotifier::Read);
   QObject::connect(&stopRequest, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
   server.startDisplay();
-  if (!cli::interruptRequested()) QCoreApplication::exec();
+  if (!interruptRequested()) QCoreApplication::exec();
   server.stop();
   if (!command.parser().isSet(keepOption)) server.goodbye();
   // A bridge that failed was closed then; one that never came up was not opened.
   return command.finish(*session, console, status, server.displayUp());
 }
 
-}  // namespace dogs::server
+}  // namespace dogs::cli

@@ -1,5 +1,5 @@
 #pragma once
-// Image files on disk: saving that replaces a file as a whole, loading that opens
+// Files on disk: saving that replaces a file as a whole, loading that opens
 // regular files only, and the German texts the window shows when either fails.
 // Paths are QStrings in the file system's encoding (QFile::encodeName).
 

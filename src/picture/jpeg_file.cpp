@@ -1,4 +1,4 @@
-#include "convert/jpeg_file.h"
+#include "picture/jpeg_file.h"
 
 // jpeglib.h wants FILE and size_t declared first.
 #include <cstddef>
