@@ -23,6 +23,7 @@
 #include "display/capture_bridge.h"
 #include "display/controller.h"
 #include "display/encoder.h"
+#include "display/forwarding_bridge.h"
 #include "display/frame_stream.h"
 #include "display/link.h"
 #include "display/simulated_bridge.h"
@@ -39,30 +40,6 @@
 namespace {
 
 using namespace dogs;
-
-// Passes every call on to a bridge that can be exchanged underneath, so that
-// the link keeps one bridge while a capture comes and goes.
-class ForwardingBridge : public Bridge {
- public:
-  explicit ForwardingBridge(Bridge* target) : target_(target) {}
-  void retarget(Bridge* target) { target_ = target; }
-
-  Status open(int index, DeviceHandle& handle) override { return target_->open(index, handle); }
-  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
-    return target_->setBaudRate(handle, baud);
-  }
-  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
-    return target_->setBitMode(handle, mask, mode);
-  }
-  Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override {
-    return target_->write(handle, samples, written);
-  }
-  Status close(DeviceHandle handle) override { return target_->close(handle); }
-  BridgeReason lastError() const override { return target_->lastError(); }
-
- private:
-  Bridge* target_;
-};
 
 constexpr std::string_view kSimulate = "simulate";
 

@@ -7,6 +7,7 @@
 
 #include "display/capture_bridge.h"
 #include "display/controller.h"
+#include "display/forwarding_bridge.h"
 #include "display/no_bridge.h"
 #include "display/simulated_bridge.h"
 #include "display/transfer.h"
@@ -19,24 +20,15 @@ namespace {
 
 // Passes every call on and counts the samples of each write, for the window's
 // progress.
-class CountingBridge : public Bridge {
+class CountingBridge : public ForwardingBridge {
  public:
   CountingBridge(std::unique_ptr<Bridge> inner, std::atomic<std::uint64_t>& count)
-      : inner_(std::move(inner)), count_(count) {}
-  Status open(int index, DeviceHandle& handle) override { return inner_->open(index, handle); }
-  Status setBaudRate(DeviceHandle handle, std::uint32_t baud) override {
-    return inner_->setBaudRate(handle, baud);
-  }
-  Status setBitMode(DeviceHandle handle, PinMask mask, BitMode mode) override {
-    return inner_->setBitMode(handle, mask, mode);
-  }
+      : ForwardingBridge(inner.get()), inner_(std::move(inner)), count_(count) {}
   Status write(DeviceHandle handle, Samples samples, std::uint32_t& written) override {
-    const Status status = inner_->write(handle, samples, written);
+    const Status status = ForwardingBridge::write(handle, samples, written);
     count_.fetch_add(samples.size(), std::memory_order_relaxed);
     return status;
   }
-  Status close(DeviceHandle handle) override { return inner_->close(handle); }
-  BridgeReason lastError() const override { return inner_->lastError(); }
 
  private:
   std::unique_ptr<Bridge> inner_;
